@@ -1,0 +1,97 @@
+// The local store: one SQLite file holding the till's tables of JSON records.
+// A LocalStore is one connection. It is not shared between threads: each thread
+// (the UI, a sync job) opens its own; SQLite serialises their write transactions.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quendrix {
+
+using Json = nlohmann::ordered_json;
+
+// A failure of the store, carrying SQLite's own message (or ours for bad input).
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class Order { Ascending, Descending };
+
+class LocalStore {
+public:
+    // Opens (creating when missing) the store file at `path` with schema version 1
+    // and its twelve tables. Throws StoreError when the file is not a usable store.
+    static std::unique_ptr<LocalStore> open(const std::string& path);
+
+    ~LocalStore();
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    const std::string& path() const;
+
+    // Keys are a Json number or text; the `other` table takes the pair
+    // ["entity", "id"] as a two-element Json array.
+    // Returns the record, or nullopt when none has that key.
+    std::optional<Json> get(std::string_view table, const Json& key);
+    // Inserts or replaces whole. Throws StoreError when the record has no usable key.
+    void put(std::string_view table, const Json& record);
+    // Sets the given fields of the stored record, keeping the others; no-op when missing.
+    void update(std::string_view table, const Json& key, const Json& fields);
+    // Removes the record; no-op when missing.
+    void remove(std::string_view table, const Json& key);
+    // Every record in primary-key order.
+    std::vector<Json> all(std::string_view table);
+    // Records whose indexed `field` equals `value`, in primary-key order.
+    std::vector<Json> getAllByIndex(std::string_view table, std::string_view field,
+                                    const Json& value);
+    std::size_t countByIndex(std::string_view table, std::string_view field, const Json& value);
+    // Records in the order of the index on `field` (records outside the index are
+    // left out); ties in primary-key order, reversed too when descending.
+    std::vector<Json> listByIndex(std::string_view table, std::string_view field, Order order,
+                                  std::optional<std::size_t> limit = std::nullopt);
+    std::size_t count(std::string_view table);
+
+    // Runs `body` in one read-write transaction (BEGIN IMMEDIATE) over `tables`:
+    // commits when it returns, rolls every write back when it throws and rethrows.
+    // A transaction opened inside another joins it (a savepoint).
+    void transaction(std::initializer_list<std::string_view> tables,
+                     const std::function<void()>& body);
+
+    // Runs `body` in one read transaction: every read inside sees one snapshot.
+    void readTransaction(const std::function<void()>& body);
+
+    // Incremented by every committed write of this connection; lets caches notice change.
+    std::uint64_t changeCounter() const;
+
+    struct Impl;
+
+private:
+    explicit LocalStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Convenience with the default store name.
+std::unique_ptr<LocalStore> openLocalStore(const std::string& path);
+
+// The value stored under `key` in `meta`, or `fallback` when the key was never
+// written. A stored null, "" or 0 comes back as stored.
+std::optional<Json> getSetting(LocalStore& store, std::string_view key,
+                               std::optional<Json> fallback = std::nullopt);
+void putSetting(LocalStore& store, std::string_view key, const Json& value);
+
+// The nine tables that mirror a synced entity of the same name, in order.
+const std::vector<std::string>& syncedTables();
+// Every table of the schema.
+const std::vector<std::string>& allTables();
+
+}  // namespace quendrix
