@@ -1,0 +1,32 @@
+// The outbox envelope: how a local change is described for the push, and how it is
+// queued. Plain functions over a LocalStore; call them from the thread that owns it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+// One pending change, as stored in the outbox and sent to the server unchanged.
+struct MutationSpec {
+    std::string entity;                      // "sale", "customer", "milk_delivery"
+    std::string recordId;                    // the id of the record changed
+    std::optional<std::int64_t> baseVersion; // the server's version it was based on; none: null
+    Json changes = Json::object();           // the record's fields as this change sets them
+    std::optional<Json> children;            // child lists by name; absent when none
+    std::string deviceTime;                  // ISO UTC with milliseconds and "Z"; empty: now
+};
+
+// Builds the envelope with a new `mutation_id`, fields in wire order:
+// mutation_id, entity, op ("upsert"), record_id, base_version, changes, [children], device_time.
+Json makeMutation(const MutationSpec& spec);
+
+// Puts the outbox entry {mutation_id, created_at, status "pending", payload} for `envelope`.
+// Call it inside the writer's own transaction, which must name the table "outbox", so the
+// record and its entry commit together. Throws StoreError on an envelope without an id.
+void appendMutation(LocalStore& store, const Json& envelope);
+
+}  // namespace quendrix
