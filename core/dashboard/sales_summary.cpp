@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/dashboard/civil_days_internal.h"
 #include "core/dashboard/stored_time.h"
 #include "core/platform/local_time.h"
 
@@ -24,21 +25,79 @@ double numberFromText(std::string_view text) {
     return value;
 }
 
-bool isVoided(const Json& sale) {
-    if (auto it = sale.find("voided_at"); it != sale.end()) {
-        if (!it->is_null() && !(it->is_string() && it->get_ref<const std::string&>().empty())) {
-            return true;
+// The fields the figures read, found in one pass over the record.
+struct SaleFields {
+    const Json* voidedAt = nullptr;
+    const Json* status = nullptr;
+    const Json* soldAt = nullptr;
+    const Json* kind = nullptr;
+    const Json* grandTotal = nullptr;
+    const Json* dueTotal = nullptr;
+};
+
+SaleFields fieldsOf(const Json& sale) {
+    SaleFields f;
+    for (const auto& [name, value] : sale.get_ref<const Json::object_t&>()) {
+        const std::string_view key = name;
+        if (key == "sold_at") {
+            f.soldAt = &value;
+        } else if (key == "grand_total") {
+            f.grandTotal = &value;
+        } else if (key == "due_total") {
+            f.dueTotal = &value;
+        } else if (key == "kind") {
+            f.kind = &value;
+        } else if (key == "status") {
+            f.status = &value;
+        } else if (key == "voided_at") {
+            f.voidedAt = &value;
         }
     }
-    auto status = sale.find("status");
-    return status != sale.end() && status->is_string() && *status == "void";
+    return f;
 }
 
-const Json& fieldOf(const Json& record, const char* name) {
-    static const Json kAbsent;
-    auto it = record.find(name);
-    return it == record.end() ? kAbsent : *it;
+bool isText(const Json* value, std::string_view text) {
+    return value && value->is_string() && value->get_ref<const std::string&>() == text;
 }
+
+bool isVoided(const SaleFields& f) {
+    if (f.voidedAt && !f.voidedAt->is_null() &&
+        !(f.voidedAt->is_string() && f.voidedAt->get_ref<const std::string&>().empty())) {
+        return true;
+    }
+    return isText(f.status, "void");
+}
+
+// The local offset from UTC at an instant, from the C library's local time.
+std::int64_t offsetAt(std::int64_t instant) {
+    const LocalDateTime t = toLocal(instant);
+    const std::int64_t asUtc =
+        ((detail::daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60'000 +
+        t.second * 1000LL + t.millisecond;
+    return asUtc - instant;
+}
+
+// Sales come mostly in runs of the same day: remember the last day's span so that the
+// C library's local time is asked once per day, not once per sale. A day with a change
+// of offset inside it is never remembered, so every instant there is asked for itself.
+class DayFinder {
+  public:
+    const std::string& keyOf(std::int64_t instant) {
+        if (m_valid && instant >= m_start && instant < m_end) return m_key;
+        m_key = dateKey(instant);
+        const LocalDateTime t = toLocal(instant);
+        m_start = fromLocal(t.year, t.month, t.day);
+        m_end = fromLocal(t.year, t.month, t.day + 1);
+        m_valid = instant >= m_start && instant < m_end && offsetAt(m_start) == offsetAt(m_end - 1);
+        return m_key;
+    }
+
+  private:
+    bool m_valid = false;
+    std::int64_t m_start = 0;
+    std::int64_t m_end = 0;
+    std::string m_key;
+};
 
 }  // namespace
 
@@ -75,14 +134,16 @@ SalesSummary salesSummary(std::span<const Json> sales, std::int64_t now, int day
         summary.week.push_back(std::move(entry));
     }
 
+    DayFinder dayFinder;
     for (const Json& sale : sales) {
-        if (!sale.is_object() || isVoided(sale)) continue;
-        const auto soldAt = readStoredTime(fieldOf(sale, "sold_at"));
+        if (!sale.is_object()) continue;
+        const SaleFields f = fieldsOf(sale);
+        if (isVoided(f)) continue;
+        const auto soldAt = f.soldAt ? readStoredTime(*f.soldAt) : std::nullopt;
         if (!soldAt) continue;
-        const std::string day = dateKey(*soldAt);
-        const Json& kind = fieldOf(sale, "kind");
-        const bool isReturn = kind.is_string() && kind == "return";
-        const double amount = (isReturn ? -1 : 1) * amountOf(fieldOf(sale, "grand_total"));
+        const std::string& day = dayFinder.keyOf(*soldAt);
+        const bool isReturn = isText(f.kind, "return");
+        const double amount = (isReturn ? -1 : 1) * (f.grandTotal ? amountOf(*f.grandTotal) : 0);
         if (auto it = dayIndex.find(day); it != dayIndex.end()) {
             DayEntry& entry = summary.week[it->second];
             entry.total += amount;
@@ -92,7 +153,7 @@ SalesSummary salesSummary(std::span<const Json> sales, std::int64_t now, int day
             summary.todayTotal += amount;
             if (!isReturn) {
                 ++summary.todayCount;
-                summary.todayDue += amountOf(fieldOf(sale, "due_total"));
+                if (f.dueTotal) summary.todayDue += amountOf(*f.dueTotal);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/dashboard/civil_days_internal.h"
 #include "core/platform/local_time.h"
 
 namespace quendrix {
@@ -29,16 +30,6 @@ int daysInMonth(int y, int m) {
     return m == 2 && isLeapYear(y) ? 29 : kDays[m - 1];
 }
 
-// Days from 1970-01-01 to a proleptic Gregorian date.
-std::int64_t daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 bool isServerForm(std::string_view s) {
     return s.size() >= 12 && isDigit(s[0]) && isDigit(s[1]) && isDigit(s[2]) && isDigit(s[3]) &&
            s[4] == '-' && isDigit(s[5]) && isDigit(s[6]) && s[7] == '-' && isDigit(s[8]) &&
@@ -52,7 +43,7 @@ std::optional<std::int64_t> readIso(std::string_view s) {
         return std::nullopt;
     }
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
-    const std::int64_t dayMillis = daysFromCivil(year, month, day) * 86'400'000;
+    const std::int64_t dayMillis = detail::daysFromCivil(year, month, day) * 86'400'000;
     if (s.size() == 10) return dayMillis;  // a date alone is UTC midnight
 
     int hour = 0, minute = 0, second = 0, millis = 0;

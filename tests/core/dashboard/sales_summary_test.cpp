@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "core/dashboard/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/platform/local_time.h"
 
@@ -170,6 +174,66 @@ TEST(SalesSummary, CountsSalesOnEarlierDaysOfTheWeek) {
     EXPECT_DOUBLE_EQ(s.best, 120.25);
     EXPECT_EQ(s.todayTotal, 0);
     EXPECT_EQ(s.todayDue, 0);
+}
+
+TEST(SalesSummary, DayBoundariesHoldInAnyOrder) {
+    const std::vector<Json> sales{sale(1, fromLocal(2024, 5, 1, 23, 59, 59, 999)),
+                                  sale(2, fromLocal(2024, 5, 2, 0, 0, 0)),
+                                  sale(4, fromLocal(2024, 5, 1, 0, 0, 0)),
+                                  sale(8, fromLocal(2024, 4, 30, 23, 59, 59, 999)),
+                                  sale(16, fromLocal(2024, 5, 2, 0, 0, 0, 1)),
+                                  sale(32, fromLocal(2024, 5, 1, 12, 0, 0))};
+    const auto s = salesSummary(sales, kNow);
+    EXPECT_DOUBLE_EQ(s.week[4].total, 8);
+    EXPECT_DOUBLE_EQ(s.week[5].total, 37);
+    EXPECT_DOUBLE_EQ(s.week[6].total, 18);
+    EXPECT_DOUBLE_EQ(s.todayTotal, 18);
+}
+
+// Sets another zone for one test and puts Karachi back afterwards.
+class OtherTimeZone {
+  public:
+    explicit OtherTimeZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~OtherTimeZone() {
+        setenv("TZ", "Asia/Karachi", 1);
+        tzset();
+    }
+};
+
+TEST(SalesSummary, DaylightSavingChangesAtMidnightKeepEveryDayRight) {
+    // Sao Paulo left summer time at midnight on 18 Feb 2018 (back to 23:00 on the 17th)
+    // and began it at midnight on 4 Nov 2018 (on to 01:00).
+    OtherTimeZone zone("America/Sao_Paulo");
+    for (const char* nowText : {"2018-02-20T15:00:00Z", "2018-11-06T15:00:00Z"}) {
+        SCOPED_TRACE(nowText);
+        const std::int64_t now = *readStoredTime(std::string(nowText));
+        std::vector<Json> sales;
+        // One sale every 20 minutes over the last eight days, newest first.
+        for (std::int64_t t = now; t > now - 8 * 86'400'000LL; t -= 20 * 60'000) {
+            sales.push_back(sale(1, t));
+        }
+        const auto s = salesSummary(sales, now);
+        ASSERT_EQ(s.week.size(), 7u);
+        for (const auto& day : s.week) {
+            int expected = 0;
+            for (const auto& one : sales) {
+                if (dateKey(*readStoredTime(one["sold_at"])) == day.key) ++expected;
+            }
+            EXPECT_EQ(day.count, expected) << day.key;
+            EXPECT_EQ(day.total, expected) << day.key;
+            EXPECT_EQ(dateKey(day.date), day.key);
+        }
+        for (std::size_t i = 1; i < s.week.size(); ++i) {
+            EXPECT_GT(s.week[i].date, s.week[i - 1].date);
+        }
+    }
+    // The short and the long day are both in the chart.
+    const auto feb = salesSummary({}, *readStoredTime("2018-02-20T15:00:00Z"));
+    EXPECT_EQ(feb.week[3].key, "2018-02-17");
+    EXPECT_EQ(feb.week[4].date - feb.week[3].date, 25 * 3'600'000LL);
 }
 
 TEST(SalesSummary, TakesOtherDayCounts) {
