@@ -1,0 +1,107 @@
+#include "core/update/download.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+#include "core/update/update_check.h"
+#include "core/update/update_error.h"
+#include "core/update/update_settings.h"
+
+namespace quendrix {
+namespace {
+
+bool hasHeader(const HttpHeaders& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
+        return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
+                          [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+    });
+}
+
+}  // namespace
+
+Json DownloadEvent::toJson() const {
+    switch (kind) {
+        case Kind::Started: {
+            Json data = Json::object();
+            data["contentLength"] = contentLength ? Json(*contentLength) : Json(nullptr);
+            return Json{{"event", "Started"}, {"data", data}};
+        }
+        case Kind::Progress:
+            return Json{{"event", "Progress"}, {"data", {{"chunkLength", chunkLength}}}};
+        case Kind::Finished:
+            break;
+    }
+    return Json{{"event", "Finished"}, {"data", nullptr}};
+}
+
+std::optional<std::uint64_t> parseContentLength(const std::optional<std::string>& value) {
+    if (!value || value->empty()) return std::nullopt;
+    std::uint64_t length = 0;
+    const char* end = value->data() + value->size();
+    const auto [ptr, error] = std::from_chars(value->data(), end, length);
+    if (error != std::errc() || ptr != end) return std::nullopt;
+    return length;
+}
+
+std::string downloadPackage(HttpTransport& transport, const std::string& url,
+                            const std::string& currentVersion, const DownloadChannel& channel,
+                            const HttpHeaders& headers) {
+    if (!isHttpsUrl(url)) {
+        throw UpdateError("The update package address must use a secure protocol like `https`.");
+    }
+    HttpRequest request;
+    request.url = url;
+    request.headers = headers;
+    if (!hasHeader(headers, "Accept")) {
+        request.headers.emplace_back("Accept", "application/octet-stream");
+    }
+    if (!hasHeader(headers, "User-Agent")) {
+        request.headers.emplace_back("User-Agent", updaterUserAgent(currentVersion));
+    }
+    // The transport hands over the status and headers only with the finished answer, so
+    // the chunk sizes are kept and the events are sent once the answer is known to be good:
+    // an error page never shows up as download progress.
+    std::string package;
+    std::vector<std::uint64_t> chunks;
+    request.onChunk = [&](std::string_view chunk) {
+        package.append(chunk);
+        chunks.push_back(chunk.size());
+        return true;
+    };
+    const HttpResponse response = transport.send(request);
+    if (response.status == 0) {
+        throw UpdateError(response.error.empty() ? "the update package could not be downloaded"
+                                                 : response.error);
+    }
+    if (response.status < 200 || response.status > 299) {
+        throw UpdateError("Download request failed with status: " +
+                          std::to_string(response.status));
+    }
+    if (chunks.empty() && !response.body.empty()) {
+        // A transport that ignores onChunk still gives the whole body at once.
+        package = response.body;
+        chunks.push_back(package.size());
+    }
+    if (channel) {
+        DownloadEvent started;
+        started.contentLength = parseContentLength(response.header("Content-Length"));
+        channel(started);
+        for (const std::uint64_t size : chunks) {
+            DownloadEvent progress;
+            progress.kind = DownloadEvent::Kind::Progress;
+            progress.chunkLength = size;
+            channel(progress);
+        }
+        DownloadEvent finished;
+        finished.kind = DownloadEvent::Kind::Finished;
+        channel(finished);
+    }
+    return package;
+}
+
+}  // namespace quendrix

@@ -1,0 +1,40 @@
+// The package download: status checks, the progress events and the package held whole in
+// memory. Blocking network work; call it off the UI thread. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/net/http_transport.h"
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+struct DownloadEvent {
+    enum class Kind { Started, Progress, Finished };
+    Kind kind = Kind::Started;
+    std::optional<std::uint64_t> contentLength;  // Started: the Content-Length, if any
+    std::uint64_t chunkLength = 0;               // Progress: bytes in this chunk
+
+    // {"event": "Started", "data": {"contentLength": n or null}}, and so on.
+    Json toJson() const;
+};
+
+// Receives the events of one download in order, on the downloading thread.
+using DownloadChannel = std::function<void(const DownloadEvent&)>;
+
+// GETs `url` (https only) with Accept "application/octet-stream" unless `headers` name one,
+// and the updater's User-Agent. Sends Started (with the Content-Length), one Progress per
+// chunk and Finished, and returns the whole body. Throws UpdateError: an address that is
+// not https, "Download request failed with status: N" for a non-2xx answer, or the HTTP
+// client's error text when the connection fails. No event is sent for a refused answer.
+std::string downloadPackage(HttpTransport& transport, const std::string& url,
+                            const std::string& currentVersion, const DownloadChannel& channel,
+                            const HttpHeaders& headers = {});
+
+// The Content-Length header as a whole number; none when absent or not a number.
+std::optional<std::uint64_t> parseContentLength(const std::optional<std::string>& value);
+
+}  // namespace quendrix
