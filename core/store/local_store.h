@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace quendrix {
 
@@ -21,14 +21,14 @@ using Json = nlohmann::ordered_json;
 
 // A failure of the store, carrying SQLite's own message (or ours for bad input).
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 enum class Order { Ascending, Descending };
 
 class LocalStore {
-public:
+  public:
     // Opens (creating when missing) the store file at `path` with schema version 1
     // and its twelve tables. Throws StoreError when the file is not a usable store.
     static std::unique_ptr<LocalStore> open(const std::string& path);
@@ -63,11 +63,16 @@ public:
 
     // Runs `body` in one read-write transaction (BEGIN IMMEDIATE) over `tables`:
     // commits when it returns, rolls every write back when it throws and rethrows.
-    // A transaction opened inside another joins it (a savepoint).
+    // Waits (busy timeout) while another connection writes. A write inside the body to a
+    // table not named throws StoreError. A transaction opened inside another becomes a
+    // savepoint of it: its tables must be among the outer ones, and a throw undoes only
+    // its own writes (the outer one goes on unless the exception escapes it too).
     void transaction(std::initializer_list<std::string_view> tables,
                      const std::function<void()>& body);
+    void transaction(const std::vector<std::string>& tables, const std::function<void()>& body);
 
-    // Runs `body` in one read transaction: every read inside sees one snapshot.
+    // Runs `body` in one read transaction: every read inside sees one snapshot. Writes
+    // inside it throw StoreError. Inside a write transaction it just runs the body.
     void readTransaction(const std::function<void()>& body);
 
     // Incremented by every committed write of this connection; lets caches notice change.
@@ -75,13 +80,16 @@ public:
 
     struct Impl;
 
-private:
+  private:
+    friend struct LocalStoreAccess;  // core/store internals and tests
     explicit LocalStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
 
-// Convenience with the default store name.
+// The store "business-pos": at `path`, or at defaultStorePath() (core/platform/paths.h)
+// when none is given; missing parent folders are created.
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path);
+std::unique_ptr<LocalStore> openLocalStore();
 
 // The value stored under `key` in `meta`, or `fallback` when the key was never
 // written. A stored null, "" or 0 comes back as stored.

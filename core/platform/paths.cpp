@@ -1,0 +1,42 @@
+#include "core/platform/paths.h"
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <cwchar>
+#endif
+
+namespace quendrix {
+namespace {
+constexpr const char* kAppId = "com.quendrix.pos.desktop";
+
+#ifndef _WIN32
+// An environment folder counts only when it is an absolute path, as the XDG rules say.
+std::filesystem::path absoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return {};
+    std::filesystem::path p(value);
+    return p.is_absolute() ? p : std::filesystem::path();
+}
+#endif
+}  // namespace
+
+std::filesystem::path appDataDir() {
+#ifdef _WIN32
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    std::filesystem::path base =
+        (local && *local) ? std::filesystem::path(local) : std::filesystem::temp_directory_path();
+    return base / kAppId;
+#else
+    std::filesystem::path base = absoluteEnv("XDG_DATA_HOME");
+    if (base.empty()) {
+        std::filesystem::path home = absoluteEnv("HOME");
+        base = home.empty() ? std::filesystem::temp_directory_path() : home / ".local" / "share";
+    }
+    return base / kAppId;
+#endif
+}
+
+std::filesystem::path defaultStorePath() { return appDataDir() / "business-pos.db"; }
+
+}  // namespace quendrix

@@ -1,0 +1,554 @@
+#include "core/store/local_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "core/platform/paths.h"
+#include "core/store/local_store_internal.h"
+#include "core/store/store_schema.h"
+#include "core/store/utf16_collation.h"
+
+namespace quendrix {
+
+using store::IndexDef;
+using store::TableDef;
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 15000;
+
+int collateUtf16(void*, int n1, const void* a, int n2, const void* b) {
+    return store::compareUtf16(std::string_view(static_cast<const char*>(a), n1),
+                               std::string_view(static_cast<const char*>(b), n2));
+}
+
+// Resets and clears a cached statement when the operation using it ends.
+class StatementUse {
+  public:
+    explicit StatementUse(sqlite3_stmt* s) : m_stmt(s) {}
+    ~StatementUse() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+
+  private:
+    sqlite3_stmt* m_stmt;
+};
+
+// A key part or index value as SQLite stores it: numbers and texts only.
+bool isIndexable(const Json& v) { return v.is_number() || v.is_string(); }
+
+void bindValue(sqlite3_stmt* s, int pos, const Json& v) {
+    int rc = SQLITE_OK;
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        rc = sqlite3_bind_int64(s, pos, v.get<std::int64_t>());
+    } else if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        rc = u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                 ? sqlite3_bind_int64(s, pos, static_cast<std::int64_t>(u))
+                 : sqlite3_bind_double(s, pos, static_cast<double>(u));
+    } else if (v.is_number_float()) {
+        rc = sqlite3_bind_double(s, pos, v.get<double>());
+    } else if (v.is_string()) {
+        const auto& text = v.get_ref<const std::string&>();
+        rc =
+            sqlite3_bind_text(s, pos, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } else {
+        rc = sqlite3_bind_null(s, pos);
+    }
+    if (rc != SQLITE_OK) throw StoreError(sqlite3_errstr(rc));
+}
+
+std::string describe(const TableDef& t) {
+    std::string fields;
+    for (std::size_t i = 0; i < t.keyFields.size(); ++i) {
+        fields += (i ? " and \"" : "\"") + t.keyFields[i] + "\"";
+    }
+    return fields;
+}
+
+}  // namespace
+
+struct LocalStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    std::unordered_map<const std::string*, sqlite3_stmt*> statements;
+
+    struct Scope {
+        std::uint32_t tables = 0;  // bit per TableDef::number
+        bool wrote = false;
+    };
+    std::vector<Scope> scopes;  // open write transaction, then its savepoints
+    int readDepth = 0;
+    std::uint64_t changes = 0;
+
+    ~Impl() {
+        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+        if (db) sqlite3_close_v2(db);
+    }
+
+    [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db)); }
+
+    void exec(const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+    }
+
+    sqlite3_stmt* statement(const std::string& sql) {
+        auto it = statements.find(&sql);
+        if (it != statements.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            fail();
+        }
+        statements.emplace(&sql, stmt);
+        return stmt;
+    }
+
+    const TableDef& table(std::string_view name) const {
+        const TableDef* t = store::findTable(name);
+        if (!t) throw StoreError("The store has no table \"" + std::string(name) + "\"");
+        return *t;
+    }
+
+    const IndexDef& index(const TableDef& t, std::string_view field) const {
+        const IndexDef* ix = t.index(field);
+        if (!ix) {
+            throw StoreError("Table \"" + t.name + "\" has no index on \"" + std::string(field) +
+                             "\"");
+        }
+        return *ix;
+    }
+
+    // Binds the key given by a caller: a number or text, or for a compound key a
+    // two-element array. Returns false when it cannot match any record.
+    bool bindKey(sqlite3_stmt* s, const TableDef& t, const Json& key) {
+        if (t.keyFields.size() == 1) {
+            if (!isIndexable(key)) return false;
+            bindValue(s, 1, key);
+            return true;
+        }
+        if (!key.is_array() || key.size() != t.keyFields.size()) {
+            throw StoreError("A key of table \"" + t.name + "\" is the pair " + describe(t));
+        }
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if (!isIndexable(key[i])) return false;
+            bindValue(s, static_cast<int>(i + 1), key[i]);
+        }
+        return true;
+    }
+
+    std::vector<Json> readDocs(sqlite3_stmt* s) {
+        std::vector<Json> out;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(docAt(s));
+        if (rc != SQLITE_DONE) fail();
+        return out;
+    }
+
+    static Json docAt(sqlite3_stmt* s) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const int n = sqlite3_column_bytes(s, 0);
+        Json doc = Json::parse(text, text + n, nullptr, false);
+        if (doc.is_discarded()) throw StoreError("A stored record is damaged");
+        return doc;
+    }
+
+    std::size_t readCount(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_ROW) fail();
+        return static_cast<std::size_t>(sqlite3_column_int64(s, 0));
+    }
+
+    // Checks that a write to `t` may happen now; runs before any statement of it.
+    void beforeWrite(const TableDef& t) {
+        if (scopes.empty()) {
+            if (readDepth > 0) throw StoreError("A read transaction cannot write");
+            return;
+        }
+        if (!(scopes.back().tables & (1u << t.number))) {
+            throw StoreError("Table \"" + t.name + "\" is not part of this transaction");
+        }
+        // SQLite rolls a transaction back by itself on some failures (a full disk); a later
+        // write must not run on its own outside the transaction the caller asked for.
+        if (sqlite3_get_autocommit(db)) {
+            throw StoreError("The transaction was already rolled back after a failure");
+        }
+    }
+
+    void afterWrite() {
+        if (scopes.empty()) {
+            ++changes;
+        } else {
+            scopes.back().wrote = true;
+        }
+    }
+
+    void stepWrite(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_DONE) fail();
+    }
+
+    void put(const TableDef& t, const Json& record) {
+        if (!record.is_object()) {
+            throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
+        }
+        std::vector<const Json*> keyParts;
+        for (const auto& field : t.keyFields) {
+            auto it = record.find(field);
+            if (it == record.end() || !isIndexable(*it)) {
+                throw StoreError("A record of table \"" + t.name + "\" needs " + describe(t) +
+                                 " as text or number");
+            }
+            keyParts.push_back(&*it);
+        }
+        std::string doc;
+        try {
+            doc = record.dump(-1, ' ', false, Json::error_handler_t::strict);
+        } catch (const Json::exception&) {
+            throw StoreError("A record of table \"" + t.name + "\" holds text that is not UTF-8");
+        }
+        beforeWrite(t);
+        sqlite3_stmt* s = statement(t.upsert);
+        StatementUse use(s);
+        int pos = 1;
+        for (const Json* part : keyParts) bindValue(s, pos++, *part);
+        if (sqlite3_bind_text(s, pos++, doc.data(), static_cast<int>(doc.size()), SQLITE_STATIC) !=
+            SQLITE_OK) {
+            fail();
+        }
+        for (const auto& ix : t.indexes) {
+            auto it = record.find(ix.field);
+            if (it != record.end() && isIndexable(*it)) {
+                bindValue(s, pos, *it);
+            }  // else stays NULL: not in the index
+            ++pos;
+        }
+        stepWrite(s);
+        afterWrite();
+    }
+
+    std::optional<Json> get(const TableDef& t, const Json& key) {
+        sqlite3_stmt* s = statement(t.selectOne);
+        StatementUse use(s);
+        if (!bindKey(s, t, key)) return std::nullopt;
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return docAt(s);
+        if (rc != SQLITE_DONE) fail();
+        return std::nullopt;
+    }
+
+    void remove(const TableDef& t, const Json& key) {
+        beforeWrite(t);
+        sqlite3_stmt* s = statement(t.deleteOne);
+        StatementUse use(s);
+        if (!bindKey(s, t, key)) return;
+        stepWrite(s);
+        if (sqlite3_changes(db) > 0) afterWrite();
+    }
+
+    void begin(std::uint32_t mask) {
+        if (scopes.empty()) {
+            if (readDepth > 0) throw StoreError("A read transaction cannot write");
+            exec("BEGIN IMMEDIATE");
+        } else {
+            if ((mask & scopes.back().tables) != mask) {
+                throw StoreError(
+                    "A nested transaction may only use its outer transaction's tables");
+            }
+            exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
+        }
+        scopes.push_back(Scope{mask, false});
+    }
+
+    void commit() {
+        const Scope scope = scopes.back();
+        if (scopes.size() == 1) {
+            if (sqlite3_get_autocommit(db)) {
+                scopes.pop_back();
+                throw StoreError("The transaction was already rolled back after a failure");
+            }
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                const std::string message = sqlite3_errmsg(db);
+                if (!sqlite3_get_autocommit(db)) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                }
+                scopes.pop_back();
+                throw StoreError(message);
+            }
+            scopes.pop_back();
+            if (scope.wrote) ++changes;
+            return;
+        }
+        const std::string name = "s" + std::to_string(scopes.size() - 1);
+        scopes.pop_back();
+        exec(("RELEASE " + name).c_str());
+        if (scope.wrote) scopes.back().wrote = true;
+    }
+
+    void rollback() noexcept {
+        if (scopes.size() == 1) {
+            if (!sqlite3_get_autocommit(db)) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        } else if (!sqlite3_get_autocommit(db)) {
+            const std::string name = "s" + std::to_string(scopes.size() - 1);
+            sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
+                         nullptr, nullptr);
+        }
+        scopes.pop_back();
+    }
+
+    std::string pragmaText(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) fail();
+        std::string out;
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(message);
+        return out;
+    }
+
+    int userVersion() { return std::stoi(pragmaText("PRAGMA user_version")); }
+
+    void run(std::uint32_t mask, const std::function<void()>& body) {
+        begin(mask);
+        try {
+            body();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+};
+
+sqlite3* LocalStoreAccess::handle(LocalStore& store) { return store.m_impl->db; }
+
+LocalStore::LocalStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+LocalStore::~LocalStore() = default;
+
+const std::string& LocalStore::path() const { return m_impl->path; }
+
+std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    const auto cannot = [&](const std::string& why) {
+        return StoreError("Cannot open the store at " + path + ": " + why);
+    };
+    const int rc = sqlite3_open_v2(path.c_str(), &impl->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        throw cannot(impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
+    }
+    sqlite3_extended_result_codes(impl->db, 1);
+    sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+    if (sqlite3_create_collation(impl->db, "u16", SQLITE_UTF8, nullptr, collateUtf16) !=
+        SQLITE_OK) {
+        throw cannot(sqlite3_errmsg(impl->db));
+    }
+    try {
+        // A file that is not a database fails here, at the first read of its header.
+        const std::string mode = impl->pragmaText("PRAGMA journal_mode=WAL");
+        if (mode != "wal") throw StoreError("the journal cannot be switched to WAL (" + mode + ")");
+        impl->exec("PRAGMA synchronous=FULL");
+        int version = impl->userVersion();
+        if (version == 0) {
+            // Two connections may open a new file at once: decide again under the write lock.
+            impl->exec("BEGIN IMMEDIATE");
+            try {
+                if (impl->userVersion() == 0) {
+                    for (const auto& t : store::tables()) {
+                        impl->exec(t.createTable.c_str());
+                        for (const auto& sql : t.createIndexes) impl->exec(sql.c_str());
+                    }
+                    impl->exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+                }
+                impl->exec("COMMIT");
+            } catch (...) {
+                sqlite3_exec(impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            version = impl->userVersion();
+        }
+        if (version != kSchemaVersion) {
+            throw StoreError("the store has schema version " + std::to_string(version) +
+                             ", this till reads version " + std::to_string(kSchemaVersion));
+        }
+    } catch (const StoreError& e) {
+        throw cannot(e.what());
+    }
+    return std::unique_ptr<LocalStore>(new LocalStore(std::move(impl)));
+}
+
+std::optional<Json> LocalStore::get(std::string_view table, const Json& key) {
+    return m_impl->get(m_impl->table(table), key);
+}
+
+void LocalStore::put(std::string_view table, const Json& record) {
+    m_impl->put(m_impl->table(table), record);
+}
+
+void LocalStore::update(std::string_view table, const Json& key, const Json& fields) {
+    const TableDef& t = m_impl->table(table);
+    if (!fields.is_object()) throw StoreError("The fields to update must be a JSON object");
+    m_impl->beforeWrite(t);
+    m_impl->run(1u << t.number, [&] {
+        std::optional<Json> record = m_impl->get(t, key);
+        if (!record) return;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            for (const auto& keyField : t.keyFields) {
+                if (it.key() == keyField && it.value() != (*record)[keyField]) {
+                    throw StoreError("An update cannot change the key of a record");
+                }
+            }
+            (*record)[it.key()] = it.value();
+        }
+        m_impl->put(t, *record);
+    });
+}
+
+void LocalStore::remove(std::string_view table, const Json& key) {
+    m_impl->remove(m_impl->table(table), key);
+}
+
+std::vector<Json> LocalStore::all(std::string_view table) {
+    const TableDef& t = m_impl->table(table);
+    sqlite3_stmt* s = m_impl->statement(t.selectAll);
+    StatementUse use(s);
+    return m_impl->readDocs(s);
+}
+
+std::vector<Json> LocalStore::getAllByIndex(std::string_view table, std::string_view field,
+                                            const Json& value) {
+    const TableDef& t = m_impl->table(table);
+    const IndexDef& ix = m_impl->index(t, field);
+    if (!isIndexable(value)) return {};
+    sqlite3_stmt* s = m_impl->statement(ix.selectEqual);
+    StatementUse use(s);
+    bindValue(s, 1, value);
+    return m_impl->readDocs(s);
+}
+
+std::size_t LocalStore::countByIndex(std::string_view table, std::string_view field,
+                                     const Json& value) {
+    const TableDef& t = m_impl->table(table);
+    const IndexDef& ix = m_impl->index(t, field);
+    if (!isIndexable(value)) return 0;
+    sqlite3_stmt* s = m_impl->statement(ix.countEqual);
+    StatementUse use(s);
+    bindValue(s, 1, value);
+    return m_impl->readCount(s);
+}
+
+std::vector<Json> LocalStore::listByIndex(std::string_view table, std::string_view field,
+                                          Order order, std::optional<std::size_t> limit) {
+    const TableDef& t = m_impl->table(table);
+    const IndexDef& ix = m_impl->index(t, field);
+    sqlite3_stmt* s = m_impl->statement(order == Order::Ascending ? ix.listAsc : ix.listDesc);
+    StatementUse use(s);
+    const std::int64_t n =
+        limit ? static_cast<std::int64_t>(std::min<std::size_t>(
+                    *limit, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())))
+              : -1;
+    if (sqlite3_bind_int64(s, 1, n) != SQLITE_OK) m_impl->fail();
+    return m_impl->readDocs(s);
+}
+
+std::size_t LocalStore::count(std::string_view table) {
+    const TableDef& t = m_impl->table(table);
+    sqlite3_stmt* s = m_impl->statement(t.countAll);
+    StatementUse use(s);
+    return m_impl->readCount(s);
+}
+
+void LocalStore::transaction(std::initializer_list<std::string_view> tables,
+                             const std::function<void()>& body) {
+    std::uint32_t mask = 0;
+    for (auto name : tables) mask |= 1u << m_impl->table(name).number;
+    m_impl->run(mask, body);
+}
+
+void LocalStore::transaction(const std::vector<std::string>& tables,
+                             const std::function<void()>& body) {
+    std::uint32_t mask = 0;
+    for (const auto& name : tables) mask |= 1u << m_impl->table(name).number;
+    m_impl->run(mask, body);
+}
+
+void LocalStore::readTransaction(const std::function<void()>& body) {
+    if (!m_impl->scopes.empty() || m_impl->readDepth > 0) {
+        body();
+        return;
+    }
+    m_impl->exec("BEGIN");
+    ++m_impl->readDepth;
+    try {
+        body();
+    } catch (...) {
+        --m_impl->readDepth;
+        sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    --m_impl->readDepth;
+    if (sqlite3_exec(m_impl->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(m_impl->db);
+        if (!sqlite3_get_autocommit(m_impl->db)) {
+            sqlite3_exec(m_impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw StoreError(message);
+    }
+}
+
+std::uint64_t LocalStore::changeCounter() const { return m_impl->changes; }
+
+std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+    return LocalStore::open(path);
+}
+
+std::unique_ptr<LocalStore> openLocalStore() { return openLocalStore(defaultStorePath().string()); }
+
+std::optional<Json> getSetting(LocalStore& store, std::string_view key,
+                               std::optional<Json> fallback) {
+    std::optional<Json> record = store.get("meta", Json(std::string(key)));
+    if (!record) return fallback;
+    auto it = record->find("value");
+    return it == record->end() ? Json() : *it;
+}
+
+void putSetting(LocalStore& store, std::string_view key, const Json& value) {
+    Json record = Json::object();
+    record["key"] = std::string(key);
+    record["value"] = value;
+    store.put("meta", record);
+}
+
+const std::vector<std::string>& syncedTables() {
+    static const std::vector<std::string> kSynced = {
+        "product",  "product_variant", "customer", "payment_method", "branch", "tax_rate",
+        "category", "stock_level",     "sale"};
+    return kSynced;
+}
+
+const std::vector<std::string>& allTables() {
+    static const std::vector<std::string> kAll = [] {
+        std::vector<std::string> names;
+        for (const auto& t : store::tables()) names.push_back(t.name);
+        return names;
+    }();
+    return kAll;
+}
+
+}  // namespace quendrix

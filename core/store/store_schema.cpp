@@ -1,0 +1,112 @@
+#include "core/store/store_schema.h"
+
+namespace quendrix::store {
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+TableDef makeTable(int number, std::string name, std::vector<std::string> keyFields,
+                   std::vector<std::string> indexed) {
+    TableDef t;
+    t.number = number;
+    t.name = std::move(name);
+    t.keyFields = std::move(keyFields);
+    const std::string table = quoted(t.name);
+
+    // Columns carry no declared type, so SQLite keeps numbers and texts apart as given;
+    // numbers order before texts and texts compare through the UTF-16 collation.
+    std::string keyCols;       // "k1, k2"
+    std::string keyOrderAsc;   // "k1, k2"
+    std::string keyOrderDesc;  // "k1 DESC, k2 DESC"
+    std::string keyWhere;      // "k1 = ?1 AND k2 = ?2"
+    std::string cols;
+    for (std::size_t i = 0; i < t.keyFields.size(); ++i) {
+        const std::string k = "k" + std::to_string(i + 1);
+        const std::string sep = i ? ", " : "";
+        keyCols += sep + k;
+        keyOrderAsc += sep + k;
+        keyOrderDesc += sep + k + " DESC";
+        keyWhere += (i ? " AND " : "") + k + " = ?" + std::to_string(i + 1);
+        cols += k + " NOT NULL COLLATE u16, ";
+    }
+    cols += "doc TEXT NOT NULL";
+    for (const auto& field : indexed) {
+        IndexDef ix;
+        ix.field = field;
+        ix.column = quoted("x_" + field);
+        cols += ", " + ix.column + " COLLATE u16";
+        const std::string from = " FROM " + table + " WHERE " + ix.column;
+        ix.selectEqual = "SELECT doc" + from + " = ?1 ORDER BY " + keyOrderAsc;
+        ix.countEqual = "SELECT count(*)" + from + " = ?1";
+        ix.listAsc = "SELECT doc" + from + " IS NOT NULL ORDER BY " + ix.column + ", " +
+                     keyOrderAsc + " LIMIT ?1";
+        ix.listDesc = "SELECT doc" + from + " IS NOT NULL ORDER BY " + ix.column + " DESC, " +
+                      keyOrderDesc + " LIMIT ?1";
+        // Absent, null, boolean and object values are stored as NULL: partial index skips them.
+        t.createIndexes.push_back("CREATE INDEX IF NOT EXISTS " + quoted(t.name + "." + field) +
+                                  " ON " + table + "(" + ix.column + ", " + keyCols + ") WHERE " +
+                                  ix.column + " IS NOT NULL");
+        t.indexes.push_back(std::move(ix));
+    }
+    t.createTable =
+        "CREATE TABLE IF NOT EXISTS " + table + " (" + cols + ", UNIQUE(" + keyCols + "))";
+    t.selectOne = "SELECT doc FROM " + table + " WHERE " + keyWhere;
+    t.deleteOne = "DELETE FROM " + table + " WHERE " + keyWhere;
+    t.selectAll = "SELECT doc FROM " + table + " ORDER BY " + keyOrderAsc;
+    t.countAll = "SELECT count(*) FROM " + table;
+
+    std::string insertCols = keyCols + ", doc";
+    std::string params;
+    std::string updates = "doc = excluded.doc";
+    const std::size_t n = t.keyFields.size() + 1 + t.indexes.size();
+    for (std::size_t i = 0; i < n; ++i) params += (i ? ", ?" : "?") + std::to_string(i + 1);
+    for (const auto& ix : t.indexes) {
+        insertCols += ", " + ix.column;
+        updates += ", " + ix.column + " = excluded." + ix.column;
+    }
+    t.upsert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params +
+               ") ON CONFLICT(" + keyCols + ") DO UPDATE SET " + updates;
+    (void)keyOrderDesc;
+    return t;
+}
+
+std::vector<TableDef> makeTables() {
+    std::vector<TableDef> t;
+    int n = 0;
+    t.push_back(makeTable(n++, "meta", {"key"}, {}));
+    t.push_back(makeTable(n++, "product", {"id"}, {"name", "category_id"}));
+    t.push_back(makeTable(n++, "product_variant", {"id"}, {"product_id", "barcode", "sku"}));
+    t.push_back(makeTable(n++, "customer", {"id"}, {"name", "phone"}));
+    t.push_back(makeTable(n++, "payment_method", {"id"}, {"kind"}));
+    t.push_back(makeTable(n++, "branch", {"id"}, {}));
+    t.push_back(makeTable(n++, "tax_rate", {"id"}, {}));
+    t.push_back(makeTable(n++, "category", {"id"}, {"name"}));
+    t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}));
+    t.push_back(makeTable(n++, "sale", {"id"}, {"number", "sold_at"}));
+    t.push_back(makeTable(n++, "other", {"entity", "id"}, {"entity"}));
+    t.push_back(makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"}));
+    return t;
+}
+
+}  // namespace
+
+const IndexDef* TableDef::index(std::string_view field) const {
+    for (const auto& ix : indexes) {
+        if (ix.field == field) return &ix;
+    }
+    return nullptr;
+}
+
+const std::vector<TableDef>& tables() {
+    static const std::vector<TableDef> kTables = makeTables();
+    return kTables;
+}
+
+const TableDef* findTable(std::string_view name) {
+    for (const auto& t : tables()) {
+        if (t.name == name) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace quendrix::store
