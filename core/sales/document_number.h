@@ -1,0 +1,20 @@
+// Document numbers of sales and payments (INV-D00-000001). Call from the thread that owns
+// the store, inside the caller's write transaction over `meta`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+// The device's part of every number: `doc_prefix` of the `device` setting, or "D00".
+std::string devicePrefix(LocalStore& store);
+
+// Draws the next number for `prefix` ("INV", "RET", "PAY") and stores the advanced counter
+// under "counter:" + prefix. Runs inside the caller's transaction, so a rolled-back
+// recording consumes no number.
+std::string nextDocumentNumber(LocalStore& store, std::string_view prefix);
+
+}  // namespace quendrix

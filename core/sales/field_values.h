@@ -1,0 +1,43 @@
+// Reading numbers the way the till does: from edited text fields (an emptied field counts
+// as 0) and from synced records (numbers may arrive as decimal text). Pure, any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+// The text without the white space that the web platform's trim removes (ASCII blanks,
+// no-break space, BOM, Unicode space separators, line and paragraph separators).
+std::string_view trimText(std::string_view text);
+
+// A decimal number written as text ("12", "-1.5", ".5", "1e3", blanks around allowed), or
+// nullopt for anything else, including infinities and "nan".
+std::optional<double> parseDecimal(std::string_view text);
+
+// A text field's number: nullopt while the field is empty (or blank), 0 when it holds
+// something that is not a number.
+std::optional<double> fieldNumber(std::string_view text);
+inline double fieldNumberOrZero(std::string_view text) { return fieldNumber(text).value_or(0); }
+
+// A synced value as a number: a JSON number, or decimal text (blank text is 0);
+// nullopt for anything else.
+std::optional<double> jsonNumber(const Json& value);
+double jsonNumberOr(const Json& record, std::string_view field, double fallback);
+
+// The record's field when it is text, else "".
+std::string jsonText(const Json& record, std::string_view field);
+
+// A record key as the text the till passes around: text as it is, a number written out.
+std::string keyText(const Json& key);
+
+// The shortest decimal text that reads back as the same double: 3, 0.5, 1.25.
+std::string shortestNumberText(double value);
+
+// A JSON value for an amount or quantity: whole numbers as integers (2, not 2.0).
+Json numberJson(double value);
+
+}  // namespace quendrix

@@ -1,0 +1,139 @@
+// The till's state as a plain value: search, bill lines, customer, discount, payment and
+// the lookup lists, with the operations of the till screen and no drawing. Not shared
+// between threads: the UI thread owns it (the screen model keeps it across screens).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/sales/catalog.h"
+#include "core/sales/money.h"
+#include "core/sales/record_sale.h"
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+struct PaymentMethodEntry {
+    std::string id;
+    std::string name;  // as the server sent it; shown through the text lookup
+    std::string kind;
+};
+
+struct CustomerEntry {
+    std::string id;
+    std::string name;
+    std::optional<std::string> phone;
+    // The name, then " – " and the phone when there is one.
+    std::string label() const;
+};
+
+// A bill line. Quantity, price and discount hold the text of their fields as edited;
+// an emptied field counts as 0 everywhere.
+struct TillLine {
+    std::string variantId;
+    std::string name;
+    std::string quantity;
+    std::string unitPrice;
+    std::string discount;
+    double taxRate = 0;
+
+    double quantityValue() const;
+    double unitPriceValue() const;
+    double discountValue() const;
+};
+
+// The name of a line: product and variant joined by " – ", an empty part left out.
+std::string lineName(std::string_view productName, std::string_view variantName);
+
+class TillBill {
+  public:
+    // Lookup lists, as refreshTillLists loads them.
+    const std::vector<PaymentMethodEntry>& paymentMethods() const { return m_paymentMethods; }
+    const std::vector<CustomerEntry>& customers() const { return m_customers; }
+    // Replaces the lists and, when no method is chosen yet, chooses the first "cash"
+    // method, else the first method, else none. A chosen method stays chosen.
+    void setLists(std::vector<PaymentMethodEntry> methods, std::vector<CustomerEntry> customers);
+
+    // Search. setSearchText keeps the text and, unless it is blank, waits for the results
+    // of that text: setResults takes results only for the current text (a late answer to
+    // an older text is dropped and false returned). search() does both at once.
+    const std::string& searchText() const { return m_searchText; }
+    const std::vector<SearchResult>& results() const { return m_results; }
+    bool resultsCurrent() const { return m_resultsCurrent; }
+    void setSearchText(std::string text);
+    bool setResults(std::string_view forText, std::vector<SearchResult> results);
+    void search(std::string text, const Catalog& catalog);
+    // The Enter key: adds the first result when it is the only one or its barcode is the
+    // searched text. Returns whether a line was added or raised; does nothing while the
+    // results of the current text are still outstanding.
+    bool enter();
+
+    // Lines.
+    const std::vector<TillLine>& lines() const { return m_lines; }
+    // Raises the quantity of the variant's line by 1, or appends a new line; then empties
+    // the search. Returns the index of that line.
+    std::size_t addResult(const SearchResult& result);
+    void removeLine(std::size_t index);
+    void setQuantity(std::size_t index, std::string text);
+    void setUnitPrice(std::size_t index, std::string text);
+    void setDiscount(std::size_t index, std::string text);
+
+    // Customer (none: walk-in), bill discount, payment method, received field.
+    const std::optional<std::string>& customerId() const { return m_customerId; }
+    void setCustomer(std::optional<std::string> id) { m_customerId = std::move(id); }
+    const std::string& billDiscount() const { return m_billDiscount; }
+    void setBillDiscount(std::string text) { m_billDiscount = std::move(text); }
+    const std::optional<std::string>& paymentMethodId() const { return m_paymentMethodId; }
+    void setPaymentMethod(std::optional<std::string> id) { m_paymentMethodId = std::move(id); }
+    const std::string& received() const { return m_received; }
+    void setReceived(std::string text) { m_received = std::move(text); }
+
+    // Derived amounts.
+    BillTotals totals() const;
+    LineAmounts lineAmountsAt(std::size_t index) const;
+    // The grand total while the received field is empty, else the field's number.
+    double receivedAmount() const;
+    // max(0, received − grand total), unrounded.
+    double change() const;
+    // grand total − received, unrounded, only while received is below the grand total.
+    std::optional<double> credit() const;
+    // The sum of the quantities as the shortest decimal text.
+    std::string itemCount() const;
+
+    // What saving hands to recordSale: one payment of min(received, total) with the chosen
+    // method when both exist and the amount is above 0, else none.
+    SaleRequest savePayload() const;
+    // Records the bill. On success the sale becomes the last bill and the bill is cleared
+    // (the payment method stays); on failure (BusinessRuleError, StoreError) it is kept as
+    // it was and the error passes on.
+    Json save(LocalStore& store);
+
+    // The bill last saved or printed, shown in the strip under the bill.
+    const std::optional<Json>& lastBill() const { return m_lastBill; }
+    void setLastBill(Json sale) { m_lastBill = std::move(sale); }
+
+  private:
+    std::vector<BillLine> billLines() const;
+    TillLine& line(std::size_t index);
+
+    std::vector<PaymentMethodEntry> m_paymentMethods;
+    std::vector<CustomerEntry> m_customers;
+    std::string m_searchText;
+    std::vector<SearchResult> m_results;
+    bool m_resultsCurrent = true;
+    std::vector<TillLine> m_lines;
+    std::optional<std::string> m_customerId;
+    std::string m_billDiscount = "0";
+    std::optional<std::string> m_paymentMethodId;
+    std::string m_received;
+    std::optional<Json> m_lastBill;
+};
+
+// Reloads the till's payment methods (active ones, by id) and customers (active, named,
+// by name in code-unit order) from the store and makes the automatic method choice.
+void refreshTillLists(LocalStore& store, TillBill& till);
+
+}  // namespace quendrix

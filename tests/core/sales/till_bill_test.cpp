@@ -1,0 +1,317 @@
+#include "core/sales/till_bill.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "catalog_fixture.h"
+#include "core/sales/business_rule_error.h"
+#include "core/sales/customers.h"
+#include "sales_fixture.h"
+
+namespace quendrix {
+namespace {
+
+class TillBillTest : public testing::StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        testing::putCatalog(*store);
+        catalog = Catalog::load(*store);
+        store->put("payment_method", {{"id", "pm-1"}, {"name", "کارڈ"}, {"kind", "card"}});
+        store->put("payment_method", {{"id", "pm-2"}, {"name", "نقد"}, {"kind", "cash"}});
+        refreshTillLists(*store, till);
+    }
+
+    // Scans like a barcode reader: the text, then Enter.
+    bool scan(const std::string& code) {
+        till.search(code, *catalog);
+        return till.enter();
+    }
+
+    // The money examples' bill: 2 × 250 less 10 at 17 %, 1 × 99.99, bill discount 50 = 539.99.
+    void ringUpExample() {
+        SearchResult ghee{"g-1", "p-g", "Ghee", "", "1 kg", "", 250, 17};
+        SearchResult rice{"r-1", "p-r", "Rice", "", "", "", 99.99, 0};
+        till.setQuantity(till.addResult(ghee), "2");
+        till.setDiscount(0, "10");
+        till.addResult(rice);
+        till.setBillDiscount("50");
+    }
+
+    std::unique_ptr<Catalog> catalog;
+    TillBill till;
+};
+
+TEST_F(TillBillTest, ScanningABarcodeAddsTheLineAndScanningAgainRaisesIt) {
+    till.search("111", *catalog);
+    ASSERT_EQ(till.results().size(), 1u);
+    EXPECT_TRUE(till.enter());
+    EXPECT_EQ(till.searchText(), "");
+    EXPECT_TRUE(till.results().empty());
+    ASSERT_EQ(till.lines().size(), 1u);
+    const TillLine& line = till.lines()[0];
+    EXPECT_EQ(line.variantId, "v01");
+    EXPECT_EQ(line.name, "Milk – 1 litre");
+    EXPECT_EQ(line.quantity, "1");
+    EXPECT_EQ(line.unitPrice, "120");
+    EXPECT_EQ(line.discount, "0");
+    EXPECT_EQ(line.taxRate, 17);
+
+    EXPECT_TRUE(scan("111"));
+    ASSERT_EQ(till.lines().size(), 1u);
+    EXPECT_EQ(till.lines()[0].quantity, "2");
+    EXPECT_EQ(till.itemCount(), "2");
+}
+
+TEST_F(TillBillTest, EnterRule) {
+    struct Case {
+        const char* text;
+        bool adds;
+        const char* variant;
+    };
+    const Case cases[] = {
+        {"555", true, "v05"},        // shared barcode: the first (lower id) equals the text
+        {"mil", false, ""},          // several name matches
+        {"sunflower", true, "v10"},  // one name match
+        {"nothing", false, ""},     {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        TillBill bill;
+        bill.search(c.text, *catalog);
+        EXPECT_EQ(bill.enter(), c.adds) << c.text;
+        if (c.adds) {
+            ASSERT_EQ(bill.lines().size(), 1u) << c.text;
+            EXPECT_EQ(bill.lines()[0].variantId, c.variant) << c.text;
+        } else {
+            EXPECT_TRUE(bill.lines().empty()) << c.text;
+            EXPECT_EQ(bill.searchText(), c.text);  // the text stays for more typing
+        }
+    }
+}
+
+TEST_F(TillBillTest, ClickingOneOfSeveralResultsAddsIt) {
+    till.search("mil", *catalog);
+    ASSERT_EQ(till.results().size(), 4u);
+    till.addResult(till.results()[2]);
+    ASSERT_EQ(till.lines().size(), 1u);
+    EXPECT_EQ(till.lines()[0].name, "Milk Powder – 400 g");
+    EXPECT_EQ(till.lines()[0].taxRate, 0);
+}
+
+TEST_F(TillBillTest, LineNamesLeaveOutMissingParts) {
+    EXPECT_EQ(lineName("Milk", "1 litre"), "Milk – 1 litre");
+    EXPECT_EQ(lineName("Milk", ""), "Milk");
+    EXPECT_EQ(lineName("", "1 litre"), "1 litre");
+    EXPECT_EQ(lineName("", ""), "");
+    EXPECT_TRUE(scan("444"));  // a variant without a name
+    EXPECT_EQ(till.lines()[0].name, "Chocolate Milk");
+}
+
+TEST_F(TillBillTest, LateResultsOfAnOlderTextAreDropped) {
+    till.setSearchText("11");
+    till.setSearchText("111");
+    EXPECT_FALSE(till.resultsCurrent());
+    EXPECT_FALSE(till.enter());  // waits for the current text's results
+    EXPECT_FALSE(till.setResults("11", catalog->search("mil")));
+    EXPECT_TRUE(till.results().empty());
+    EXPECT_TRUE(till.setResults("111", catalog->search("111")));
+    EXPECT_TRUE(till.enter());
+    EXPECT_EQ(till.lines().at(0).variantId, "v01");
+}
+
+TEST_F(TillBillTest, EmptiedFieldsCountAsZero) {
+    ringUpExample();
+    till.setQuantity(1, "");
+    EXPECT_EQ(till.lineAmountsAt(1).lineTotal, 0);
+    EXPECT_EQ(till.itemCount(), "2");
+    till.setBillDiscount("");
+    EXPECT_EQ(till.totals().grandTotal, 490);
+    till.setDiscount(0, "");
+    EXPECT_EQ(till.totals().grandTotal, 500);
+    till.setUnitPrice(0, "abc");  // not a number
+    EXPECT_EQ(till.totals().grandTotal, 0);
+    // Adding the variant of an emptied quantity makes it 1.
+    till.addResult({"r-1", "p-r", "Rice", "", "", "", 99.99, 0});
+    EXPECT_EQ(till.lines()[1].quantity, "1");
+}
+
+TEST_F(TillBillTest, ItemCountIsTheShortestTextOfTheQuantities) {
+    ringUpExample();
+    till.setQuantity(0, "1.5");
+    till.setQuantity(1, "0.25");
+    EXPECT_EQ(till.itemCount(), "1.75");
+    till.setQuantity(0, "0.1");
+    till.setQuantity(1, "0.2");
+    EXPECT_EQ(till.itemCount(), "0.30000000000000004");
+}
+
+TEST_F(TillBillTest, RemovingALineKeepsTheOthersInOrder) {
+    scan("111");
+    scan("222");
+    scan("333");
+    till.removeLine(1);
+    ASSERT_EQ(till.lines().size(), 2u);
+    EXPECT_EQ(till.lines()[0].variantId, "v01");
+    EXPECT_EQ(till.lines()[1].variantId, "v03");
+    EXPECT_THROW(till.removeLine(5), std::out_of_range);
+}
+
+TEST_F(TillBillTest, DerivedAmountsAndThePaymentSaved) {
+    struct Case {
+        const char* received;
+        double change;
+        std::optional<double> credit;
+        std::optional<double> payment;  // none: no payment in the payload
+    };
+    const Case cases[] = {
+        {"", 0, std::nullopt, 539.99},  // empty: the bill is paid in full
+        {"1000", 460.01, std::nullopt, 539.99},
+        {"539.99", 0, std::nullopt, 539.99},
+        {"200", 0, 339.99, 200},
+        {"0", 0, 539.99, std::nullopt},  // nothing paid, all credit
+        {"abc", 0, 539.99, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        till = TillBill{};
+        refreshTillLists(*store, till);
+        ringUpExample();
+        till.setReceived(c.received);
+        EXPECT_DOUBLE_EQ(till.totals().grandTotal, 539.99);
+        EXPECT_NEAR(till.change(), c.change, 1e-9) << c.received;
+        EXPECT_EQ(till.credit().has_value(), c.credit.has_value()) << c.received;
+        if (c.credit) {
+            EXPECT_NEAR(*till.credit(), *c.credit, 1e-9) << c.received;
+        }
+        const SaleRequest payload = till.savePayload();
+        ASSERT_EQ(payload.payments.size(), c.payment ? 1u : 0u) << c.received;
+        if (c.payment) {
+            EXPECT_EQ(payload.payments[0].paymentMethodId, "pm-2");
+            EXPECT_DOUBLE_EQ(payload.payments[0].amount, *c.payment);
+        }
+    }
+}
+
+TEST_F(TillBillTest, SavePayloadCarriesLinesCustomerAndDiscountAsNumbers) {
+    ringUpExample();
+    till.setQuantity(0, " 2 ");
+    till.setCustomer("c-9");
+    const SaleRequest p = till.savePayload();
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_EQ(p.lines[0].variantId, "g-1");
+    EXPECT_EQ(p.lines[0].name, "Ghee – 1 kg");
+    EXPECT_EQ(p.lines[0].quantity, 2);
+    EXPECT_EQ(p.lines[0].unitPrice, 250);
+    EXPECT_EQ(p.lines[0].discount, 10);
+    EXPECT_EQ(p.lines[0].taxRate, 17);
+    EXPECT_EQ(p.customerId, "c-9");
+    EXPECT_EQ(p.billDiscount, 50);
+    EXPECT_EQ(p.kind, "pos");
+    EXPECT_FALSE(p.note);
+}
+
+TEST_F(TillBillTest, CreditNeedsACustomerAndTheBillStaysUntilSaved) {
+    ringUpExample();
+    till.setReceived("200");
+    try {
+        till.save(*store);
+        FAIL() << "saved credit for the walk-in customer";
+    } catch (const BusinessRuleError& e) {
+        EXPECT_STREQ(e.what(), "ادھار کے لیے گاہک چنیں");
+    }
+    EXPECT_EQ(till.lines().size(), 2u);
+    EXPECT_EQ(till.received(), "200");
+    EXPECT_EQ(till.billDiscount(), "50");
+    EXPECT_FALSE(till.lastBill());
+
+    const NewCustomer c = createCustomer(*store, "Ali");
+    till.setCustomer(c.id);
+    const Json sale = till.save(*store);
+    EXPECT_DOUBLE_EQ(sale["due_total"].get<double>(), 339.99);
+    EXPECT_EQ(sale["payments"][0]["amount"], 200);
+    EXPECT_EQ(sale["customer_id"], c.id);
+
+    EXPECT_EQ(till.lastBill(), sale);
+    EXPECT_TRUE(till.lines().empty());
+    EXPECT_EQ(till.received(), "");
+    EXPECT_EQ(till.billDiscount(), "0");
+    EXPECT_FALSE(till.customerId());
+    EXPECT_EQ(till.paymentMethodId(), "pm-2");  // the method stays for the next bill
+}
+
+TEST_F(TillBillTest, ABillDiscountAboveTheGoodsIsRefusedAsOverpaid) {
+    scan("222");  // 65
+    till.setBillDiscount("100");
+    EXPECT_LT(till.totals().grandTotal, 0);
+    EXPECT_FALSE(till.credit());
+    try {
+        till.save(*store);
+        FAIL();
+    } catch (const BusinessRuleError& e) {
+        EXPECT_STREQ(e.what(), "ادا کی گئی رقم بل سے زیادہ ہے");
+    }
+    EXPECT_EQ(till.lines().size(), 1u);
+}
+
+TEST_F(TillBillTest, WithoutPaymentMethodsEveryBillIsCredit) {
+    TillBill bare;
+    refreshTillLists(*openAnother(), bare);  // same store, methods present: pick cash
+    EXPECT_EQ(bare.paymentMethodId(), "pm-2");
+    TillBill none;
+    none.addResult({"r-1", "p-r", "Rice", "", "", "", 99.99, 0});
+    EXPECT_TRUE(none.savePayload().payments.empty());
+    EXPECT_THROW(none.save(*store), BusinessRuleError);
+}
+
+TEST_F(TillBillTest, ThePrintedBillBecomesTheLastBill) {
+    scan("111");
+    const Json saved = till.save(*store);
+    EXPECT_EQ(till.lastBill(), saved);
+    const Json older = {{"id", "old"}, {"number", "INV-D00-000000"}, {"grand_total", 5}};
+    till.setLastBill(older);
+    EXPECT_EQ(till.lastBill(), older);
+}
+
+TEST_F(TillBillTest, LookupListsAndTheAutomaticMethodChoice) {
+    store->put("payment_method",
+               {{"id", "pm-0"}, {"name", "Old"}, {"kind", "cash"}, {"is_active", false}});
+    store->put(
+        "payment_method",
+        {{"id", "pm-3"}, {"name", "بینک ٹرانسفر"}, {"kind", "bank"}, {"is_active", nullptr}});
+    store->put("customer", {{"id", "c1"}, {"name", "zafar"}, {"phone", "0300"}});
+    store->put("customer", {{"id", "c2"}, {"name", "Zafar"}, {"phone", nullptr}});
+    store->put("customer", {{"id", "c3"}, {"name", "احمد"}});
+    store->put("customer", {{"id", "c4"}, {"name", "Asad"}, {"is_active", false}});
+    store->put("customer", {{"id", "c5"}, {"phone", "0311"}});  // no name: not listed
+    store->put("customer", {{"id", "c6"}, {"name", ""}});
+
+    TillBill bill;
+    refreshTillLists(*store, bill);
+    std::vector<std::string> methods, customers;
+    for (const auto& m : bill.paymentMethods()) methods.push_back(m.id);
+    for (const auto& c : bill.customers()) customers.push_back(c.label());
+    EXPECT_EQ(methods, (std::vector<std::string>{"pm-1", "pm-2", "pm-3"}));
+    EXPECT_EQ(customers, (std::vector<std::string>{"Zafar", "zafar – 0300", "احمد"}));
+    EXPECT_EQ(bill.paymentMethodId(), "pm-2");  // the first cash method
+
+    bill.setPaymentMethod("pm-3");
+    refreshTillLists(*store, bill);
+    EXPECT_EQ(bill.paymentMethodId(), "pm-3");  // a chosen method stays
+
+    struct Case {
+        std::vector<PaymentMethodEntry> methods;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {{{"a", "Card", "card"}, {"b", "Wallet", "wallet"}}, "a"},  // no cash: the first
+        {{}, std::nullopt},
+        {{{"a", "Card", "card"}, {"b", "Cash", "cash"}, {"c", "Cash 2", "cash"}}, "b"},
+    };
+    for (const Case& c : cases) {
+        TillBill fresh;
+        fresh.setLists(c.methods, {});
+        EXPECT_EQ(fresh.paymentMethodId(), c.chosen);
+    }
+}
+
+}  // namespace
+}  // namespace quendrix
