@@ -1,0 +1,43 @@
+#include "core/platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+namespace quendrix {
+namespace {
+
+// Sets or clears an environment variable for one test and puts it back afterwards.
+class EnvOverride {
+  public:
+    EnvOverride(const char* name, const char* value) : m_name(name) {
+        if (const char* old = getenv(name)) m_old = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvOverride() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(Paths, XdgDataHomeWhenSetAndAbsolute) {
+    EnvOverride data("XDG_DATA_HOME", "/data/u");
+    EXPECT_EQ(appDataDir(), std::filesystem::path("/data/u/com.quendrix.pos.desktop"));
+    EXPECT_EQ(defaultStorePath(),
+              std::filesystem::path("/data/u/com.quendrix.pos.desktop/business-pos.db"));
+}
+
+TEST(Paths, HomeLocalShareOtherwise) {
+    EnvOverride home("HOME", "/home/shop");
+    for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+        EnvOverride data("XDG_DATA_HOME", xdg);
+        EXPECT_EQ(appDataDir(),
+                  std::filesystem::path("/home/shop/.local/share/com.quendrix.pos.desktop"));
+    }
+}
+
+}  // namespace
+}  // namespace quendrix

@@ -1,0 +1,88 @@
+#include "core/platform/token_protection.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace quendrix {
+namespace {
+
+class TokenProtectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "quendrix-token-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
+        dir = tmpl;
+        keyFile = dir / "sub" / "token.key";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    std::filesystem::path keyFile;
+};
+
+TEST_F(TokenProtectionTest, RoundTripsWithoutTheTokenInTheClear) {
+    const std::vector<std::string> tokens = {"1|abcDEF0123456789secret", "",
+                                             std::string(1, '\0') + "x", std::string(5000, 't')};
+    for (const std::string& token : tokens) {
+        const std::string text = protectToken(token, keyFile);
+        if (token.size() > 3) {
+            EXPECT_EQ(text.find(token), std::string::npos);
+        }
+        EXPECT_EQ(unprotectToken(text, keyFile), token);
+    }
+    // A fresh nonce each time: the same token never gives the same text.
+    EXPECT_NE(protectToken("same", keyFile), protectToken("same", keyFile));
+}
+
+TEST_F(TokenProtectionTest, KeyFileIsPrivateToTheUser) {
+    protectToken("t", keyFile);
+    struct stat st {};
+    ASSERT_EQ(stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keyFile.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(TokenProtectionTest, TextThatCannotBeUnprotectedIsNoToken) {
+    const std::string text = protectToken("secret-token", keyFile);
+    std::string flipped = text;
+    flipped[text.size() / 2] = flipped[text.size() / 2] == 'A' ? 'B' : 'A';
+    for (const std::string& bad :
+         {std::string(""), std::string("secret-token"), std::string("v1:"), std::string("v1:!!!!"),
+          std::string("v1:AAAA"), flipped, text.substr(0, text.size() - 4)}) {
+        EXPECT_EQ(unprotectToken(bad, keyFile), std::nullopt) << bad;
+    }
+    // Another key (another user, or a lost key file) cannot read it.
+    const auto otherKey = dir / "other.key";
+    protectToken("x", otherKey);
+    EXPECT_EQ(unprotectToken(text, otherKey), std::nullopt);
+    std::filesystem::remove(keyFile);
+    EXPECT_EQ(unprotectToken(text, keyFile), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(keyFile)) << "reading must not make a key";
+}
+
+TEST_F(TokenProtectionTest, ADamagedKeyFileIsNotUsed) {
+    const std::string text = protectToken("secret", keyFile);
+    std::filesystem::resize_file(keyFile, 10);
+    EXPECT_EQ(unprotectToken(text, keyFile), std::nullopt);
+}
+
+TEST_F(TokenProtectionTest, DefaultKeyLivesInTheAppDataFolder) {
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    EXPECT_EQ(defaultTokenKeyFile(), dir / "com.quendrix.pos.desktop" / "token.key");
+    const std::string text = protectToken("abc");
+    EXPECT_EQ(unprotectToken(text), "abc");
+    EXPECT_TRUE(std::filesystem::exists(defaultTokenKeyFile()));
+    unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace quendrix
