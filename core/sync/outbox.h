@@ -12,12 +12,12 @@ namespace quendrix {
 
 // One pending change, as stored in the outbox and sent to the server unchanged.
 struct MutationSpec {
-    std::string entity;                      // "sale", "customer", "milk_delivery"
-    std::string recordId;                    // the id of the record changed
-    std::optional<std::int64_t> baseVersion; // the server's version it was based on; none: null
-    Json changes = Json::object();           // the record's fields as this change sets them
-    std::optional<Json> children;            // child lists by name; absent when none
-    std::string deviceTime;                  // ISO UTC with milliseconds and "Z"; empty: now
+    std::string entity;                       // "sale", "customer", "milk_delivery"
+    std::string recordId;                     // the id of the record changed
+    std::optional<std::int64_t> baseVersion;  // the server's version it was based on; none: null
+    Json changes = Json::object();            // the record's fields as this change sets them
+    std::optional<Json> children;             // child lists by name; absent when none
+    std::string deviceTime;                   // ISO UTC with milliseconds and "Z"; empty: now
 };
 
 // Builds the envelope with a new `mutation_id`, fields in wire order:

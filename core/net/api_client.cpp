@@ -1,0 +1,154 @@
+#include "core/net/api_client.h"
+
+#include "core/net/curl_transport.h"
+#include "core/net/json_text.h"
+
+namespace quendrix {
+namespace {
+
+Json readBody(const std::string& text) {
+    if (text.empty()) return Json::object();
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    return parsed.is_discarded() ? Json::object() : parsed;
+}
+
+bool keepsMeaningInQuery(unsigned char c) {
+    if (c <= 0x20 || c >= 0x7f) return false;
+    switch (c) {
+        case '"':
+        case '#':
+        case '%':
+        case '&':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+std::string errorAnswerMessage(const Json& body, int status) {
+    if (body.is_object()) {
+        const auto errors = body.find("errors");
+        if (errors != body.end() && errors->is_object() && !errors->empty()) {
+            const Json& first = errors->begin().value();
+            if (first.is_array() && !first.empty() && first.front().is_string() &&
+                !first.front().get_ref<const std::string&>().empty()) {
+                return first.front().get<std::string>();
+            }
+        }
+        const auto message = body.find("message");
+        if (message != body.end() && message->is_string() &&
+            !message->get_ref<const std::string&>().empty()) {
+            return message->get<std::string>();
+        }
+    }
+    return "HTTP " + std::to_string(status);
+}
+
+std::string cursorText(const Json& cursor) {
+    std::string plain;
+    if (cursor.is_string()) {
+        plain = cursor.get<std::string>();
+    } else if (cursor.is_number()) {
+        plain = toJsonText(cursor);
+    } else if (cursor.is_null()) {
+        plain = "0";
+    } else {
+        plain = toJsonText(cursor);
+    }
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(plain.size());
+    for (unsigned char c : plain) {
+        if (keepsMeaningInQuery(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0f];
+        }
+    }
+    return out;
+}
+
+ApiClient::ApiClient(ApiClientConfig config)
+    : m_baseUrl(std::move(config.baseUrl)),
+      m_getToken(std::move(config.getToken)),
+      m_transport(std::move(config.transport)) {
+    if (!m_baseUrl.empty() && m_baseUrl.back() == '/') m_baseUrl.pop_back();
+    if (!m_transport) m_transport = makeCurlTransport();
+}
+
+Json ApiClient::request(const std::string& method, const std::string& path,
+                        const std::optional<Json>& body) const {
+    HttpRequest request;
+    request.method = method;
+    request.url = m_baseUrl + path;
+    request.headers.emplace_back("Accept", "application/json");
+    if (body) {
+        request.headers.emplace_back("Content-Type", "application/json");
+        request.body = toJsonText(*body);
+    }
+    if (m_getToken) {
+        const std::optional<std::string> token = m_getToken();
+        if (token && !token->empty())
+            request.headers.emplace_back("Authorization", "Bearer " + *token);
+    }
+
+    const HttpResponse response = m_transport->send(request);
+    if (response.status == 0) throw ApiError("offline", 0);
+
+    Json data = readBody(response.body);
+    if (response.status < 200 || response.status > 299) {
+        Json errors = Json::object();
+        if (data.is_object()) {
+            const auto found = data.find("errors");
+            if (found != data.end() && found->is_object()) errors = *found;
+        }
+        std::string message = errorAnswerMessage(data, response.status);
+        throw ApiError(std::move(message), response.status, std::move(errors), std::move(data));
+    }
+    return data;
+}
+
+Json ApiClient::pairDevice(const Json& body) const {
+    return request("POST", "/api/v1/devices/pair", body);
+}
+
+Json ApiClient::appSignIn(const Json& body) const {
+    return request("POST", "/api/v1/app/sign-in", body);
+}
+
+Json ApiClient::panelLink(const std::string& page, const std::string& inappOrigin) const {
+    Json body = Json::object();
+    body["page"] = page;
+    body["inapp"] = inappOrigin;
+    return request("POST", "/api/v1/app/panel-link", body);
+}
+
+Json ApiClient::push(const Json& mutations) const {
+    Json body = Json::object();
+    body["mutations"] = mutations.is_array() ? mutations : Json::array();
+    return request("POST", "/api/v1/sync/push", body);
+}
+
+Json ApiClient::pull(const Json& cursor, int limit) const {
+    return request(
+        "GET", "/api/v1/sync/pull?cursor=" + cursorText(cursor) + "&limit=" + std::to_string(limit),
+        std::nullopt);
+}
+
+std::shared_ptr<ApiClient> makeApiClient(ApiClientConfig config) {
+    return std::make_shared<ApiClient>(std::move(config));
+}
+
+}  // namespace quendrix

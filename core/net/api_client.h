@@ -1,0 +1,65 @@
+// The client of the website's device API (/api/v1/...). A client holds only its
+// configuration, so one client may serve several threads at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/net/api_error.h"
+#include "core/net/http_transport.h"
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+struct ApiClientConfig {
+    std::string baseUrl;  // scheme, host, optional port and path; one trailing "/" is dropped
+    // Asked before every request; an empty text or none sends no Authorization.
+    std::function<std::optional<std::string>()> getToken;
+    // The HTTP transport; none: the libcurl one with default options.
+    std::shared_ptr<HttpTransport> transport;
+};
+
+// Every operation returns the answer's body (an object; a body that is not JSON reads as
+// an empty one) or throws ApiError.
+class ApiClient {
+  public:
+    explicit ApiClient(ApiClientConfig config);
+
+    const std::string& baseUrl() const { return m_baseUrl; }
+
+    // POST /api/v1/devices/pair with makePairBody(...). Answer: token, device, business, user.
+    Json pairDevice(const Json& body) const;
+    // POST /api/v1/app/sign-in with makeSignInBody(...) or makeBusinessChoiceBody(...).
+    // A login of several businesses fails with 409 (ApiError::isBusinessChoice()).
+    Json appSignIn(const Json& body) const;
+    // POST /api/v1/app/panel-link {page, inapp}. Answer: url.
+    Json panelLink(const std::string& page, const std::string& inappOrigin) const;
+    // POST /api/v1/sync/push {mutations}. Answer: results.
+    Json push(const Json& mutations) const;
+    // GET /api/v1/sync/pull?cursor=C&limit=L. Answer: changes, cursor, has_more.
+    Json pull(const Json& cursor, int limit = 500) const;
+
+    // One request: method, path below the base address, optional JSON body.
+    Json request(const std::string& method, const std::string& path,
+                 const std::optional<Json>& body) const;
+
+  private:
+    std::string m_baseUrl;
+    std::function<std::optional<std::string>()> m_getToken;
+    std::shared_ptr<HttpTransport> m_transport;
+};
+
+std::shared_ptr<ApiClient> makeApiClient(ApiClientConfig config);
+
+// The message of an error answer: the first message of the first field in `errors`, else a
+// non-empty `message`, else "HTTP <status>".
+std::string errorAnswerMessage(const Json& body, int status);
+
+// The pull's cursor as written into the address: text as is, numbers in decimal. Bytes that
+// would change the address's meaning (space, controls, '#', '&', '%', non-ASCII ...) are
+// percent-encoded; a well-formed cursor passes unchanged.
+std::string cursorText(const Json& cursor);
+
+}  // namespace quendrix

@@ -1,0 +1,43 @@
+// The one failure of the website's device API client. Plain value; any thread.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+// The message of an answer that came with a success status but cannot be used (no token in a
+// link answer, no cursor in a pull answer: a login page of a public network, for instance).
+inline constexpr const char* kUnusableAnswerMessage =
+    "ویب سائٹ کا جواب سمجھ نہیں آیا۔ بعد میں دوبارہ کوشش کریں۔";
+
+class ApiError : public std::runtime_error {
+  public:
+    ApiError(std::string message, int status, Json errors = Json::object(),
+             Json data = Json::object());
+
+    // What screens show; "offline" when no answer came (callers replace that by their own).
+    const std::string& message() const { return m_message; }
+    // The answer's HTTP status, 0 when no answer came.
+    int status() const { return m_status; }
+    // Field name -> list of message texts; an empty object when the answer had none.
+    const Json& errors() const { return m_errors; }
+    // The answer's whole body; an empty object when none came or it was not JSON.
+    const Json& data() const { return m_data; }
+
+    bool isOffline() const { return m_status == 0; }
+    // The account needs its two-step sign-in code.
+    bool needsTwoFactorCode() const;
+    // A sign-in for a login of several businesses: data() holds `ticket` and `businesses`.
+    bool isBusinessChoice() const;
+
+  private:
+    std::string m_message;
+    int m_status;
+    Json m_errors;
+    Json m_data;
+};
+
+}  // namespace quendrix

@@ -1,0 +1,194 @@
+#include "core/net/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "core/build_config.h"
+
+namespace quendrix {
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+    auto same = [name](const std::string& candidate) {
+        return candidate.size() == name.size() &&
+               std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (const auto& [key, value] : headers) {
+        if (same(key)) return value;
+    }
+    return std::nullopt;
+}
+
+std::string defaultCaBundle() {
+    const char* value = std::getenv("QUENDRIX_CA_BUNDLE");
+    return value ? std::string(value) : std::string();
+}
+
+namespace {
+
+struct Transfer {
+    const HttpRequest* request = nullptr;
+    HttpResponse* response = nullptr;
+    bool aborted = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer->request->onChunk) {
+        if (!transfer->request->onChunk(std::string_view(data, length))) {
+            transfer->aborted = true;
+            return 0;  // makes curl stop with a write error
+        }
+    } else {
+        transfer->response->body.append(data, length);
+    }
+    return length;
+}
+
+std::string trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    std::string_view line(data, length);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer begins (after a 100 Continue or a followed redirect).
+        transfer->response->headers.clear();
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->response->headers.emplace_back(trim(line.substr(0, colon)),
+                                                 trim(line.substr(colon + 1)));
+    }
+    return length;
+}
+
+class CurlTransport final : public HttpTransport {
+  public:
+    explicit CurlTransport(CurlTransportOptions options) : m_options(std::move(options)) {
+        if (m_options.caBundle.empty()) m_options.caBundle = defaultCaBundle();
+        if (m_options.userAgent.empty()) {
+            m_options.userAgent = std::string("Quendrix/") + build::kVersion;
+        }
+    }
+
+    ~CurlTransport() override {
+        for (CURL* handle : m_idle) curl_easy_cleanup(handle);
+    }
+
+    HttpResponse send(const HttpRequest& request) override {
+        CURL* handle = take();
+        HttpResponse response;
+        if (!handle) {
+            response.error = "the HTTP client could not start";
+            return response;
+        }
+        Transfer transfer{&request, &response, false};
+        char errorText[CURL_ERROR_SIZE] = {0};
+        curl_slist* headers = nullptr;
+        for (const auto& [name, value] : request.headers) {
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        }
+        // curl would otherwise wait for "100 Continue" before sending a larger body.
+        headers = curl_slist_append(headers, "Expect:");
+
+        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, m_options.followRedirects ? 1L : 0L);
+        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_options.caBundle.empty()) {
+            curl_easy_setopt(handle, CURLOPT_CAINFO, m_options.caBundle.c_str());
+        }
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, m_options.userAgent.c_str());
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_options.stallTimeoutSec);
+        curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+
+        if (request.method == "GET") {
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        } else if (request.method == "HEAD") {
+            curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        if (request.body) {
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body->size()));
+        }
+
+        const CURLcode code = curl_easy_perform(handle);
+        long status = 0;
+        if (code == CURLE_OK) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl_slist_free_all(headers);
+        // The error buffer names only the host, port and the failing step.
+        std::string reason = transfer.aborted ? "the download was stopped"
+                             : errorText[0]   ? std::string(errorText)
+                                              : std::string(curl_easy_strerror(code));
+        release(handle);
+
+        if (code != CURLE_OK || status == 0) {
+            HttpResponse none;
+            none.error = std::move(reason);
+            return none;
+        }
+        response.status = static_cast<int>(status);
+        return response;
+    }
+
+  private:
+    CURL* take() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                CURL* handle = m_idle.back();
+                m_idle.pop_back();
+                return handle;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    // Reset keeps the handle's open connections, so the next request can reuse them.
+    void release(CURL* handle) {
+        curl_easy_reset(handle);
+        std::lock_guard lock(m_mutex);
+        m_idle.push_back(handle);
+    }
+
+    CurlTransportOptions m_options;
+    std::mutex m_mutex;
+    std::vector<CURL*> m_idle;
+};
+
+}  // namespace
+
+std::shared_ptr<HttpTransport> makeCurlTransport(CurlTransportOptions options) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return std::make_shared<CurlTransport>(std::move(options));
+}
+
+}  // namespace quendrix

@@ -1,0 +1,60 @@
+#include "core/sync/device_link.h"
+
+#include "core/platform/token_protection.h"
+
+namespace quendrix {
+
+std::string normalizeServerAddress(const std::string& address) {
+    const auto first = address.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    std::string out = address.substr(first, address.find_last_not_of(" \t\r\n") - first + 1);
+    while (!out.empty() && out.back() == '/') out.pop_back();
+    return out;
+}
+
+void saveLinkSettings(LocalStore& store, const std::string& server, const Json& linkAnswer) {
+    const auto token = linkAnswer.is_object() ? linkAnswer.find("token") : linkAnswer.end();
+    if (!linkAnswer.is_object() || token == linkAnswer.end() || !token->is_string() ||
+        token->get_ref<const std::string&>().empty()) {
+        throw ApiError(kUnusableAnswerMessage, 200, Json::object(),
+                       linkAnswer.is_object() ? linkAnswer : Json::object());
+    }
+    const std::string protectedToken = protectToken(token->get<std::string>());
+    store.transaction({"meta"}, [&] {
+        putSetting(store, "server", normalizeServerAddress(server));
+        putSetting(store, "token", protectedToken);
+        putSetting(store, "device", linkAnswer.value("device", Json::object()));
+        putSetting(store, "business", linkAnswer.value("business", Json::object()));
+        if (linkAnswer.contains("user")) putSetting(store, "user", linkAnswer["user"]);
+        putSetting(store, "cursor", 0);
+    });
+}
+
+std::optional<std::string> storedToken(LocalStore& store) {
+    const std::optional<Json> value = getSetting(store, "token");
+    if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> token = unprotectToken(value->get<std::string>());
+    if (!token || token->empty()) return std::nullopt;
+    return token;
+}
+
+std::optional<std::string> storedServer(LocalStore& store) {
+    const std::optional<Json> value = getSetting(store, "server");
+    if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+std::shared_ptr<ApiClient> makeLinkedClient(LocalStore& store,
+                                            std::shared_ptr<HttpTransport> transport) {
+    ApiClientConfig config;
+    config.baseUrl = storedServer(store).value_or("");
+    config.getToken = [&store] { return storedToken(store); };
+    config.transport = std::move(transport);
+    return makeApiClient(std::move(config));
+}
+
+}  // namespace quendrix

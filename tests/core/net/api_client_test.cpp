@@ -1,0 +1,219 @@
+// The device API client over a scripted transport: headers, addresses, bodies and errors.
+#include "core/net/api_client.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/core/net/fake_transport.h"
+
+namespace quendrix {
+namespace {
+
+using testing::FakeTransport;
+
+struct Fixture {
+    std::shared_ptr<FakeTransport> transport;
+    std::shared_ptr<ApiClient> client;
+    std::optional<std::string> token;
+
+    explicit Fixture(FakeTransport::Handler handler = {}, std::string base = "https://shop.test")
+        : transport(std::make_shared<FakeTransport>(std::move(handler))) {
+        ApiClientConfig config;
+        config.baseUrl = std::move(base);
+        config.getToken = [this] { return token; };
+        config.transport = transport;
+        client = makeApiClient(config);
+    }
+};
+
+// Runs each of the five operations once.
+void callEveryOperation(const ApiClient& client) {
+    const std::vector<std::function<void()>> calls = {
+        [&] {
+            client.pairDevice(Json{{"pair_code", "X"}});
+        },
+        [&] {
+            client.appSignIn(Json{{"login", "a"}});
+        },
+        [&] { client.panelLink("", "http://localhost:1"); },
+        [&] { client.push(Json::array()); },
+        [&] { client.pull(0); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+        } catch (const ApiError&) {
+        }
+    }
+}
+
+TEST(ApiClient, SendsContentTypeOnlyWithABodyAndAcceptAlways) {
+    Fixture fixture;
+    callEveryOperation(*fixture.client);
+    ASSERT_EQ(fixture.transport->requests.size(), 5u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"POST", "https://shop.test/api/v1/devices/pair"},
+        {"POST", "https://shop.test/api/v1/app/sign-in"},
+        {"POST", "https://shop.test/api/v1/app/panel-link"},
+        {"POST", "https://shop.test/api/v1/sync/push"},
+        {"GET", "https://shop.test/api/v1/sync/pull?cursor=0&limit=500"},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const HttpRequest& request = fixture.transport->requests[i];
+        SCOPED_TRACE(request.url);
+        EXPECT_EQ(request.method, expected[i].first);
+        EXPECT_EQ(request.url, expected[i].second);
+        EXPECT_EQ(FakeTransport::headerOf(request, "Accept"), "application/json");
+        const bool post = request.method == "POST";
+        EXPECT_EQ(request.body.has_value(), post);
+        EXPECT_EQ(FakeTransport::headerOf(request, "Content-Type"),
+                  post ? std::optional<std::string>("application/json") : std::nullopt);
+    }
+}
+
+TEST(ApiClient, AsksForTheTokenBeforeEveryRequest) {
+    Fixture fixture;
+    fixture.client->pull(0);  // no token
+    fixture.token = "";
+    fixture.client->pull(0);  // empty token
+    fixture.token = "secret-1";
+    fixture.client->pull(0);
+    fixture.token = "secret-2";
+    fixture.client->push(Json::array());
+    const auto& requests = fixture.transport->requests;
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(FakeTransport::headerOf(requests[0], "Authorization"), std::nullopt);
+    EXPECT_EQ(FakeTransport::headerOf(requests[1], "Authorization"), std::nullopt);
+    EXPECT_EQ(FakeTransport::headerOf(requests[2], "Authorization"), "Bearer secret-1");
+    EXPECT_EQ(FakeTransport::headerOf(requests[3], "Authorization"), "Bearer secret-2");
+}
+
+TEST(ApiClient, BuildsAddressesFromTheBaseAndTheCursor) {
+    struct Case {
+        std::string base;
+        Json cursor;
+        int limit;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"https://shop.test", 0, 500, "https://shop.test/api/v1/sync/pull?cursor=0&limit=500"},
+        {"https://shop.test/", 0, 500, "https://shop.test/api/v1/sync/pull?cursor=0&limit=500"},
+        {"http://127.0.0.1:8080/base/", 1250, 20,
+         "http://127.0.0.1:8080/base/api/v1/sync/pull?cursor=1250&limit=20"},
+        {"https://shop.test", "v2:abc-9_Z.~+/=", 500,
+         "https://shop.test/api/v1/sync/pull?cursor=v2:abc-9_Z.~+/=&limit=500"},
+        // Bytes that would end or split the query are escaped, nothing else.
+        {"https://shop.test", "a&limit=1#x y%", 500,
+         "https://shop.test/api/v1/sync/pull?cursor=a%26limit=1%23x%20y%25&limit=500"},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture({}, c.base);
+        fixture.client->pull(c.cursor, c.limit);
+        EXPECT_EQ(fixture.transport->requests.at(0).url, c.url);
+    }
+}
+
+TEST(ApiClient, WritesBodiesInFieldOrderWithShortestNumbers) {
+    Fixture fixture;
+    Json mutation = Json::object();
+    mutation["mutation_id"] = "m1";
+    mutation["base_version"] = nullptr;
+    mutation["changes"] = {
+        {"grand_total", 12.5}, {"tenth", 0.1}, {"whole", 100.0}, {"count", 3}, {"name", "دودھ"}};
+    fixture.client->push(Json::array({mutation}));
+    fixture.client->panelLink("stock", "http://127.0.0.1:9");
+    EXPECT_EQ(*fixture.transport->requests.at(0).body,
+              R"({"mutations":[{"mutation_id":"m1","base_version":null,"changes":)"
+              R"({"grand_total":12.5,"tenth":0.1,"whole":100,"count":3,"name":"دودھ"}}]})");
+    EXPECT_EQ(*fixture.transport->requests.at(1).body,
+              R"({"page":"stock","inapp":"http://127.0.0.1:9"})");
+}
+
+TEST(ApiClient, FailsWithOfflineForEveryOperationWithoutAnAnswer) {
+    Fixture fixture([](const HttpRequest&) { return HttpResponse{}; });
+    const std::vector<std::function<void()>> calls = {
+        [&] { fixture.client->pairDevice(Json::object()); },
+        [&] { fixture.client->appSignIn(Json::object()); },
+        [&] { fixture.client->panelLink("", ""); },
+        [&] { fixture.client->push(Json::array()); },
+        [&] { fixture.client->pull(0); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.message(), "offline");
+            EXPECT_STREQ(error.what(), "offline");
+            EXPECT_EQ(error.status(), 0);
+            EXPECT_EQ(error.errors(), Json::object());
+            EXPECT_EQ(error.data(), Json::object());
+        }
+    }
+}
+
+TEST(ApiClient, ChoosesTheMessageOfAnErrorAnswer) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        std::string message;
+        Json errors;
+    };
+    const std::vector<Case> cases = {
+        {"first message of the first field", 422,
+         R"({"message":"Invalid","errors":{"login":["Wrong login","Other"],"password":["P1","P2"]}})",
+         "Wrong login", Json::parse(R"({"login":["Wrong login","Other"],"password":["P1","P2"]})")},
+        {"empty errors: message", 422, R"({"message":"Bad code","errors":{}})", "Bad code",
+         Json::object()},
+        {"first field without a text: message", 422,
+         R"({"message":"Fallback","errors":{"a":[""],"b":["later"]}})", "Fallback",
+         Json::parse(R"({"a":[""],"b":["later"]})")},
+        {"two-step code asked", 422, R"({"errors":{"two_factor_code":["Enter the code"]}})",
+         "Enter the code", Json::parse(R"({"two_factor_code":["Enter the code"]})")},
+        {"not JSON", 502, "<html>Bad gateway</html>", "HTTP 502", Json::object()},
+        {"empty body", 500, "", "HTTP 500", Json::object()},
+        {"empty message", 403, R"({"message":""})", "HTTP 403", Json::object()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture fixture(
+            [&](const HttpRequest&) { return FakeTransport::answer(c.status, c.body); });
+        try {
+            fixture.client->appSignIn(Json::object());
+            ADD_FAILURE() << "no failure";
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.message(), c.message);
+            EXPECT_EQ(error.status(), c.status);
+            EXPECT_EQ(error.errors(), c.errors);
+            const Json data = Json::parse(c.body, nullptr, false);
+            EXPECT_EQ(error.data(), data.is_discarded() ? Json::object() : data);
+            EXPECT_EQ(error.needsTwoFactorCode(), c.errors.contains("two_factor_code"));
+        }
+    }
+}
+
+TEST(ApiClient, ReadsASuccessBodyThatIsNotJsonAsAnEmptyObject) {
+    for (const std::string body : {"", "OK", "<html></html>"}) {
+        Fixture fixture([&](const HttpRequest&) { return FakeTransport::answer(200, body); });
+        EXPECT_EQ(fixture.client->pull(0), Json::object());
+    }
+}
+
+TEST(ApiClient, TellsABusinessChoiceApart) {
+    Fixture fixture([](const HttpRequest&) {
+        return FakeTransport::answer(
+            409,
+            R"({"choose_business":true,"ticket":"t-1","businesses":[{"code":"B1","name":"One"}]})");
+    });
+    try {
+        fixture.client->appSignIn(Json::object());
+        FAIL() << "no failure";
+    } catch (const ApiError& error) {
+        EXPECT_TRUE(error.isBusinessChoice());
+        EXPECT_EQ(error.data()["ticket"], "t-1");
+        EXPECT_EQ(error.message(), "HTTP 409");
+    }
+}
+
+}  // namespace
+}  // namespace quendrix
