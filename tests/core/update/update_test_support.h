@@ -67,6 +67,13 @@ class TempDir {
 class FakeTransport : public HttpTransport {
   public:
     struct Answer {
+        Answer(int status = 200, std::string body = {}, HttpHeaders headers = {},
+               std::vector<size_t> chunks = {}, std::string error = {})
+            : status(status),
+              body(std::move(body)),
+              headers(std::move(headers)),
+              chunks(std::move(chunks)),
+              error(std::move(error)) {}
         int status = 200;
         std::string body;
         HttpHeaders headers;

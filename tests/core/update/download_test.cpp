@@ -1,0 +1,96 @@
+#include "core/update/download.h"
+
+#include <gtest/gtest.h>
+
+#include "core/update/update_error.h"
+#include "update_test_support.h"
+
+namespace quendrix {
+namespace {
+
+using testing::FakeTransport;
+
+constexpr const char* kUrl = "https://site.test/downloads/quendrix-1.3.2.exe";
+
+std::vector<Json> download(FakeTransport& transport, std::string* body = nullptr,
+                           const HttpHeaders& headers = {}) {
+    std::vector<Json> events;
+    std::string bytes = downloadPackage(
+        transport, kUrl, "1.3.1", [&](const DownloadEvent& e) { events.push_back(e.toJson()); },
+        headers);
+    if (body) *body = std::move(bytes);
+    return events;
+}
+
+std::string failure(FakeTransport& transport, const std::string& url = kUrl) {
+    std::vector<Json> events;
+    try {
+        downloadPackage(transport, url, "1.3.1",
+                        [&](const DownloadEvent& e) { events.push_back(e.toJson()); });
+    } catch (const UpdateError& error) {
+        EXPECT_TRUE(events.empty()) << "events sent for a failed download";
+        return error.what();
+    }
+    return "downloaded";
+}
+
+TEST(Download, EventsInOrderWithTheContentLength) {
+    FakeTransport transport;
+    const std::string body(1000, 'x');
+    transport.answer(kUrl, {200, body, {{"content-length", "1000"}}, {333, 333, 334}});
+    std::string received;
+    const auto events = download(transport, &received);
+    EXPECT_EQ(received, body);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0], Json::parse(R"({"event":"Started","data":{"contentLength":1000}})"));
+    EXPECT_EQ(events[1], Json::parse(R"({"event":"Progress","data":{"chunkLength":333}})"));
+    EXPECT_EQ(events[2], Json::parse(R"({"event":"Progress","data":{"chunkLength":333}})"));
+    EXPECT_EQ(events[3], Json::parse(R"({"event":"Progress","data":{"chunkLength":334}})"));
+    EXPECT_EQ(events[4], Json::parse(R"({"event":"Finished","data":null})"));
+}
+
+TEST(Download, WithoutContentLengthStartedCarriesNone) {
+    FakeTransport transport;
+    transport.answer(kUrl, {200, "abcdef", {}, {2, 4}});
+    const auto events = download(transport);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_TRUE(events[0]["data"]["contentLength"].is_null());
+    EXPECT_EQ(events[2]["data"]["chunkLength"], 4);
+}
+
+TEST(Download, RequestHeaders) {
+    FakeTransport transport;
+    transport.answer(kUrl, {200, "x"});
+    download(transport);
+    download(transport, nullptr, {{"accept", "*/*"}});
+    const auto requests = transport.requests();
+    EXPECT_EQ(requests[0].headers, (HttpHeaders{{"Accept", "application/octet-stream"},
+                                                {"User-Agent", "quendrix-updater/1.3.1"}}));
+    EXPECT_EQ(requests[1].headers,
+              (HttpHeaders{{"accept", "*/*"}, {"User-Agent", "quendrix-updater/1.3.1"}}));
+}
+
+TEST(Download, Failures) {
+    FakeTransport transport;
+    transport.answer(kUrl, {404, "<html>Not found</html>"});
+    EXPECT_EQ(failure(transport), "Download request failed with status: 404");
+    transport.answer(kUrl, {302, ""});
+    EXPECT_EQ(failure(transport), "Download request failed with status: 302");
+    transport.answer(kUrl, {0, "", {}, {}, "Connection reset by peer"});
+    EXPECT_EQ(failure(transport), "Connection reset by peer");
+    EXPECT_EQ(failure(transport, "http://site.test/downloads/q.exe"),
+              "The update package address must use a secure protocol like `https`.");
+    EXPECT_EQ(transport.requests().size(), 3u);  // the http address was never asked
+}
+
+TEST(Download, ContentLengthParsing) {
+    EXPECT_EQ(parseContentLength("1000"), 1000u);
+    EXPECT_EQ(parseContentLength("0"), 0u);
+    EXPECT_FALSE(parseContentLength(std::nullopt));
+    EXPECT_FALSE(parseContentLength(""));
+    EXPECT_FALSE(parseContentLength("12ab"));
+    EXPECT_FALSE(parseContentLength("-1"));
+}
+
+}  // namespace
+}  // namespace quendrix
