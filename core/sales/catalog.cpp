@@ -76,8 +76,19 @@ std::vector<SearchResult> searchStore(LocalStore& store, std::string_view text) 
         candidates = store.all("product_variant");
         std::erase_if(candidates, [](const Json& v) { return !isActive(v); });
     }
+    // Barcode hits are few: fetch their products one by one; a name search needs them all.
     std::unordered_map<std::string, Json> products;
-    for (auto& p : store.all("product")) products.emplace(lookupKey(field(p, "id")), std::move(p));
+    if (byBarcode) {
+        for (const Json& v : candidates) {
+            const Json& productId = field(v, "product_id");
+            if (!productId.is_string() && !productId.is_number()) continue;
+            if (auto p = store.get("product", productId))
+                products.emplace(lookupKey(productId), std::move(*p));
+        }
+    } else {
+        for (auto& p : store.all("product"))
+            products.emplace(lookupKey(field(p, "id")), std::move(p));
+    }
 
     const std::string t = lowerText(T);
     for (const Json& v : candidates) {
