@@ -1,5 +1,7 @@
 #include "core/milk/milk_screen_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -62,6 +64,20 @@ RecordedDelivery MilkScreenState::saveRow(LocalStore& store, std::size_t index,
     const RoundRow& row = m_rows[index];
     double quantity = saveQuantity(given, quantityText(row.id));
     return recordDelivery(store, row.sub, m_day, quantity);
+}
+
+std::string stepQuantityText(std::string_view typed, int direction) {
+    constexpr double kStep = 0.25;
+    double value = 0;
+    try {
+        value = saveQuantity(std::nullopt, typed);
+    } catch (const MilkQuantityError&) {
+        value = 0;
+    }
+    // A value off the grid goes to the grid line on that side first, as number fields do.
+    const double steps = value / kStep;
+    double n = direction > 0 ? std::floor(steps + 1e-9) + 1 : std::ceil(steps - 1e-9) - 1;
+    return formatQuantity(std::max(0.0, n * kStep));
 }
 
 std::string telLink(std::string_view phone) {

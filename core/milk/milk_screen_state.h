@@ -59,6 +59,10 @@ class MilkScreenState {
     std::map<std::string, std::string> m_quantityTexts;
 };
 
+// The quantity field's up (+1) or down (-1) step: to the next multiple of 0.25 in that
+// direction, never below 0. A text that is not a number steps from 0.
+std::string stepQuantityText(std::string_view typed, int direction);
+
 // "tel:" and the phone with everything but digits and "+" left out.
 std::string telLink(std::string_view phone);
 

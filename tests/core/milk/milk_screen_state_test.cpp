@@ -134,6 +134,21 @@ TEST(MilkScreenDay, ChipsMoveByOneCalendarDay) {
     EXPECT_EQ(state.day(), "2024-06-02");
 }
 
+TEST(StepQuantity, MovesAlongQuarterStepsAndStopsAtZero) {
+    struct Case {
+        const char* typed;
+        int direction;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"2", 1, "2.25"}, Case{"2", -1, "1.75"}, Case{"1,1", 1, "1.25"}, Case{"1.1", -1, "1"},
+          Case{"0", -1, "0"}, Case{"0.1", -1, "0"}, Case{"", 1, "0.25"}, Case{"abc", 1, "0.25"},
+          Case{"-3", 1, "0.25"}, Case{"0.75", 1, "1"}}) {
+        EXPECT_EQ(stepQuantityText(c.typed, c.direction), c.expected)
+            << c.typed << " " << c.direction;
+    }
+}
+
 TEST(TelLink, KeepsOnlyDigitsAndPlus) {
     EXPECT_EQ(telLink("+92 (300) 123-4567"), "tel:+923001234567");
     EXPECT_EQ(telLink("0300-1234567 ext"), "tel:03001234567");
