@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/platform/paths.h"
+#include "core/store/json_writer.h"
 #include "core/store/local_store_internal.h"
 #include "core/store/store_schema.h"
 #include "core/store/utf16_collation.h"
@@ -90,6 +91,7 @@ struct LocalStore::Impl {
     std::vector<Scope> scopes;  // open write transaction, then its savepoints
     int readDepth = 0;
     std::uint64_t changes = 0;
+    std::string buffer;  // the record text being written; reused to spare allocations
 
     ~Impl() {
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -209,11 +211,12 @@ struct LocalStore::Impl {
             }
             keyParts.push_back(&*it);
         }
-        std::string doc;
+        std::string& doc = buffer;
+        doc.clear();
         try {
-            doc = record.dump(-1, ' ', false, Json::error_handler_t::strict);
-        } catch (const Json::exception&) {
-            throw StoreError("A record of table \"" + t.name + "\" holds text that is not UTF-8");
+            store::appendJson(record, doc);
+        } catch (const StoreError& e) {
+            throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
         }
         beforeWrite(t);
         sqlite3_stmt* s = statement(t.upsert);

@@ -1,0 +1,160 @@
+#include "core/store/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace quendrix::store {
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 (overlong forms, surrogates and code
+// points above U+10FFFF are not valid).
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = at(i);
+    const std::size_t left = s.size() - i;
+    const auto cont = [&](std::size_t k) { return (at(i + k) & 0xC0) == 0x80; };
+    if (b0 >= 0xC2 && b0 <= 0xDF) return left >= 2 && cont(1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3 || !cont(1) || !cont(2)) return 0;
+        if (b0 == 0xE0 && at(i + 1) < 0xA0) return 0;   // overlong
+        if (b0 == 0xED && at(i + 1) >= 0xA0) return 0;  // surrogate
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left < 4 || !cont(1) || !cont(2) || !cont(3)) return 0;
+        if (b0 == 0xF0 && at(i + 1) < 0x90) return 0;
+        if (b0 == 0xF4 && at(i + 1) >= 0x90) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+void appendString(const std::string& s, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        // Copy the longest run that needs no escape and is plain ASCII in one go.
+        std::size_t run = i;
+        while (run < n) {
+            const auto c = static_cast<unsigned char>(s[run]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+            ++run;
+        }
+        out.append(s, i, run - i);
+        i = run;
+        if (i == n) break;
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const std::size_t len = utf8Length(s, i);
+            if (len == 0) throw StoreError("A record holds text that is not UTF-8");
+            out.append(s, i, len);
+            i += len;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0x0F]);
+        }
+        ++i;
+    }
+    out.push_back('"');
+}
+
+template <typename T>
+void appendInteger(T v, std::string& out) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendDouble(double v, std::string& out) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest round trip
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    out += text;
+    // Keep a whole double a double when read back.
+    if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
+}
+
+}  // namespace
+
+void appendJson(const Json& value, std::string& out) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            out.push_back('{');
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out.push_back(',');
+                first = false;
+                appendString(it.key(), out);
+                out.push_back(':');
+                appendJson(it.value(), out);
+            }
+            out.push_back('}');
+            break;
+        }
+        case Json::value_t::array: {
+            out.push_back('[');
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out.push_back(',');
+                first = false;
+                appendJson(element, out);
+            }
+            out.push_back(']');
+            break;
+        }
+        case Json::value_t::string:
+            appendString(value.get_ref<const std::string&>(), out);
+            break;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::number_integer:
+            appendInteger(value.get<std::int64_t>(), out);
+            break;
+        case Json::value_t::number_unsigned:
+            appendInteger(value.get<std::uint64_t>(), out);
+            break;
+        case Json::value_t::number_float:
+            appendDouble(value.get<double>(), out);
+            break;
+        case Json::value_t::binary:
+            throw StoreError("A record cannot hold binary values");
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            out += "null";
+            break;
+    }
+}
+
+}  // namespace quendrix::store
