@@ -1,0 +1,311 @@
+#include "app/controller/app_controller.h"
+
+#include <QDir>
+
+#include "app/controller/appearance.h"
+#include "app/controller/jobs.h"
+#include "app/controller/language.h"
+#include "app/controller/link_settings.h"
+#include "app/controller/network_watch.h"
+#include "app/controller/preferences.h"
+#include "app/models/bills_model.h"
+#include "app/models/home_model.h"
+#include "app/models/milk_model.h"
+#include "app/models/panel_model.h"
+#include "app/models/receipt_printer.h"
+#include "app/models/setup_model.h"
+#include "app/models/till_model.h"
+#include "app/models/update_model.h"
+#include "core/net/api_error.h"
+#include "core/sync/sync_engine.h"
+
+namespace quendrix {
+
+namespace {
+
+QString jsonText(const Json& record, const char* key) {
+    if (!record.is_object() || !record.contains(key) || !record[key].is_string()) return {};
+    return QString::fromStdString(record[key].get<std::string>());
+}
+
+const char* const kSyncing = "سنک ہو رہا ہے…";
+const char* const kReceived = "تبدیلیاں آ گئیں…";
+const char* const kComplete = "سنک مکمل";
+const char* const kSent = "بھیجے";
+const char* const kReceivedWord = "وصول";
+const char* const kRefused = "رد";
+const char* const kSignedOut = "یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔";
+const char* const kNoInternet = "انٹرنیٹ نہیں ہے۔ کام جاری رکھیں، بعد میں سنک کریں۔";
+
+}  // namespace
+
+AppController::AppController(const AppConfig& config, QObject* parent)
+    : AppController(config, SystemLooks::fromSystem(), parent) {}
+
+AppController::AppController(const AppConfig& config, const SystemLooks& looks, QObject* parent)
+    : QObject(parent), m_config(config) {
+    QDir().mkpath(m_config.dataDir);
+    m_prefs = std::make_unique<Preferences>(m_config.dataDir + QStringLiteral("/preferences.ini"));
+    m_language = new Language(*m_prefs, this);
+    m_appearance = new Appearance(*m_prefs, looks, this);
+    m_language->applyLanguage();
+    m_appearance->applyTheme();
+
+    m_store = openLocalStore(storePath().toStdString());
+    m_jobs = new Jobs(this);
+    m_now = QDateTime::currentDateTime();
+
+    m_setup = new SetupModel(*this, this);
+    m_till = new TillModel(*this, this);
+    m_bills = new BillsModel(*this, this);
+    m_receipt = new ReceiptPrinter(*this, this);
+    m_home = new HomeModel(*this, this);
+    m_panel = new PanelModel(*this, this);
+    m_milk = new MilkModel(*this, this);
+    m_update = new UpdateModel(*this, this);
+
+    m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
+
+    m_clockTimer.setInterval(kClockPeriodMs);
+    m_syncTimer.setInterval(kSyncPeriodMs);
+    m_updateTimer.setInterval(kUpdatePeriodMs);
+    connect(&m_clockTimer, &QTimer::timeout, this,
+            [this] { setNow(QDateTime::currentDateTime()); });
+    connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
+    connect(&m_updateTimer, &QTimer::timeout, this, [this] { m_update->runUpdateCheck(); });
+}
+
+AppController::~AppController() {
+    m_clockTimer.stop();
+    m_syncTimer.stop();
+    m_updateTimer.stop();
+    m_network.reset();
+    m_jobs->waitForDone();
+}
+
+QString AppController::storePath() const {
+    return m_config.dataDir + QStringLiteral("/business-pos.db");
+}
+
+void AppController::start() {
+    if (m_started) return;
+    m_started = true;
+    reloadLink();
+    m_apiBase = m_server.toStdString();
+    const bool linked = hasToken(*m_store);
+    setScreen(linked ? QStringLiteral("home") : QStringLiteral("setup"));
+    auto rest = [this, linked] {
+        refreshStatus();
+        m_till->refreshTillLists();
+        m_home->refreshHome();
+        m_clockTimer.start();
+        m_syncTimer.start();
+        m_update->runUpdateCheck();
+        m_updateTimer.start();
+        if (linked) autoSync();
+        if (m_config.watchNetwork) watchNetwork();
+        Q_EMIT started();
+    };
+    if (!linked && !m_setup->pendingPairCode().isEmpty()) {
+        m_setup->takePendingPairCode();
+        setScreen(QStringLiteral("loading"));
+        m_setup->pairWithCode([this, rest] {
+            if (m_screen == QStringLiteral("loading")) setScreen(QStringLiteral("setup"));
+            rest();
+        });
+        return;
+    }
+    rest();
+}
+
+void AppController::watchNetwork() {
+    m_network = std::make_unique<NetworkWatch>();
+    if (!m_network->available()) return;
+    const bool online = m_network->online();
+    if (online != m_online) {
+        m_online = online;
+        Q_EMIT onlineChanged();
+    }
+    m_network->onChange = [this](bool online) { online ? handleOnline() : handleOffline(); };
+}
+
+void AppController::reloadLink() {
+    const auto server = getSetting(*m_store, "server");
+    m_server = server && server->is_string() ? QString::fromStdString(server->get<std::string>())
+                                             : QString();
+    m_business = getSetting(*m_store, "business").value_or(Json());
+    m_device = getSetting(*m_store, "device").value_or(Json());
+    Q_EMIT linkChanged();
+}
+
+void AppController::setScreen(const QString& screen) {
+    if (screen == m_screen) return;
+    m_screen = screen;
+    Q_EMIT screenChanged();
+}
+
+bool AppController::working() const {
+    return m_screen != QStringLiteral("loading") && m_screen != QStringLiteral("setup");
+}
+
+void AppController::setNote(const QString& note) {
+    if (note == m_note) return;
+    m_note = note;
+    Q_EMIT noteChanged();
+}
+
+void AppController::setError(const QString& error) {
+    if (error == m_error) return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void AppController::setNow(const QDateTime& now) {
+    m_now = now;
+    Q_EMIT nowChanged();
+}
+
+QString AppController::businessName() const { return jsonText(m_business, "name"); }
+QString AppController::deviceName() const { return jsonText(m_device, "name"); }
+
+QString AppController::detectPlatform() const {
+    return m_config.hostPresent ? QStringLiteral("windows") : QStringLiteral("web");
+}
+
+QString AppController::tr(const QString& urdu) const { return m_language->tr(urdu); }
+
+void AppController::navigate(const QString& target) {
+    setError(QString());
+    if (target == QStringLiteral("bills")) {
+        m_bills->loadBillsList();
+        return;
+    }
+    setScreen(target);
+    if (target == QStringLiteral("home")) {
+        m_home->refreshHome();
+    } else if (target == QStringLiteral("milk")) {
+        m_milk->loadRound();
+    } else if (target == QStringLiteral("pos")) {
+        QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
+    }
+}
+
+void AppController::openPanel() { m_home->openPanelPage(QString()); }
+
+void AppController::refreshStatus() {
+    m_pendingCount = static_cast<int>(quendrix::pendingCount(*m_store));
+    const auto last = getSetting(*m_store, "last_sync_at");
+    m_lastSyncAt =
+        last && last->is_string() ? QString::fromStdString(last->get<std::string>()) : QString();
+    Q_EMIT statusChanged();
+}
+
+void AppController::autoSync() {
+    if (!m_online || m_syncing || !working()) return;
+    if (!hasToken(*m_store)) return;
+    runSync(true);
+}
+
+void AppController::afterSave() {
+    refreshStatus();
+    m_home->refreshHome();
+    if (m_online) runSync(false);
+}
+
+void AppController::runSync(bool quiet) {
+    if (m_syncing) return;
+    m_syncing = true;
+    Q_EMIT syncingChanged();
+    if (!quiet) {
+        setError(QString());
+        setNote(tr(QString::fromUtf8(kSyncing)));
+    }
+    const std::string base = m_apiBase;
+    const std::string path = storePath().toStdString();
+    m_jobs->run(
+        this,
+        [this, base, path, quiet] {
+            auto store = LocalStore::open(path);
+            auto client = makeStoreClient(base, *store);
+            return syncAll(*store, *client, [this, quiet](std::int64_t received) {
+                if (quiet) return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, received] {
+                        if (m_syncing)
+                            setNote(QString::number(received) + QLatin1Char(' ') +
+                                    tr(QString::fromUtf8(kReceived)));
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
+        [this, quiet](SyncResult result) {
+            if (!quiet || result.rejected > 0) {
+                const QString sep = m_language->code() == QStringLiteral("en")
+                                        ? QStringLiteral(",")
+                                        : QString::fromUtf8("،");
+                QString line = tr(QString::fromUtf8(kComplete)) + QStringLiteral(": ") +
+                               QString::number(result.sent) + QLatin1Char(' ') +
+                               tr(QString::fromUtf8(kSent)) + sep + QLatin1Char(' ') +
+                               QString::number(result.received) + QLatin1Char(' ') +
+                               tr(QString::fromUtf8(kReceivedWord));
+                if (result.rejected > 0)
+                    line += sep + QLatin1Char(' ') + QString::number(result.rejected) +
+                            QLatin1Char(' ') + tr(QString::fromUtf8(kRefused));
+                setNote(line);
+            }
+            m_till->refreshTillLists();
+            m_home->refreshHome();
+            if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
+            finishSync(true);
+        },
+        [this, quiet](std::exception_ptr error) {
+            int status = -1;
+            QString message;
+            try {
+                std::rethrow_exception(error);
+            } catch (const ApiError& e) {
+                status = e.status();
+                message = QString::fromStdString(e.message());
+            } catch (const std::exception& e) {
+                message = QString::fromStdString(e.what());
+            }
+            if (quiet && status == 0) {
+                finishSync(false);
+                return;
+            }
+            if (status == 401)
+                setError(tr(QString::fromUtf8(kSignedOut)));
+            else if (status == 0)
+                setError(tr(QString::fromUtf8(kNoInternet)));
+            else
+                setError(message);
+            setNote(QString());
+            finishSync(false);
+        });
+}
+
+void AppController::finishSync(bool ok) {
+    m_syncing = false;
+    Q_EMIT syncingChanged();
+    refreshStatus();
+    Q_EMIT syncFinished(ok);
+}
+
+void AppController::handleOnline() {
+    if (!m_online) {
+        m_online = true;
+        Q_EMIT onlineChanged();
+    }
+    autoSync();
+    m_update->runUpdateCheck();
+}
+
+void AppController::handleOffline() {
+    if (m_online) {
+        m_online = false;
+        Q_EMIT onlineChanged();
+    }
+}
+
+}  // namespace quendrix

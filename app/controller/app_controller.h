@@ -1,0 +1,224 @@
+// The root of the interface: the screen shown, the state the screens share, the
+// timers, online and offline events and the sync runs. It creates and owns one
+// view-model per screen. Lives on the UI thread; every member is UI-thread only.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+class Appearance;
+class NetworkWatch;
+class Jobs;
+class Language;
+class Preferences;
+class SetupModel;
+class TillModel;
+class BillsModel;
+class ReceiptPrinter;
+class HomeModel;
+class PanelModel;
+class MilkModel;
+class UpdateModel;
+struct SystemLooks;
+
+// What the host (or a test) gives the controller.
+struct AppConfig {
+    QString dataDir;           // holds business-pos.db and preferences.ini
+    QString websiteUrl;        // the service's website (build setting, or a development override)
+    QString startAddress;      // e.g. quendrix://localhost/?pair=ABCD-1234; empty when none
+    bool hostPresent = true;   // the desktop host runs the interface
+    bool watchNetwork = true;  // follow the system's online and offline events
+};
+
+class AppController : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("app/controller/appearance.h")
+    Q_MOC_INCLUDE("app/controller/jobs.h")
+    Q_MOC_INCLUDE("app/controller/language.h")
+    Q_MOC_INCLUDE("app/models/setup_model.h")
+    Q_MOC_INCLUDE("app/models/till_model.h")
+    Q_MOC_INCLUDE("app/models/bills_model.h")
+    Q_MOC_INCLUDE("app/models/receipt_printer.h")
+    Q_MOC_INCLUDE("app/models/home_model.h")
+    Q_MOC_INCLUDE("app/models/panel_model.h")
+    Q_MOC_INCLUDE("app/models/milk_model.h")
+    Q_MOC_INCLUDE("app/models/update_model.h")
+    Q_PROPERTY(QString screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(bool working READ working NOTIFY screenChanged)
+    Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY statusChanged)
+    Q_PROPERTY(QString lastSyncAt READ lastSyncAt NOTIFY statusChanged)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
+    Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(QString businessName READ businessName NOTIFY linkChanged)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY linkChanged)
+    Q_PROPERTY(QString server READ server NOTIFY linkChanged)
+    Q_PROPERTY(QString websiteUrl READ websiteUrl CONSTANT)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    Q_PROPERTY(quendrix::Language* language READ language CONSTANT)
+    Q_PROPERTY(quendrix::Appearance* appearance READ appearance CONSTANT)
+    Q_PROPERTY(quendrix::Jobs* jobs READ jobs CONSTANT)
+    Q_PROPERTY(quendrix::SetupModel* setup READ setup CONSTANT)
+    Q_PROPERTY(quendrix::TillModel* till READ till CONSTANT)
+    Q_PROPERTY(quendrix::BillsModel* bills READ bills CONSTANT)
+    Q_PROPERTY(quendrix::ReceiptPrinter* receipt READ receipt CONSTANT)
+    Q_PROPERTY(quendrix::HomeModel* home READ home CONSTANT)
+    Q_PROPERTY(quendrix::PanelModel* panel READ panel CONSTANT)
+    Q_PROPERTY(quendrix::MilkModel* milk READ milk CONSTANT)
+    Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
+
+  public:
+    static constexpr int kClockPeriodMs = 60'000;
+    static constexpr int kSyncPeriodMs = 300'000;
+    static constexpr int kUpdatePeriodMs = 21'600'000;
+
+    // Creation: applies language and theme, opens the store, reads the start address.
+    // Throws StoreError when the store cannot be opened.
+    explicit AppController(const AppConfig& config, QObject* parent = nullptr);
+    AppController(const AppConfig& config, const SystemLooks& looks, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // Start-up, once the window is on screen: decides the screen, pairs when asked,
+    // refreshes, starts the timers and the network watch.
+    void start();
+
+    // ---- shared state ----
+    QString screen() const { return m_screen; }
+    void setScreen(const QString& screen);
+    // Any screen other than "loading" and "setup".
+    bool working() const;
+    bool online() const { return m_online; }
+    int pendingCount() const { return m_pendingCount; }
+    QString lastSyncAt() const { return m_lastSyncAt; }
+    bool syncing() const { return m_syncing; }
+    QString note() const { return m_note; }
+    void setNote(const QString& note);
+    QString error() const { return m_error; }
+    void setError(const QString& error);
+    QString businessName() const;
+    QString deviceName() const;
+    QString server() const { return m_server; }
+    QString websiteUrl() const { return m_config.websiteUrl; }
+    QDateTime now() const { return m_now; }
+    void setNow(const QDateTime& now);
+    Json business() const { return m_business; }
+    Json device() const { return m_device; }
+    const AppConfig& config() const { return m_config; }
+
+    // The UI thread's store connection (quick writes and every screen read).
+    LocalStore& store() { return *m_store; }
+    // Where jobs open their own connection.
+    QString storePath() const;
+    // Slow work off the UI thread.
+    Jobs* jobs() const { return m_jobs; }
+    Preferences& preferences() { return *m_prefs; }
+    Language* language() const { return m_language; }
+    Appearance* appearance() const { return m_appearance; }
+
+    // ---- screens ----
+    SetupModel* setup() const { return m_setup; }
+    TillModel* till() const { return m_till; }
+    BillsModel* bills() const { return m_bills; }
+    ReceiptPrinter* receipt() const { return m_receipt; }
+    HomeModel* home() const { return m_home; }
+    PanelModel* panel() const { return m_panel; }
+    MilkModel* milk() const { return m_milk; }
+    UpdateModel* update() const { return m_update; }
+
+    // ---- operations offered to the screens ----
+    // "windows" in the desktop host, "web" otherwise.
+    Q_INVOKABLE QString detectPlatform() const;
+    Q_INVOKABLE void navigate(const QString& target);
+    Q_INVOKABLE void runSync(bool quiet);
+    Q_INVOKABLE void autoSync();
+    Q_INVOKABLE void refreshStatus();
+    // After a bill is saved: status, home figures, then a visible sync when online.
+    Q_INVOKABLE void afterSave();
+    Q_INVOKABLE void openPanel();
+    // The text to show for an Urdu source text (the core table while English is on).
+    Q_INVOKABLE QString tr(const QString& urdu) const;
+    // Reads `server`, `business` and `device` from the store again (after linking).
+    void reloadLink();
+    // The address the controller's API client talks to (the linked server, or the
+    // address of the linking request under way). Jobs capture it on the UI thread.
+    std::string apiBase() const { return m_apiBase; }
+    void setApiBase(const QString& address) { m_apiBase = address.toStdString(); }
+
+    // The system's network events; the watcher calls them, tests may too.
+    void handleOnline();
+    void handleOffline();
+
+    // The start address as shown after creation (cleaned of a pairing query).
+    QString shownAddress() const { return m_shownAddress; }
+
+    // Timers, for tests.
+    QTimer& clockTimer() { return m_clockTimer; }
+    QTimer& syncTimer() { return m_syncTimer; }
+    QTimer& updateTimer() { return m_updateTimer; }
+
+  Q_SIGNALS:
+    void screenChanged();
+    void onlineChanged();
+    void statusChanged();
+    void syncingChanged();
+    void noteChanged();
+    void errorChanged();
+    void linkChanged();
+    void nowChanged();
+    // After every sync run has ended (with its refreshes); `ok` is false on failure.
+    void syncFinished(bool ok);
+    // Start-up has finished (after a start-up pairing and its first sync).
+    void started();
+    // Asks the window to put the focus into the till's search box.
+    void tillFocusRequested();
+
+  private:
+    void finishSync(bool ok);
+    void watchNetwork();
+
+    AppConfig m_config;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<LocalStore> m_store;
+    Jobs* m_jobs = nullptr;
+    Language* m_language = nullptr;
+    Appearance* m_appearance = nullptr;
+
+    SetupModel* m_setup = nullptr;
+    TillModel* m_till = nullptr;
+    BillsModel* m_bills = nullptr;
+    ReceiptPrinter* m_receipt = nullptr;
+    HomeModel* m_home = nullptr;
+    PanelModel* m_panel = nullptr;
+    MilkModel* m_milk = nullptr;
+    UpdateModel* m_update = nullptr;
+
+    QString m_screen = QStringLiteral("loading");
+    QString m_server;
+    std::string m_apiBase;
+    Json m_business;
+    Json m_device;
+    bool m_online = true;
+    int m_pendingCount = 0;
+    QString m_lastSyncAt;
+    bool m_syncing = false;
+    QString m_note;
+    QString m_error;
+    QDateTime m_now;
+
+    QTimer m_clockTimer;
+    QTimer m_syncTimer;
+    QTimer m_updateTimer;
+    bool m_started = false;
+    QString m_shownAddress;
+    std::unique_ptr<NetworkWatch> m_network;
+};
+
+}  // namespace quendrix

@@ -1,0 +1,36 @@
+#include "app/controller/jobs.h"
+
+#include <QMetaObject>
+
+namespace quendrix {
+
+Jobs::Jobs(QObject* parent) : QObject(parent) { m_pool.setMaxThreadCount(4); }
+
+Jobs::~Jobs() { m_pool.waitForDone(); }
+
+void Jobs::waitForDone() { m_pool.waitForDone(); }
+
+void Jobs::started() {
+    ++m_running;
+    Q_EMIT runningChanged();
+}
+
+void Jobs::finished() {
+    --m_running;
+    Q_EMIT runningChanged();
+}
+
+// Called on a pool thread: queue the reply to the context's thread, then mark the
+// job finished on this object's thread, after the reply has run.
+void Jobs::post(QObject* context, std::function<void()> call) {
+    QPointer<QObject> ctx(context);
+    QMetaObject::invokeMethod(
+        this,
+        [this, ctx, call = std::move(call)]() mutable {
+            if (ctx) call();
+            finished();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace quendrix

@@ -1,0 +1,73 @@
+// Runs slow work (network, a sync with its own store connection) on a small thread
+// pool and hands the result back on the thread of a context object (the UI thread).
+// Create and call on the UI thread; the work functions run on pool threads.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace quendrix {
+
+class Jobs : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int running READ running NOTIFY runningChanged)
+
+  public:
+    explicit Jobs(QObject* parent = nullptr);
+    ~Jobs() override;
+
+    // Runs `work()` on the pool. Then, on `context`'s thread: `done(result)` (or
+    // `done()` for void work) when it returned, `failed(exception_ptr)` when it threw.
+    // Nothing is called back when `context` is gone by then.
+    template <class Work, class Done, class Failed>
+    void run(QObject* context, Work work, Done done, Failed failed);
+
+    int running() const { return m_running; }
+    // Blocks until every started job has finished (tests and shutdown only).
+    void waitForDone();
+
+  Q_SIGNALS:
+    void runningChanged();
+
+  private:
+    void started();
+    void finished();
+    void post(QObject* context, std::function<void()> call);
+
+    QThreadPool m_pool;
+    int m_running = 0;
+};
+
+template <class Work, class Done, class Failed>
+void Jobs::run(QObject* context, Work work, Done done, Failed failed) {
+    started();
+    QPointer<Jobs> self(this);
+    QPointer<QObject> ctx(context);
+    m_pool.start([self, ctx, work = std::move(work), done = std::move(done),
+                  failed = std::move(failed)]() mutable {
+        using Result = std::invoke_result_t<Work&>;
+        std::function<void()> reply;
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                work();
+                reply = [done = std::move(done)]() mutable { done(); };
+            } else {
+                auto result = std::make_shared<Result>(work());
+                reply = [done = std::move(done), result]() mutable { done(std::move(*result)); };
+            }
+        } catch (...) {
+            reply = [failed = std::move(failed), error = std::current_exception()]() mutable {
+                failed(error);
+            };
+        }
+        if (self) self->post(ctx, std::move(reply));
+    });
+}
+
+}  // namespace quendrix

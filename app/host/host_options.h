@@ -1,0 +1,36 @@
+// The command line and environment of the till: the start address and the
+// development switches. Any thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quendrix {
+
+struct HostOptions {
+    // quendrix://…/?pair=CODE given as an argument; empty when none.
+    QString startAddress;
+    // --server URL or QUENDRIX_SERVER: the website address in place of the built-in one.
+    QString server;
+    // --data-dir DIR or QUENDRIX_DATA_DIR: where the store and preferences live.
+    QString dataDir;
+    // --screenshot-after-sync FILE: write a PNG of the window after the first sync, then quit.
+    QString screenshotAfterSync;
+    // The process's own arguments (without the program) minus a consumed start address,
+    // for a restart.
+    QStringList restartArguments;
+    // A message for the user when the command line cannot be used.
+    QString error;
+};
+
+// `arguments` without the program name; `env` looks up an environment variable.
+HostOptions parseHostOptions(const QStringList& arguments,
+                             const std::function<QString(const char*)>& env);
+HostOptions parseHostOptions(const QStringList& arguments);
+
+// Where the store and the preferences live by default:
+// %LOCALAPPDATA%\com.quendrix.pos.desktop, $XDG_DATA_HOME/com.quendrix.pos.desktop.
+QString defaultDataDir();
+
+}  // namespace quendrix

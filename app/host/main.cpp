@@ -1,0 +1,63 @@
+// The till's executable: builds its context on an 8 MiB start-up thread, opens the
+// one window and runs the event loop on the main thread.
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <optional>
+
+#include "app/controller/app_controller.h"
+#include "app/host/host_context.h"
+#include "app/host/identity.h"
+#include "app/host/main_window.h"
+#include "app/host/restart.h"
+#include "app/host/startup_thread.h"
+#include "app/host/url_scheme.h"
+
+using namespace quendrix;
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    std::optional<HostContext> context;
+    std::string failure;
+    const bool threadRan = runOnStartupThread([&] {
+        try {
+            context = buildHostContext(arguments);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    if (!threadRan) fatalStop(kThreadFailedMessage);
+    if (!context) fatalStop(kContextFailedMessage, failure.c_str());
+
+    QCoreApplication::setOrganizationName(QString::fromLatin1(identity::kCompany));
+    QCoreApplication::setApplicationName(QString::fromLatin1(identity::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(identity::kVersion));
+    QtWebEngineQuick::initialize();
+    QApplication application(argc, argv);
+
+    // The update facility first, then the process facility; nothing else.
+    setRestartArguments(context->options.restartArguments);
+    registerUrlScheme();
+
+    try {
+        AppController app(context->config);
+        MainWindow window(app);
+        const QString shot = context->options.screenshotAfterSync;
+        if (!shot.isEmpty()) {
+            QObject::connect(&app, &AppController::syncFinished, &application, [&window, shot] {
+                // One more frame so the finished sync's lines are drawn.
+                QTimer::singleShot(300, [&window, shot] {
+                    const bool saved = window.grab().save(shot, "PNG");
+                    QCoreApplication::exit(saved ? 0 : 1);
+                });
+            });
+        }
+        QTimer::singleShot(0, &app, [&app] { app.start(); });
+        return application.exec();
+    } catch (const std::exception& e) {
+        fatalStop(kBuildFailedMessage, e.what());
+    }
+}

@@ -1,0 +1,15 @@
+// The application's own address scheme quendrix://, registered for the current user
+// on Windows so that a pairing link opens the till. UI thread only.
+#pragma once
+
+#include <QString>
+
+namespace quendrix {
+
+// Points HKCU\Software\Classes\quendrix at this executable; a no-op elsewhere.
+void registerUrlScheme();
+
+// The command that opens an address with `executable`: "\"<exe>\" \"%1\"".
+QString urlSchemeCommand(const QString& executable);
+
+}  // namespace quendrix

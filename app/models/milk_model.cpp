@@ -1,0 +1,143 @@
+#include "app/models/milk_model.h"
+
+#include "app/controller/app_controller.h"
+#include "app/controller/language.h"
+#include "app/models/milk_rows.h"
+#include "core/milk/milk_days.h"
+#include "core/platform/clock.h"
+
+namespace quendrix {
+namespace {
+
+constexpr const char* kSaved = "محفوظ ہو گیا";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+MilkRowView viewOf(const RoundRow& row, const std::string& quantityText) {
+    MilkRowView v;
+    v.id = qs(row.id);
+    v.customer = qs(row.customer);
+    v.phone = row.phone ? qs(*row.phone) : QString();
+    v.tel = row.phone ? qs(telLink(*row.phone)) : QString();
+    v.address = row.address ? qs(*row.address) : QString();
+    v.shift = qs(row.shift);
+    v.product = qs(row.product);
+    v.status = qs(row.status);
+    v.quantity = row.quantity;
+    v.usual = row.usual;
+    v.usualText = qs(formatQuantity(row.usual));
+    v.quantityText = qs(quantityText);
+    return v;
+}
+
+}  // namespace
+
+MilkModel::MilkModel(AppController& app, QObject* parent)
+    : QObject(parent), m_app(app), m_state(localDay(nowMillis())), m_rows(new MilkRows(this)) {
+    // Names sort by the language's collation, so a change of language reorders.
+    connect(m_app.language(), &Language::changed, this, &MilkModel::reloadIfShown);
+}
+
+MilkModel::~MilkModel() = default;
+
+bool MilkModel::shown() const { return m_app.screen() == QStringLiteral("milk"); }
+
+void MilkModel::reloadIfShown() {
+    if (shown()) loadRound();
+}
+
+std::string MilkModel::locale() const { return m_app.language()->locale().toStdString(); }
+
+void MilkModel::loadRound() {
+    m_state.loadRound(m_app.store(), locale());
+
+    QVariantList routes;
+    for (const MilkRoute& r : m_state.routes()) {
+        routes.append(
+            QVariantMap{{QStringLiteral("id"), qs(r.id)}, {QStringLiteral("name"), qs(r.name)}});
+    }
+    if (routes != m_routes) {
+        m_routes = routes;
+        Q_EMIT routesChanged();
+    }
+
+    std::vector<MilkRowView> views;
+    views.reserve(m_state.rows().size());
+    for (const RoundRow& row : m_state.rows())
+        views.push_back(viewOf(row, m_state.quantityText(row.id)));
+    m_rows->setRows(std::move(views));
+    Q_EMIT roundChanged();
+}
+
+QString MilkModel::day() const { return qs(m_state.day()); }
+
+void MilkModel::setDay(const QString& day) {
+    std::string text = day.toStdString();
+    if (!dayNumber(text)) text.clear();
+    if (!m_state.setDay(std::move(text))) return;
+    Q_EMIT dayChanged();
+    reloadIfShown();
+}
+
+QString MilkModel::routeFilter() const { return qs(m_state.routeFilter()); }
+
+void MilkModel::setRouteFilter(const QString& routeId) {
+    if (!m_state.setRouteFilter(routeId.toStdString())) return;
+    Q_EMIT filtersChanged();
+    reloadIfShown();
+}
+
+QString MilkModel::shiftFilter() const { return qs(m_state.shiftFilter()); }
+
+void MilkModel::setShiftFilter(const QString& shift) {
+    if (!m_state.setShiftFilter(shift.toStdString())) return;
+    Q_EMIT filtersChanged();
+    reloadIfShown();
+}
+
+int MilkModel::houses() const { return m_state.summary().houses; }
+
+QString MilkModel::totalText() const { return qs(formatQuantity(m_state.summary().total)); }
+
+void MilkModel::shiftDay(int step) {
+    if (!m_state.shiftDay(step, localDay(nowMillis()))) return;
+    Q_EMIT dayChanged();
+    reloadIfShown();
+}
+
+void MilkModel::setQuantityText(int index, const QString& text) {
+    if (index < 0 || index >= m_rows->count()) return;
+    const auto& row = m_state.rows()[static_cast<std::size_t>(index)];
+    m_state.setQuantityText(row.id, text.toStdString());
+    m_rows->setQuantityText(index, text);
+}
+
+void MilkModel::stepQuantity(int index, int direction) {
+    if (index < 0 || index >= m_rows->count()) return;
+    const auto& row = m_state.rows()[static_cast<std::size_t>(index)];
+    setQuantityText(index, qs(stepQuantityText(m_state.quantityText(row.id), direction)));
+}
+
+void MilkModel::saveRow(int index) { save(index, std::nullopt); }
+
+void MilkModel::saveRowWith(int index, double quantity) { save(index, quantity); }
+
+void MilkModel::save(int index, std::optional<double> given) {
+    if (index < 0 || index >= static_cast<int>(m_state.rows().size())) return;
+    try {
+        m_state.saveRow(m_app.store(), static_cast<std::size_t>(index), given);
+    } catch (const MilkQuantityError& e) {
+        m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+        return;
+    } catch (const std::exception& e) {
+        // The store's own message; the typed text stays for another try.
+        m_app.setError(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));
+    loadRound();
+    m_app.refreshStatus();
+    if (m_app.online()) m_app.autoSync();
+}
+
+}  // namespace quendrix

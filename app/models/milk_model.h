@@ -1,0 +1,80 @@
+// The milk round screen: the day, route and shift filters, the routes, the due rows
+// with their typed quantities, and saving a row. Owned by the AppController; UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+#include "core/milk/milk_screen_state.h"
+
+namespace quendrix {
+
+class AppController;
+class MilkRows;
+
+class MilkModel : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("app/models/milk_rows.h")
+    Q_PROPERTY(QString day READ day WRITE setDay NOTIFY dayChanged)
+    Q_PROPERTY(QString routeFilter READ routeFilter WRITE setRouteFilter NOTIFY filtersChanged)
+    Q_PROPERTY(QString shiftFilter READ shiftFilter WRITE setShiftFilter NOTIFY filtersChanged)
+    Q_PROPERTY(QVariantList routes READ routes NOTIFY routesChanged)
+    Q_PROPERTY(quendrix::MilkRows* rows READ rows CONSTANT)
+    Q_PROPERTY(int houses READ houses NOTIFY roundChanged)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY roundChanged)
+
+  public:
+    explicit MilkModel(AppController& app, QObject* parent = nullptr);
+    ~MilkModel() override;
+
+    // Reloads routes, rows and quantity texts for the day and filters (navigate "milk",
+    // after each sync while the milk screen shows, after a change while it shows).
+    void loadRound();
+
+    QString day() const;
+    // A day YYYY-MM-DD; anything that is not a whole date (an emptied or half-typed
+    // field) makes the day empty, so nothing can be recorded for a day that is not one.
+    void setDay(const QString& day);
+    QString routeFilter() const;
+    void setRouteFilter(const QString& routeId);
+    QString shiftFilter() const;
+    void setShiftFilter(const QString& shift);
+    QVariantList routes() const { return m_routes; }
+    MilkRows* rows() const { return m_rows; }
+    int houses() const;
+    QString totalText() const;
+
+    // The previous (-1) or next (+1) day; from an empty day field, from today.
+    Q_INVOKABLE void shiftDay(int step);
+    // The text typed into row `index`'s quantity field.
+    Q_INVOKABLE void setQuantityText(int index, const QString& text);
+    // The field's up (+1) or down (-1) arrow: a quarter step, never below 0.
+    Q_INVOKABLE void stepQuantity(int index, int direction);
+    // "محفوظ" and Enter: records the typed quantity.
+    Q_INVOKABLE void saveRow(int index);
+    // "آج نہیں" (0) and "معمول" (the usual quantity).
+    Q_INVOKABLE void saveRowWith(int index, double quantity);
+
+    const MilkScreenState& state() const { return m_state; }
+
+  Q_SIGNALS:
+    void dayChanged();
+    void filtersChanged();
+    void routesChanged();
+    void roundChanged();
+
+  private:
+    bool shown() const;
+    void reloadIfShown();
+    void save(int index, std::optional<double> given);
+    std::string locale() const;
+
+    AppController& m_app;
+    MilkScreenState m_state;
+    MilkRows* m_rows = nullptr;
+    QVariantList m_routes;
+};
+
+}  // namespace quendrix

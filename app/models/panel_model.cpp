@@ -1,0 +1,1 @@
+#include "app/models/panel_model.h"

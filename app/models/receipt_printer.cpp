@@ -1,0 +1,1 @@
+#include "app/models/receipt_printer.h"

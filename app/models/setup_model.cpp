@@ -1,0 +1,240 @@
+#include "app/models/setup_model.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/jobs.h"
+#include "app/controller/link_settings.h"
+#include "core/net/api_client.h"
+#include "core/net/device_descriptor.h"
+
+namespace quendrix {
+
+namespace {
+
+const char* const kNoConnection = "ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔";
+
+QString stripTrailingSlashes(QString s) {
+    while (s.endsWith(QLatin1Char('/'))) s.chop(1);
+    return s;
+}
+
+QVariantList toList(const Json& businesses) {
+    QVariantList list;
+    if (!businesses.is_array()) return list;
+    for (const Json& b : businesses) {
+        QVariantMap m;
+        auto text = [&](const char* key) {
+            if (!b.is_object() || !b.contains(key)) return QString();
+            const Json& v = b[key];
+            return v.is_string() ? QString::fromStdString(v.get<std::string>())
+                                 : QString::fromStdString(v.dump());
+        };
+        m[QStringLiteral("code")] = text("code");
+        m[QStringLiteral("name")] = text("name");
+        list << m;
+    }
+    return list;
+}
+
+}  // namespace
+
+SetupModel::SetupModel(AppController& app, QObject* parent)
+    : QObject(parent), m_app(app), m_formServer(app.websiteUrl()) {}
+
+void SetupModel::setLogin(const QString& v) {
+    if (v == m_login) return;
+    m_login = v;
+    Q_EMIT formChanged();
+}
+
+void SetupModel::setPassword(const QString& v) {
+    if (v == m_password) return;
+    m_password = v;
+    Q_EMIT formChanged();
+}
+
+void SetupModel::setTwoFactorCode(const QString& v) {
+    if (v == m_twoFactorCode) return;
+    m_twoFactorCode = v;
+    Q_EMIT formChanged();
+}
+
+bool SetupModel::canSubmit() const { return !m_login.isEmpty() && !m_password.isEmpty(); }
+
+void SetupModel::setLinking(bool linking) {
+    if (linking == m_linking) return;
+    m_linking = linking;
+    Q_EMIT linkingChanged();
+}
+
+void SetupModel::setStep(const QString& step, QVariantList businesses) {
+    m_step = step;
+    m_businesses = std::move(businesses);
+    Q_EMIT stepChanged();
+}
+
+QString SetupModel::defaultDeviceName() const {
+    const QString platform = m_app.detectPlatform();
+    const char* name = platform == QStringLiteral("windows")   ? "کمپیوٹر"
+                       : platform == QStringLiteral("android") ? "موبائل"
+                                                               : "کاؤنٹر 1";
+    return m_app.tr(QString::fromUtf8(name));
+}
+
+QString SetupModel::readDeepLink(const QString& startAddress) {
+    if (startAddress.isEmpty()) return startAddress;
+    const QUrl url(startAddress);
+    if (!url.isValid()) return startAddress;
+    const QUrlQuery query(url);
+    const QString pair = query.queryItemValue(QStringLiteral("pair"), QUrl::FullyDecoded);
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9-]{8,12}$"));
+    if (valid.match(pair).hasMatch()) m_pendingPairCode = pair.toUpper();
+    const bool clean = !pair.isEmpty() ||
+                       !query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).isEmpty();
+    if (!clean) return startAddress;
+    QUrl shown(url);
+    shown.setQuery(QString());
+    shown.setFragment(QString());
+    return shown.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+void SetupModel::takePendingPairCode() {
+    m_pairCode = m_pendingPairCode;
+    Q_EMIT formChanged();
+}
+
+void SetupModel::pairWithCode(std::function<void()> done) {
+    if (m_linking) return;
+    setLinking(true);
+    m_app.setError(QString());
+    QString address = m_formServer.trimmed();
+    if (address.isEmpty()) address = m_app.server().trimmed();
+    address = stripTrailingSlashes(address);
+    m_app.setApiBase(address);
+
+    const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
+    const Json body = makePairBody(descriptor, m_pairCode.trimmed().toUpper().toStdString());
+    const std::string base = address.toStdString();
+    auto finish = [this, done] {
+        m_pendingPairCode.clear();
+        setLinking(false);
+        if (done) done();
+    };
+    m_app.jobs()->run(
+        this,
+        [base, body] {
+            return makeApiClient(ApiClientConfig{base, {}, {}})->pairDevice(body);
+        },
+        [this, address, finish](Json answer) {
+            m_pendingPairCode.clear();
+            saveLink(address, answer, finish);
+        },
+        [this, finish](std::exception_ptr error) {
+            showFailure(error, false);
+            finish();
+        });
+}
+
+void SetupModel::signIn(const QString& businessCode) {
+    if (m_linking) return;
+    setLinking(true);
+    m_app.setError(QString());
+    QString address = m_app.websiteUrl();
+    if (address.isEmpty()) address = m_app.server();
+    address = stripTrailingSlashes(address);
+    m_app.setApiBase(address);
+
+    const bool withBusiness = !businessCode.isEmpty();
+    const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
+    const Json body = withBusiness
+                          ? makeBusinessChoiceBody(descriptor, m_ticket.toStdString(),
+                                                   Json(businessCode.toStdString()))
+                          : makeSignInBody(descriptor, m_login.trimmed().toStdString(),
+                                           m_password.toStdString(), m_twoFactorCode.toStdString());
+    const std::string base = address.toStdString();
+    m_app.jobs()->run(
+        this,
+        [base, body] {
+            return makeApiClient(ApiClientConfig{base, {}, {}})->appSignIn(body);
+        },
+        [this, address](Json answer) {
+            m_ticket.clear();
+            setStep(QStringLiteral("login"), {});
+            saveLink(address, answer, [this] { setLinking(false); });
+        },
+        [this, withBusiness](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const ApiError& e) {
+                if (e.isBusinessChoice()) {
+                    const Json& data = e.data();
+                    m_ticket = data.contains("ticket") && data["ticket"].is_string()
+                                   ? QString::fromStdString(data["ticket"].get<std::string>())
+                                   : QString();
+                    setStep(QStringLiteral("choose"),
+                            toList(data.contains("businesses") ? data["businesses"] : Json()));
+                    setLinking(false);
+                    return;
+                }
+            } catch (...) {
+            }
+            showFailure(error, withBusiness);
+            setLinking(false);
+        });
+}
+
+void SetupModel::backToLogin() { setStep(QStringLiteral("login"), {}); }
+
+void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven) {
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        if (e.needsTwoFactorCode() && !m_twoStepShown) {
+            m_twoStepShown = true;
+            Q_EMIT twoStepShownChanged();
+        }
+        message = e.isOffline() ? m_app.tr(QString::fromUtf8(kNoConnection))
+                                : QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        message = QString::fromStdString(e.what());
+    }
+    if (businessGiven) {
+        m_ticket.clear();
+        setStep(QStringLiteral("login"), {});
+    }
+    m_app.setError(message);
+}
+
+void SetupModel::saveLink(const QString& address, const Json& answer, std::function<void()> done) {
+    LocalStore& store = m_app.store();
+    auto field = [&](const char* key) { return answer.contains(key) ? answer[key] : Json(); };
+    store.transaction({"meta"}, [&] {
+        putSetting(store, "server", address.toStdString());
+        storeToken(store, field("token").is_string() ? field("token").get<std::string>() : "");
+        putSetting(store, "device", field("device"));
+        putSetting(store, "business", field("business"));
+        if (answer.contains("user") && !answer["user"].is_null())
+            putSetting(store, "user", answer["user"]);
+        putSetting(store, "cursor", 0);
+    });
+    m_app.reloadLink();
+    m_password.clear();
+    m_pairCode.clear();
+    m_twoFactorCode.clear();
+    Q_EMIT formChanged();
+    m_app.setScreen(QStringLiteral("home"));
+    if (done) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(&m_app, &AppController::syncFinished, this, [connection, done](bool) {
+            QObject::disconnect(*connection);
+            done();
+        });
+    }
+    m_app.runSync(false);
+}
+
+}  // namespace quendrix

@@ -1,0 +1,92 @@
+// The setup screen: signing in (with the two-step code and the business choice) or
+// pairing with a code from the start address, then storing the link. UI thread only;
+// the requests run as jobs.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+class AppController;
+
+class SetupModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString step READ step NOTIFY stepChanged)
+    Q_PROPERTY(QVariantList businesses READ businesses NOTIFY stepChanged)
+    Q_PROPERTY(bool twoStepShown READ twoStepShown NOTIFY twoStepShownChanged)
+    Q_PROPERTY(bool linking READ linking NOTIFY linkingChanged)
+    Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY formChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY formChanged)
+    Q_PROPERTY(QString twoFactorCode READ twoFactorCode WRITE setTwoFactorCode NOTIFY formChanged)
+    Q_PROPERTY(QString pairCode READ pairCode NOTIFY formChanged)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
+
+  public:
+    explicit SetupModel(AppController& app, QObject* parent = nullptr);
+
+    QString step() const { return m_step; }
+    QVariantList businesses() const { return m_businesses; }
+    bool twoStepShown() const { return m_twoStepShown; }
+    bool linking() const { return m_linking; }
+    QString login() const { return m_login; }
+    void setLogin(const QString& v);
+    QString password() const { return m_password; }
+    void setPassword(const QString& v);
+    QString twoFactorCode() const { return m_twoFactorCode; }
+    void setTwoFactorCode(const QString& v);
+    QString pairCode() const { return m_pairCode; }
+    QString pendingPairCode() const { return m_pendingPairCode; }
+    QString formServer() const { return m_formServer; }
+    // The login and the password are both filled.
+    bool canSubmit() const;
+
+    // Reads `pair` from the start address: 8 to 12 letters, digits or "-" become the
+    // pending pairing code in upper case. Returns the address to show afterwards: its
+    // path alone when `pair` or `code` had a value, otherwise the address unchanged.
+    QString readDeepLink(const QString& startAddress);
+    // The controller's start-up puts the pending code into the form.
+    void takePendingPairCode();
+    // Links with the form's pairing code; `done` runs once everything has ended
+    // (after the first sync on success).
+    void pairWithCode(std::function<void()> done = {});
+    // Signs in with the typed login, or, given a business code, with the held ticket.
+    Q_INVOKABLE void signIn(const QString& businessCode = QString());
+    Q_INVOKABLE void backToLogin();
+    // Stores the link answer `answer` got from `address`, shows home and runs the
+    // first visible sync; `done` runs after that sync.
+    void saveLink(const QString& address, const Json& answer, std::function<void()> done = {});
+
+    // The device name sent with a linking request, in the language shown now.
+    QString defaultDeviceName() const;
+
+  Q_SIGNALS:
+    void stepChanged();
+    void twoStepShownChanged();
+    void linkingChanged();
+    void formChanged();
+
+  private:
+    void setLinking(bool linking);
+    void setStep(const QString& step, QVariantList businesses);
+    void showFailure(const std::exception_ptr& error, bool businessGiven);
+
+    AppController& m_app;
+    QString m_step = QStringLiteral("login");
+    QVariantList m_businesses;
+    QString m_ticket;
+    bool m_twoStepShown = false;
+    bool m_linking = false;
+    QString m_login;
+    QString m_password;
+    QString m_twoFactorCode;
+    QString m_pairCode;
+    QString m_formServer;
+    QString m_pendingPairCode;
+};
+
+}  // namespace quendrix

@@ -1,0 +1,71 @@
+#include "app/models/till_lines_model.h"
+
+#include "core/sales/money.h"
+#include "core/sales/till_bill.h"
+
+namespace quendrix {
+
+TillLinesModel::TillLinesModel(const TillBill& bill, QObject* parent)
+    : QAbstractListModel(parent), m_bill(bill) {}
+
+int TillLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_bill.lines().size());
+}
+
+QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const TillLine& line = m_bill.lines()[row];
+    switch (role) {
+        case Name:
+            return QString::fromStdString(line.name);
+        case VariantId:
+            return QString::fromStdString(line.variantId);
+        case Quantity:
+            return QString::fromStdString(line.quantity);
+        case UnitPrice:
+            return QString::fromStdString(line.unitPrice);
+        case Discount:
+            return QString::fromStdString(line.discount);
+        case LineTotal:
+            return QString::fromStdString(formatAmount(m_bill.lineAmountsAt(row).lineTotal));
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> TillLinesModel::roleNames() const {
+    return {{Name, "name"},         {VariantId, "variantId"}, {Quantity, "quantity"},
+            {UnitPrice, "unitPrice"}, {Discount, "discount"},   {LineTotal, "lineTotal"}};
+}
+
+void TillLinesModel::reset(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+void TillLinesModel::insertLine(int row, const std::function<void()>& change) {
+    beginInsertRows(QModelIndex(), row, row);
+    change();
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void TillLinesModel::removeLine(int row, const std::function<void()>& change) {
+    beginRemoveRows(QModelIndex(), row, row);
+    change();
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
+void TillLinesModel::lineChanged(int row, bool fields) {
+    const QModelIndex at = index(row);
+    if (fields)
+        Q_EMIT dataChanged(at, at, {Quantity, UnitPrice, Discount, LineTotal});
+    else
+        Q_EMIT dataChanged(at, at, {LineTotal});
+}
+
+}  // namespace quendrix

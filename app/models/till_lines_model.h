@@ -1,0 +1,41 @@
+// The bill's lines as a list model for the till's table, so that editing one field redraws
+// only that line. Owned by TillModel; UI thread only.
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <functional>
+
+namespace quendrix {
+
+class TillBill;
+
+class TillLinesModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { Name = Qt::UserRole + 1, VariantId, Quantity, UnitPrice, Discount, LineTotal };
+
+    TillLinesModel(const TillBill& bill, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return rowCount(); }
+
+    // Wrap a change of the bill: `change` runs between the model's begin and end calls.
+    void reset(const std::function<void()>& change);
+    void insertLine(int row, const std::function<void()>& change);
+    void removeLine(int row, const std::function<void()>& change);
+    // One line changed: its fields as well when `fields` is true, else only its total.
+    void lineChanged(int row, bool fields);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    const TillBill& m_bill;
+};
+
+}  // namespace quendrix

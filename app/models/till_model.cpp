@@ -1,0 +1,1 @@
+#include "app/models/till_model.h"

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import Quendrix
+
+// The bottom dock of narrow windows on working screens.
+Rectangle {
+    id: dock
+    objectName: "dock"
+    color: Theme.alpha(Theme.card, 0.88)
+    border.width: 1
+    border.color: Theme.line
+    radius: 22
+    height: row.implicitHeight + 12
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 6
+        spacing: 4
+        Repeater {
+            model: [
+                { key: "home", icon: "home", label: QT_TR_NOOP("ہوم"), shown: true },
+                { key: "pos", icon: "calc", label: QT_TR_NOOP("بل"), shown: true },
+                { key: "bills", icon: "list", label: QT_TR_NOOP("پرانے بل"), shown: true },
+                { key: "milk", icon: "truck", label: QT_TR_NOOP("دودھ کی ترسیل"), shown: App.home.milk },
+                { key: "panel", icon: "grid", label: QT_TR_NOOP("پینل"), shown: true }
+            ]
+            delegate: Rectangle {
+                id: item
+                required property var modelData
+                readonly property bool on: App.screen === modelData.key
+                objectName: "dock_" + modelData.key
+                visible: modelData.shown
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: column.implicitHeight + 12
+                radius: 16
+                color: "transparent"
+                gradient: on ? onGradient : null
+                Gradient {
+                    id: onGradient
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Theme.p1 }
+                    GradientStop { position: 1; color: Theme.p2 }
+                }
+                Column {
+                    id: column
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Icon {
+                        name: item.modelData.icon
+                        size: 22
+                        color: item.on ? "white" : Theme.muted
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                    AppText {
+                        text: qsTr(item.modelData.label)
+                        scale: 0.72
+                        color: item.on ? "white" : Theme.muted
+                        wrapMode: Text.NoWrap
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: item.modelData.key === "panel" ? App.openPanel()
+                                                              : App.navigate(item.modelData.key)
+                }
+            }
+        }
+    }
+}

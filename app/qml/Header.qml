@@ -1,0 +1,161 @@
+import QtQuick
+import QtQuick.Layouts
+import Quendrix
+
+// The header bar: brand, online and pending pills, tabs, sync button, language chip
+// and colour chip. Tabs and sync exist only on working screens.
+Rectangle {
+    id: bar
+    objectName: "header"
+    color: Theme.alpha(Theme.card, 0.8)
+    border.width: 1
+    border.color: Theme.line
+    radius: 18
+    implicitHeight: flow.implicitHeight + 16
+    height: implicitHeight
+
+    // Narrow windows: flush with the top edge, only the bottom corners rounded.
+    Rectangle {
+        visible: Theme.narrow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: parent.radius
+        color: parent.color
+        border.width: 0
+    }
+
+    RowLayout {
+        id: flow
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 8
+
+        Row {
+            objectName: "brand"
+            spacing: 8
+            Layout.alignment: Qt.AlignVCenter
+            Logo {
+                size: 34
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                objectName: "brandName"
+                text: App.businessName.length > 0 ? App.businessName : qsTr("ویلمورا")
+                bold: true
+                scale: 1.05
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                width: Math.min(implicitWidth, Theme.narrow ? 150 : 260)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Pill {
+            objectName: "onlinePill"
+            Layout.alignment: Qt.AlignVCenter
+            text: App.online ? qsTr("آن لائن") : qsTr("آف لائن")
+            dot: true
+            dotColor: App.online ? Theme.ok : Theme.bad
+            halo: App.online
+        }
+
+        Pill {
+            objectName: "pendingPill"
+            Layout.alignment: Qt.AlignVCenter
+            visible: App.screen !== "setup" && App.pendingCount > 0
+            icon: "up"
+            text: App.pendingCount + " " + qsTr("بھیجنا باقی")
+            textColor: Theme.amberText
+            fill: Theme.alpha(Theme.warn, 0.12)
+            edge: Theme.alpha(Theme.warn, 0.3)
+        }
+
+        Item { Layout.fillWidth: true }
+
+        Rectangle {
+            objectName: "tabs"
+            visible: App.working && !Theme.narrow
+            Layout.alignment: Qt.AlignVCenter
+            color: Theme.soft
+            border.width: 1
+            border.color: Theme.line
+            radius: 14
+            implicitWidth: tabRow.implicitWidth + 6
+            implicitHeight: tabRow.implicitHeight + 6
+            Row {
+                id: tabRow
+                anchors.centerIn: parent
+                spacing: 4
+                Repeater {
+                    model: [
+                        { key: "home", icon: "home", label: QT_TR_NOOP("ہوم") },
+                        { key: "pos", icon: "calc", label: QT_TR_NOOP("بل") },
+                        { key: "bills", icon: "list", label: QT_TR_NOOP("پرانے بل") },
+                        { key: "panel", icon: "grid", label: QT_TR_NOOP("پینل") }
+                    ]
+                    delegate: TabButton {
+                        required property var modelData
+                        objectName: "tab_" + modelData.key
+                        iconName: modelData.icon
+                        text: qsTr(modelData.label)
+                        on: App.screen === modelData.key
+                        onClicked: modelData.key === "panel" ? App.openPanel()
+                                                             : App.navigate(modelData.key)
+                    }
+                }
+            }
+        }
+
+        AppButton {
+            objectName: "syncButton"
+            visible: App.working
+            Layout.alignment: Qt.AlignVCenter
+            primary: true
+            iconName: "sync"
+            spinning: App.syncing
+            text: qsTr("سنک کریں")
+            hideLabel: Theme.narrow
+            enabled: !App.syncing
+            onClicked: App.runSync(false)
+        }
+
+        AppButton {
+            objectName: "languageChip"
+            Layout.alignment: Qt.AlignVCenter
+            chip: true
+            iconName: "lang"
+            // These two labels are shown as they are in both languages.
+            text: App.language.code === "ur" ? "English" : "اردو"
+            onClicked: App.language.setLanguage(App.language.code === "ur" ? "en" : "ur")
+        }
+
+        AppButton {
+            objectName: "themeChip"
+            Layout.alignment: Qt.AlignVCenter
+            chip: true
+            iconOnly: true
+            iconName: Theme.dark ? "sun" : "moon"
+            tooltip: qsTr("دن / رات کا رنگ")
+            onClicked: App.appearance.toggleTheme()
+        }
+    }
+
+    component TabButton: AppButton {
+        id: tab
+        background: Rectangle {
+            radius: 11
+            color: tab.on ? Theme.card : "transparent"
+            border.width: 0
+        }
+        textColor: on ? Theme.p1 : Theme.ink
+        topPadding: 6
+        bottomPadding: 6
+        leftPadding: Theme.compact ? 8 : 12
+        rightPadding: leftPadding
+        implicitHeight: 34
+    }
+}

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Window
+import Quendrix
+
+// The one window: header, note and error lines, the update bar, the screen, the dock.
+Window {
+    id: win
+    objectName: "window"
+    title: "Velmora · ویلمورا"
+    width: 1280
+    height: 800
+    minimumWidth: 900
+    minimumHeight: 600
+    visible: true
+    color: "#4f46e5"
+
+    Binding { target: Theme; property: "windowWidth"; value: win.width }
+    Binding { target: Theme; property: "windowHeight"; value: win.height }
+
+    Background {
+        anchors.fill: parent
+    }
+
+    Item {
+        id: root
+        objectName: "root"
+        anchors.fill: parent
+        LayoutMirroring.enabled: Theme.rtl
+        LayoutMirroring.childrenInherit: true
+        readonly property bool hasDock: App.working && Theme.narrow
+
+        Flickable {
+            id: page
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.height + column.y + (root.hasDock ? 88 : 12)
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: column
+                objectName: "pageColumn"
+                width: Math.min(page.width - (Theme.narrow ? 0 : 24), 1360)
+                x: (page.width - width) / 2
+                y: Theme.narrow ? 0 : 8
+                spacing: 10
+
+                Header {
+                    width: parent.width
+                }
+                MessageLine {
+                    objectName: "noteLine"
+                    width: parent.width - (Theme.narrow ? 24 : 0)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: App.note
+                    icon: "info"
+                }
+                MessageLine {
+                    objectName: "errorLine"
+                    width: parent.width - (Theme.narrow ? 24 : 0)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: App.error
+                    icon: "alert"
+                    danger: true
+                }
+                Loader {
+                    objectName: "updateBarSlot"
+                    width: parent.width - (Theme.narrow ? 24 : 0)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    active: App.update.offer && App.screen !== "loading"
+                    visible: active
+                    source: "update/UpdateBar.qml"
+                }
+                Screens {
+                    width: parent.width - (Theme.narrow ? 24 : 0)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+            }
+        }
+
+        Dock {
+            visible: root.hasDock
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 10
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Quendrix
+
+// The current screen. A screen is made the first time it is shown and then kept,
+// so its own state (scroll, typed text) survives going to another screen and back.
+Column {
+    id: screens
+    Repeater {
+        model: [
+            { name: "loading", source: "Loading.qml" },
+            { name: "setup", source: "setup/SetupPage.qml" },
+            { name: "home", source: "home/HomePage.qml" },
+            { name: "pos", source: "till/TillPage.qml" },
+            { name: "bills", source: "bills/BillsPage.qml" },
+            { name: "milk", source: "milk/MilkPage.qml" }
+        ]
+        delegate: Loader {
+            required property var modelData
+            readonly property bool shown: App.screen === modelData.name
+            property bool seen: false
+            objectName: modelData.name + "Screen"
+            width: screens.width
+            active: shown || seen
+            visible: shown
+            source: modelData.source
+            onShownChanged: if (shown) seen = true
+            Component.onCompleted: if (shown) seen = true
+        }
+    }
+}

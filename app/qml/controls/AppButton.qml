@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import Quendrix
+
+// A button: an optional icon and a label in a row. Variants: `primary` (gradient),
+// `big` (full width, large), `chip` (rounded), `chip` with `iconOnly`.
+AbstractButton {
+    id: control
+    property string iconName
+    property real iconSize: 18
+    property bool spinning: false
+    property bool primary: false
+    property bool big: false
+    property bool chip: false
+    property bool iconOnly: false
+    // Marked as the current choice (tabs, dock).
+    property bool on: false
+    property string tooltip
+    property color textColor: primary ? "white" : Theme.ink
+    property real fontScale: big ? 1.15 : (chip ? 0.9 : 1)
+    property bool hideLabel: false
+
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    opacity: enabled ? 1 : 0.5
+    implicitHeight: Math.max(contentRow.implicitHeight + topPadding + bottomPadding, big ? 52 : 36)
+    implicitWidth: contentRow.implicitWidth + leftPadding + rightPadding
+    topPadding: big ? 15 : (chip ? 7 : 8)
+    bottomPadding: topPadding
+    leftPadding: big ? 15 : (chip ? (iconOnly ? 7 : 12) : 14)
+    rightPadding: leftPadding
+    Accessible.name: text.length ? text : tooltip
+
+    transform: Translate { y: control.hovered && control.enabled && !Theme.reducedMotion ? -1 : 0 }
+
+    ToolTip.visible: tooltip.length > 0 && hovered
+    ToolTip.text: tooltip
+    ToolTip.delay: 500
+
+    contentItem: Item {
+        implicitWidth: contentRow.implicitWidth
+        implicitHeight: contentRow.implicitHeight
+        Row {
+            id: contentRow
+            anchors.centerIn: parent
+            spacing: 6
+            Icon {
+                visible: control.iconName.length > 0
+                name: control.iconName
+                size: control.iconSize
+                color: control.textColor
+                spinning: control.spinning
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                visible: !control.iconOnly && !control.hideLabel && control.text.length > 0
+                text: control.text
+                color: control.textColor
+                scale: control.fontScale
+                bold: control.big
+                wrapMode: Text.NoWrap
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: control.chip ? height / 2 : (control.big ? 14 : 12)
+        color: Theme.card
+        border.width: control.primary ? 0 : 1
+        border.color: control.hovered && control.enabled ? Theme.p1 : Theme.line
+        gradient: control.primary ? primaryGradient : null
+        Behavior on border.color { ColorAnimation { duration: Theme.ms(150) } }
+        Gradient {
+            id: primaryGradient
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.p1 }
+            GradientStop { position: 1; color: Theme.p2 }
+        }
+    }
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import Quendrix
+
+// Text in the language's font and the ink colour. `scale` is relative to the base size.
+Text {
+    property real scale: 1
+    property bool bold: false
+    color: Theme.ink
+    font.family: Theme.font
+    font.pixelSize: Math.round(Theme.base * scale)
+    font.weight: bold ? Font.Bold : Font.Normal
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    elide: Text.ElideNone
+}

@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls
+import Quendrix
+
+// The milk round: the day bar with route and shift selectors, the houses and total,
+// one row per due subscription, and the note that the list works offline.
+AppCard {
+    id: page
+    objectName: "MilkPage"
+    // The bar's day field and selectors grow from 140 pixels and wrap below that.
+    readonly property real fieldWidth: Math.max(140, (content.width - 2 * 36 - 4 * 8) / 3)
+
+    Column {
+        id: content
+        width: parent.width
+
+        Flow {
+            id: bar
+            objectName: "milkBar"
+            width: parent.width
+            spacing: 8
+            bottomPadding: 10
+
+            MilkIconChip {
+                objectName: "milkPrevDay"
+                iconName: "up"
+                iconRotation: -90
+                tooltip: qsTr("پچھلا دن")
+                onClicked: App.milk.shiftDay(-1)
+            }
+            TextField {
+                id: dayField
+                objectName: "milkDay"
+                width: page.fieldWidth
+                height: 42
+                LayoutMirroring.enabled: false
+                font.family: Theme.latinFont
+                font.pixelSize: Theme.base
+                color: Theme.ink
+                horizontalAlignment: TextInput.AlignHCenter
+                inputMethodHints: Qt.ImhDate
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2})?)?/ }
+                selectByMouse: true
+                Component.onCompleted: text = App.milk.day
+                onTextEdited: App.milk.day = text
+                background: Rectangle {
+                    radius: 11
+                    color: Theme.soft
+                    border.width: 1
+                    border.color: dayField.activeFocus ? Theme.p1 : Theme.line
+                }
+                Connections {
+                    target: App.milk
+                    // While a date is being typed the day is empty; keep the half-typed text.
+                    function onDayChanged() {
+                        if (!dayField.activeFocus || App.milk.day.length > 0) dayField.text = App.milk.day
+                    }
+                }
+            }
+            MilkIconChip {
+                objectName: "milkNextDay"
+                iconName: "up"
+                iconRotation: 90
+                tooltip: qsTr("اگلا دن")
+                onClicked: App.milk.shiftDay(1)
+            }
+            MilkSelect {
+                objectName: "milkRoute"
+                width: page.fieldWidth
+                model: [{ value: "", label: qsTr("سب روٹ") }].concat(
+                           App.milk.routes.map(r => ({ value: r.id, label: r.name })))
+                value: App.milk.routeFilter
+                onChosen: v => App.milk.routeFilter = v
+            }
+            MilkSelect {
+                objectName: "milkShift"
+                width: page.fieldWidth
+                model: [{ value: "", label: qsTr("صبح اور شام") },
+                        { value: "morning", label: qsTr("صبح") },
+                        { value: "evening", label: qsTr("شام") }]
+                value: App.milk.shiftFilter
+                onChosen: v => App.milk.shiftFilter = v
+            }
+        }
+
+        Flow {
+            objectName: "milkSum"
+            width: parent.width
+            spacing: 16
+            topPadding: 6
+            bottomPadding: 12
+            Row {
+                spacing: 6
+                Icon { name: "home"; size: 16; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+                AppText { text: qsTr("گھر") + ": "; color: Theme.muted; wrapMode: Text.NoWrap }
+                AppText {
+                    objectName: "milkHouses"
+                    text: App.milk.houses
+                    bold: true
+                    font.family: Theme.latinFont
+                    wrapMode: Text.NoWrap
+                }
+            }
+            Row {
+                spacing: 6
+                Icon { name: "truck"; size: 16; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+                AppText { text: qsTr("کل مقدار") + ": "; color: Theme.muted; wrapMode: Text.NoWrap }
+                AppText {
+                    objectName: "milkTotal"
+                    text: App.milk.totalText
+                    bold: true
+                    font.family: Theme.latinFont
+                    LayoutMirroring.enabled: false
+                    wrapMode: Text.NoWrap
+                }
+            }
+        }
+
+        Column {
+            objectName: "milkList"
+            visible: App.milk.rows.count > 0
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: App.milk.rows
+                delegate: MilkRow {
+                    width: content.width
+                }
+            }
+        }
+
+        Column {
+            objectName: "milkEmpty"
+            visible: App.milk.rows.count === 0
+            width: parent.width
+            spacing: 8
+            topPadding: 18
+            bottomPadding: 18
+            Icon {
+                name: "truck"
+                size: 46
+                color: Theme.alpha(Theme.p1, 0.7)
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            AppText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                bold: true
+                color: Theme.muted
+                text: qsTr("اس دن کسی گاہک کا دودھ نہیں۔ نئے گاہک مکمل پینل میں جوڑیں، پھر سنک کریں۔")
+            }
+        }
+
+        Row {
+            objectName: "milkFootnote"
+            width: parent.width
+            spacing: 6
+            topPadding: 12
+            Icon { name: "info"; size: 14; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+            AppText {
+                width: parent.width - 20
+                color: Theme.muted
+                scale: 0.8
+                text: qsTr("یہ فہرست بغیر انٹرنیٹ بھی چلتی ہے۔ تبدیلی سنک پر ویب سائٹ پر چلی جاتی ہے۔")
+            }
+        }
+    }
+}

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Quendrix
+
+// One customer of the round: place, name with product and shift, the quantity field and
+// the actions. Skipped rows are faded with a dashed border; delivered rows amber-edged.
+Rectangle {
+    id: item
+    required property int index
+    required property int position
+    required property string rowId
+    required property string customer
+    required property string tel
+    required property string address
+    required property string shift
+    required property string product
+    required property string status
+    required property real usual
+    required property string usualText
+    required property string quantityText
+
+    readonly property bool skipped: status === "skipped"
+    readonly property bool delivered: status === "delivered"
+
+    objectName: "milkRow" + index
+    implicitHeight: parts.height + 20
+    radius: 16
+    color: Theme.soft
+    border.width: skipped ? 0 : 1
+    border.color: delivered ? "#f59e0b" : Theme.line
+    opacity: skipped ? 0.6 : 1
+
+    MilkDashedFrame {
+        anchors.fill: parent
+        visible: item.skipped
+        radius: item.radius
+    }
+
+    Flow {
+        id: parts
+        x: 12
+        y: 10
+        width: item.width - 24
+        spacing: 10
+
+        MilkBadge {
+            number: item.position
+        }
+
+        Column {
+            id: who
+            objectName: "milkWho" + item.index
+            width: Math.max(150, parts.width - 30 - qty.width - actions.width - 3 * parts.spacing)
+            spacing: 2
+            AppText {
+                width: parent.width
+                text: item.customer
+                bold: true
+            }
+            AppText {
+                objectName: "milkLine" + item.index
+                width: parent.width
+                color: Theme.muted
+                scale: 0.85
+                text: item.product + " · " + (item.shift === "evening" ? qsTr("شام") : qsTr("صبح"))
+                      + (item.skipped ? " · " + qsTr("آج نہیں")
+                                      : item.delivered ? " · " + qsTr("معمول") + " " + item.usualText
+                                                       : "")
+            }
+            AppText {
+                visible: item.address.length > 0
+                width: parent.width
+                color: Theme.muted
+                scale: 0.8
+                text: item.address
+            }
+        }
+
+        TextField {
+            id: qty
+            objectName: "milkQty" + item.index
+            width: 84
+            text: item.quantityText
+            LayoutMirroring.enabled: false
+            horizontalAlignment: TextInput.AlignHCenter
+            font.family: Theme.latinFont
+            font.pixelSize: Math.round(Theme.base * 1.1)
+            font.weight: Font.ExtraBold
+            color: Theme.ink
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            selectByMouse: true
+            topPadding: 9
+            bottomPadding: 9
+            onTextEdited: App.milk.setQuantityText(item.index, text)
+            onAccepted: App.milk.saveRow(item.index)
+            Keys.onUpPressed: App.milk.stepQuantity(item.index, 1)
+            Keys.onDownPressed: App.milk.stepQuantity(item.index, -1)
+            background: Rectangle {
+                radius: 11
+                color: Theme.card
+                border.width: 1
+                border.color: qty.activeFocus ? Theme.p1 : Theme.line
+            }
+        }
+
+        Row {
+            id: actions
+            spacing: 6
+            AppButton {
+                objectName: "milkSave" + item.index
+                chip: true
+                iconName: "check"
+                iconSize: 16
+                text: qsTr("محفوظ")
+                onClicked: App.milk.saveRow(item.index)
+            }
+            AppButton {
+                objectName: "milkNotToday" + item.index
+                visible: !item.skipped
+                chip: true
+                text: qsTr("آج نہیں")
+                onClicked: App.milk.saveRowWith(item.index, 0)
+            }
+            AppButton {
+                objectName: "milkUsual" + item.index
+                visible: item.status !== "due"
+                chip: true
+                text: qsTr("معمول")
+                onClicked: App.milk.saveRowWith(item.index, item.usual)
+            }
+            AppButton {
+                objectName: "milkCall" + item.index
+                visible: item.tel.length > 0
+                chip: true
+                iconOnly: true
+                iconName: "user"
+                iconSize: 16
+                tooltip: item.tel.substring(4)
+                onClicked: Qt.openUrlExternally(item.tel)
+            }
+        }
+    }
+}

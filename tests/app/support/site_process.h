@@ -1,0 +1,36 @@
+// Runs velmora-site (the stand-in website) as a child process on a free loopback port
+// for one test; stops it when destroyed. UI thread of a test only.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace quendrix::testing {
+
+class SiteProcess {
+  public:
+    SiteProcess();
+    ~SiteProcess();
+
+    // Starts `velmora-site --demo` with `extraArgs`; false (with a QWARN) when it did
+    // not come up within 15 s or the binary is missing (QUENDRIX_SITE_BIN).
+    bool start(const QStringList& extraArgs = {});
+    void stop();
+
+    QString url() const { return m_url; }
+    QString pairCode() const { return m_pairCode; }
+    QString login() const { return m_login; }
+    QString password() const { return m_password; }
+    QString businessCode() const { return m_business; }
+    // Everything the site printed on its standard output so far.
+    QString output() const { return m_output; }
+
+    static bool available();
+
+  private:
+    QProcess m_process;
+    QString m_url, m_pairCode, m_login, m_password, m_business, m_output;
+};
+
+}  // namespace quendrix::testing
