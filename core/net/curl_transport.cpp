@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -33,11 +34,34 @@ std::string defaultCaBundle() {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
     bool aborted = false;
+    bool stalled = false;
+    long stallSeconds = 60;
+    curl_off_t seen = -1;  // bytes moved both ways at the last look
+    Clock::time_point lastByte = Clock::now();
 };
+
+// curl's own low-speed check averages over a window, so a burst hides a stall for seconds;
+// this one stops after exactly `stallSeconds` without a byte in either direction.
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const auto now = Clock::now();
+    if (downloaded + uploaded != transfer->seen) {
+        transfer->seen = downloaded + uploaded;
+        transfer->lastByte = now;
+        return 0;
+    }
+    if (now - transfer->lastByte >= std::chrono::seconds(transfer->stallSeconds)) {
+        transfer->stalled = true;
+        return 1;
+    }
+    return 0;
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -94,7 +118,10 @@ class CurlTransport final : public HttpTransport {
             response.error = "the HTTP client could not start";
             return response;
         }
-        Transfer transfer{&request, &response, false};
+        Transfer transfer;
+        transfer.request = &request;
+        transfer.response = &response;
+        transfer.stallSeconds = m_options.stallTimeoutSec;
         char errorText[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : request.headers) {
@@ -116,8 +143,9 @@ class CurlTransport final : public HttpTransport {
         curl_easy_setopt(handle, CURLOPT_USERAGENT, m_options.userAgent.c_str());
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_options.stallTimeoutSec);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
         curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);

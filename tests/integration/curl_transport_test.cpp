@@ -1,0 +1,156 @@
+// The libcurl transport against a small HTTP server on loopback: what it sends, and every
+// way an answer can fail to arrive, which all come back as status 0.
+#include "core/net/curl_transport.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/net/api_client.h"
+
+namespace quendrix {
+namespace {
+
+class LoopbackServer {
+  public:
+    LoopbackServer() {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+TEST(CurlTransport, SendsMethodHeadersBodyAndItsUserAgent) {
+    LoopbackServer site;
+    std::string seenAgent, seenBody, seenType, seenExpect;
+    site.server.Post("/echo", [&](const httplib::Request& request, httplib::Response& response) {
+        seenAgent = request.get_header_value("User-Agent");
+        seenType = request.get_header_value("Content-Type");
+        seenExpect = request.get_header_value("Expect");
+        seenBody = request.body;
+        response.status = 201;
+        response.set_header("X-Answer", "yes");
+        response.set_content(R"({"ok":true})", "application/json");
+    });
+    auto transport = makeCurlTransport();
+    HttpRequest request;
+    request.method = "POST";
+    request.url = site.url("/echo");
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = std::string(5000, 'x');  // large enough for curl to think of 100-continue
+    const HttpResponse response = transport->send(request);
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, R"({"ok":true})");
+    EXPECT_EQ(response.header("x-answer"), "yes");
+    EXPECT_EQ(seenAgent, "Quendrix/1.3.1");
+    EXPECT_EQ(seenType, "application/json");
+    EXPECT_EQ(seenExpect, "");
+    EXPECT_EQ(seenBody, std::string(5000, 'x'));
+}
+
+TEST(CurlTransport, ReportsErrorStatusesAsAnswers) {
+    LoopbackServer site;
+    site.server.Get("/gone", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 502;
+        response.set_content("<html>bad gateway</html>", "text/html");
+    });
+    const HttpResponse response = makeCurlTransport()->send({"GET", site.url("/gone"), {}, {}, {}});
+    EXPECT_EQ(response.status, 502);
+    EXPECT_EQ(response.body, "<html>bad gateway</html>");
+}
+
+TEST(CurlTransport, GivesStatusZeroWhenNoAnswerArrives) {
+    LoopbackServer site;
+    site.server.Get("/drop", [](const httplib::Request&, httplib::Response& response) {
+        // Promises 100000 bytes, sends 10 and closes the connection.
+        response.set_content_provider(100000, "application/json",
+                                      [](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write("{\"changes\"", 10);
+                                          return false;
+                                      });
+    });
+    site.server.Get("/stall", [](const httplib::Request&, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        response.set_content("{}", "application/json");
+    });
+    CurlTransportOptions quick;
+    quick.stallTimeoutSec = 1;
+    auto transport = makeCurlTransport(quick);
+
+    // A port that was just free: nobody listens there.
+    int closedPort = 0;
+    {
+        httplib::Server probe;
+        closedPort = probe.bind_to_any_port("127.0.0.1");
+    }
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"refused", "http://127.0.0.1:" + std::to_string(closedPort) + "/"},
+        {"unresolvable", "http://no-such-host.invalid/"},
+        {"dropped mid-body", site.url("/drop")},
+        {"stalled", site.url("/stall")},
+        {"not http", "file:///etc/passwd"},
+    };
+    for (const auto& [name, url] : cases) {
+        SCOPED_TRACE(name);
+        const HttpResponse response = transport->send({"GET", url, {}, {}, {}});
+        EXPECT_EQ(response.status, 0);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_FALSE(response.error.empty());
+    }
+}
+
+TEST(CurlTransport, StreamsLargeBodiesAndStopsWhenAsked) {
+    LoopbackServer site;
+    const std::string payload(3'000'000, 'z');
+    site.server.Get("/package", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(payload, "application/octet-stream");
+    });
+    auto transport = makeCurlTransport();
+    std::size_t received = 0;
+    int chunks = 0;
+    HttpRequest request{"GET", site.url("/package"), {}, {}, {}};
+    request.onChunk = [&](std::string_view chunk) {
+        received += chunk.size();
+        ++chunks;
+        return true;
+    };
+    HttpResponse response = transport->send(request);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(received, payload.size());
+    EXPECT_GT(chunks, 1);
+
+    request.onChunk = [](std::string_view) { return false; };
+    response = transport->send(request);
+    EXPECT_EQ(response.status, 0);
+}
+
+TEST(CurlTransport, NeverPutsTheTokenIntoAnError) {
+    ApiClientConfig config;
+    config.baseUrl = "http://no-such-host.invalid";
+    config.getToken = [] { return std::optional<std::string>("very-secret-token"); };
+    config.transport = makeCurlTransport();
+    try {
+        makeApiClient(config)->pull(0);
+        FAIL() << "no failure";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(std::string(error.what()).find("very-secret-token"), std::string::npos);
+        EXPECT_EQ(error.data().dump().find("very-secret-token"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quendrix
