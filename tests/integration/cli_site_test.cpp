@@ -1,0 +1,127 @@
+// quendrix-cli against velmora-site: linking, syncing, listing, and a sync killed midway.
+#include <gtest/gtest.h>
+
+#include "tests/integration/cli_process.h"
+#include "tests/integration/integration_fixture.h"
+
+namespace quendrix {
+namespace {
+
+using testing::runCli;
+using testing::SiteTest;
+
+class CliTest : public SiteTest {
+  protected:
+    // The CLI gets its own store file; the fixture's store is closed meanwhile.
+    std::vector<std::string> with(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--store", cliStore()});
+        return args;
+    }
+    std::string cliStore() const { return (store.dir() / "cli" / "business-pos.db").string(); }
+};
+
+TEST_F(CliTest, LinksByPairingCodeThenSyncsAndReports) {
+    auto run = runCli(with({"status"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no store at"), std::string::npos);
+
+    run = runCli(
+        with({"link", "--server", site->url() + "/", "--pair", site->word("demo pair-code", 0)}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("linked to"), std::string::npos);
+
+    run = runCli(with({"sync"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("received "), std::string::npos);
+    EXPECT_NE(run.out.find("sent 0, received "), std::string::npos);
+
+    run = runCli(with({"status"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("linked:    yes"), std::string::npos);
+    EXPECT_NE(run.out.find("server:    " + site->url() + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("pending:   0"), std::string::npos);
+    EXPECT_EQ(run.out.find("last sync: never"), std::string::npos);
+    EXPECT_EQ(run.out.find("token"), std::string::npos);
+
+    run = runCli(with({"check"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    run = runCli(with({"outbox", "--rejected"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("0 refused"), std::string::npos);
+
+    // Revoked: sync fails with its own exit status and message.
+    site->adminPost("/admin/devices/revoke", {{"device_id", "*"}});
+    run = runCli(with({"sync"}));
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("no longer accepts"), std::string::npos);
+}
+
+TEST_F(CliTest, SignsInWithThePasswordFromStandardInput) {
+    const std::string login = site->word("demo owner-login", 0);
+    const std::string password = site->word("demo owner-login", 2);
+    const std::string code = site->word("demo owner-login", 4);
+    const std::vector<std::string> base = {"link",    "--server", site->url(),
+                                           "--login", login,      "--password-stdin"};
+    auto run =
+        runCli(with({"link", "--server", site->url(), "--login", login, "--password", password}));
+    EXPECT_EQ(run.exitCode, 2);
+
+    run = runCli(with(base), password + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("--two-factor"), std::string::npos);
+
+    auto args = base;
+    args.insert(args.end(), {"--two-factor", code});
+    run = runCli(with(args), password + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("DEMO-2"), std::string::npos);
+    EXPECT_NE(run.err.find("--business"), std::string::npos);
+
+    args.insert(args.end(), {"--business", "DEMO-2"});
+    run = runCli(with(args), password + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find(password), std::string::npos);
+    EXPECT_EQ(run.err.find(password), std::string::npos);
+    EXPECT_EQ(runCli(with({"sync"})).exitCode, 0);
+
+    run = runCli(with(base), "wrong\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("The login or password is wrong."), std::string::npos);
+}
+
+TEST_F(CliTest, ASyncKilledMidPullEndsEqualToTheSiteWhenRunAgain) {
+    const Json made =
+        site->adminPost("/admin/businesses", {{"code", "CRASH"}, {"name", "Crash shop"}});
+    site->adminPost("/admin/seed", {{"business", "CRASH"}, {"count", 50000}, {"delete_every", 9}});
+    ASSERT_EQ(runCli(with({"link", "--server", site->url(), "--pair", made["pair_code"]})).exitCode,
+              0);
+
+    testing::CliProcess first(with({"sync"}));
+    std::int64_t seen = 0;
+    first.readLines([&](const std::string& line) {
+        if (line.rfind("received ", 0) != 0) return false;
+        seen = std::stoll(line.substr(9));
+        return seen >= 5000;
+    });
+    first.kill9();
+    const testing::CliRun killed = first.finish();
+    ASSERT_EQ(killed.exitCode, -1) << "the sync ended before it was killed";
+    ASSERT_GE(seen, 5000);
+
+    {
+        auto halfway = openLocalStore(cliStore());
+        const Json cursor = *getSetting(*halfway, "cursor");
+        const Json last = site->adminGet("/admin/feed?business=CRASH")["last_version"];
+        EXPECT_LT(cursor.get<std::int64_t>(), last.get<std::int64_t>());
+        EXPECT_FALSE(getSetting(*halfway, "last_sync_at"));
+    }
+    const testing::CliRun again = testing::runCli(with({"sync"}));
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(testing::runCli(with({"check"})).exitCode, 0);
+
+    store.store = openLocalStore(cliStore());
+    expectLocalEqualsSite("CRASH");
+}
+
+}  // namespace
+}  // namespace quendrix
