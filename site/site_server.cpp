@@ -124,6 +124,9 @@ SiteServer::SiteServer(SiteOptions options)
     }
     if (m_options.fault) m_faults.set(*m_options.fault);
 
+    // Headers and body go out in separate writes; without this a small answer waits for the
+    // peer's delayed ACK (about 40 ms a request).
+    m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(64 << 20);
     m_server->set_keep_alive_max_count(100000);
     m_server->set_keep_alive_timeout(30);
