@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -165,18 +166,24 @@ int main(int argc, char** argv) {
         if (!seedPairCode.empty()) std::cout << "seed pair-code " << seedPairCode << "\n";
         std::cout << "ready" << std::endl;
 
-        std::thread signals([&] {
+        // Stopping waits for open keep-alive connections; a client that holds one must not
+        // keep the site alive, so give them a moment and then leave.
+        auto stopSoon = [&server] {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::_Exit(0);
+        };
+        std::thread([&stopSignals, stopSoon] {
             int sig = 0;
             sigwait(&stopSignals, &sig);
-            server.stop();
-        });
-        signals.detach();
+            stopSoon();
+        }).detach();
         if (exitOnEof) {
-            std::thread([&] {
+            std::thread([stopSoon] {
                 char buf[256];
                 while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
                 }
-                server.stop();
+                stopSoon();
             }).detach();
         }
         bool ok = server.run();

@@ -129,7 +129,7 @@ SiteServer::SiteServer(SiteOptions options)
     m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(64 << 20);
     m_server->set_keep_alive_max_count(100000);
-    m_server->set_keep_alive_timeout(30);
+    m_server->set_keep_alive_timeout(5);
     m_server->set_exception_handler([](const Request&, Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
         try {
