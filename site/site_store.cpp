@@ -328,7 +328,10 @@ Answer SiteStore::signIn(const Json& body) {
     if (!passwordOk) return errorAnswer(422, kWrongLogin, {{"login", {kWrongLogin}}});
     if (twoFactorHash) {
         Json code = body.value("two_factor_code", Json());
-        std::string typed = code.is_string() ? trim(code.get<std::string>()) : std::string();
+        // A code typed into a numeric field may arrive as a number.
+        std::string typed = code.is_string()            ? trim(code.get<std::string>())
+                            : code.is_number_unsigned() ? std::to_string(code.get<uint64_t>())
+                                                        : std::string();
         if (typed.empty()) {
             const char* m = "Enter the two-step sign-in code.";
             return errorAnswer(422, m, {{"two_factor_code", {m}}});

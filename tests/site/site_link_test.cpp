@@ -160,6 +160,16 @@ TEST_F(SiteLinkTest, TwoStepCodeThenBusinessChoiceThenLink) {
     EXPECT_TRUE(reused.body["errors"].contains("ticket"));
 }
 
+TEST_F(SiteLinkTest, TwoStepCodeMayComeAsANumberFromANumericField) {
+    site.adminPost("/admin/accounts", {{"mobile", "03331112223"},
+                                       {"password", "pw"},
+                                       {"two_factor_code", "246810"},
+                                       {"businesses", {"DEMO"}}});
+    EXPECT_EQ(signIn("03331112223", "pw", 246810).status, 200);
+    EXPECT_EQ(signIn("03331112223", "pw", " 246810 ").status, 200);
+    EXPECT_EQ(signIn("03331112223", "pw", 246811).status, 422);
+}
+
 TEST_F(SiteLinkTest, AccountWithoutBusinessIsToldSo) {
     site.adminPost("/admin/accounts", {{"email", "lonely@velmora.pk"}, {"password", "pw"}});
     Reply r = signIn("lonely@velmora.pk", "pw");
