@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Shapes
 import Quendrix
 
 // A selector in the look of the app's fields; `model` entries carry `value` and `label`.
@@ -25,13 +26,23 @@ ComboBox {
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
     }
-    indicator: Icon {
-        x: select.mirrored ? 12 : select.width - width - 12
+    // A small chevron; the icon set has none pointing down.
+    indicator: Shape {
+        x: select.mirrored ? 14 : select.width - width - 14
         anchors.verticalCenter: parent.verticalCenter
-        name: "up"
-        size: 14
-        rotation: 180
-        color: Theme.muted
+        width: 10
+        height: 6
+        ShapePath {
+            strokeColor: Theme.muted
+            strokeWidth: 1.6
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            startX: 1
+            startY: 1
+            PathLine { x: 5; y: 5 }
+            PathLine { x: 9; y: 1 }
+        }
     }
     background: Rectangle {
         radius: 11

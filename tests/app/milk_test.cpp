@@ -1,0 +1,368 @@
+// The milk round screen: the day bar, the summary, the rows and their actions, saving
+// from the buttons and Enter, the day and filters kept, and the reload after a sync.
+#include <sqlite3.h>
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/language.h"
+#include "app/controller/link_settings.h"
+#include "app/models/milk_model.h"
+#include "app/models/milk_rows.h"
+#include "core/milk/delivery.h"
+#include "core/milk/delivery_id.h"
+#include "core/sync/sync_engine.h"
+#include "support/app_harness.h"
+#include "support/site_process.h"
+
+using namespace quendrix;
+using namespace quendrix::testing;
+
+namespace {
+
+constexpr const char* kDay = "2024-03-05";
+
+Json subscription(const std::string& id, const std::string& customer, double quantity,
+                  const std::string& shift = "morning", const std::string& route = "r-1") {
+    return Json{{"entity", "milk_subscription"},
+                {"id", id},
+                {"version", 1},
+                {"customer_id", customer},
+                {"variant_id", "v1"},
+                {"route_id", route},
+                {"route_order", 1},
+                {"shift", shift},
+                {"quantity", quantity},
+                {"rate", 220},
+                {"starts_on", "2024-01-01"}};
+}
+
+// A linked till, offline from any server, whose store holds a small round.
+void seedRound(AppHarness& h) {
+    h.seedLinked();
+    LocalStore& s = h.store();
+    s.put("product", {{"id", "p1"}, {"name", "Fresh milk"}, {"version", 1}});
+    s.put("product_variant", {{"id", "v1"}, {"product_id", "p1"}, {"name", "1 L"}, {"version", 1}});
+    s.put("customer", {{"id", "c1"},
+                       {"name", "Asad"},
+                       {"phone", "+92 300 1234567"},
+                       {"address", "Street 4"},
+                       {"version", 1}});
+    s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"version", 1}});
+    s.put("customer", {{"id", "c3"}, {"name", "Dawood"}, {"version", 1}});
+    s.put("other", subscription("s1", "c1", 1));
+    s.put("other", subscription("s2", "c2", 0));
+    s.put("other", subscription("s3", "c3", 2.5, "evening", "r-2"));
+    s.put("other", {{"entity", "milk_route"},
+                    {"id", "r-1"},
+                    {"name", "ماڈل ٹاؤن"},
+                    {"sort", 1},
+                    {"version", 1}});
+    s.put(
+        "other",
+        {{"entity", "milk_route"}, {"id", "r-2"}, {"name", "گلبرگ"}, {"sort", 2}, {"version", 1}});
+}
+
+// Clicks once the window has laid out what the last reload made: a reset list places
+// its new rows only on the next frame.
+void press(AppHarness& h, const char* objectName) {
+    h.waitIdle();
+    QTest::qWait(30);
+    h.click(QString::fromLatin1(objectName));
+}
+
+}  // namespace
+
+class MilkTest : public QObject {
+    Q_OBJECT
+
+    // Starts a seeded till and opens the milk screen on kDay.
+    bool open(AppHarness& h) {
+        seedRound(h);
+        h.create();
+        if (!h.start()) return false;
+        h.waitIdle();
+        h.app().milk()->setDay(QString::fromLatin1(kDay));
+        h.app().navigate(QStringLiteral("milk"));
+        return h.waitFor([&] { return h.shown("MilkPage") && h.item("milkRow0"); });
+    }
+
+    static int deliveries(AppHarness& h) {
+        return static_cast<int>(h.store().countByIndex("other", "entity", "milk_delivery"));
+    }
+    static Json delivery(AppHarness& h, const char* sub, const char* day = kDay) {
+        auto d =
+            h.store().get("other", Json::array({"milk_delivery", deliveryId(sub, day, "morning")}));
+        return d ? *d : Json();
+    }
+    static QVariantMap row(AppHarness& h, int i) { return h.app().milk()->rows()->get(i); }
+
+  private Q_SLOTS:
+    void threeDueRowsGiveTwoHousesAndTheirTotal() {
+        AppHarness h;
+        QVERIFY(open(h));
+        QCOMPARE(h.app().milk()->rows()->count(), 3);
+        QVERIFY(h.shown("milkList"));
+        QVERIFY(!h.shown("milkEmpty"));
+        QCOMPARE(h.text("milkHouses"), QStringLiteral("2"));
+        QCOMPARE(h.text("milkTotal"), QStringLiteral("3.5"));
+        // Morning rows first, the evening one last; quantity texts in shortest form.
+        QCOMPARE(row(h, 0)[QStringLiteral("customer")].toString(), QStringLiteral("Asad"));
+        QCOMPARE(row(h, 2)[QStringLiteral("shift")].toString(), QStringLiteral("evening"));
+        QCOMPARE(h.text("milkQty2"), QStringLiteral("2.5"));
+        QCOMPARE(h.text("milkLine0"), QString::fromUtf8("Fresh milk - 1 L · صبح"));
+        QCOMPARE(h.text("milkLine2"), QString::fromUtf8("Fresh milk - 1 L · شام"));
+        // Due rows offer "Not today" but not "Usual"; only a phone gives the call chip.
+        QVERIFY(h.shown("milkNotToday0"));
+        QVERIFY(!h.shown("milkUsual0"));
+        QVERIFY(h.shown("milkCall0"));
+        QVERIFY(!h.shown("milkCall1"));
+        QCOMPARE(row(h, 0)[QStringLiteral("tel")].toString(), QStringLiteral("tel:+923001234567"));
+    }
+
+    void enterSavesTheTypedQuantity() {
+        AppHarness h;
+        QVERIFY(open(h));
+        const int pendingBefore = h.app().pendingCount();
+        QQuickItem* field = qobject_cast<QQuickItem*>(h.item("milkQty0"));
+        QVERIFY(field);
+        field->setProperty("text", QString());
+        h.typeText("milkQty0", QStringLiteral("1,5\n"));
+        QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
+        QCOMPARE(delivery(h, "s1")["quantity"], 1.5);
+        QCOMPARE(delivery(h, "s1")["status"], "delivered");
+        QCOMPARE(h.app().note(), QString::fromUtf8("محفوظ ہو گیا"));
+        QCOMPARE(h.app().pendingCount(), pendingBefore + 1);
+        // The reload kept the same row in place, so the field keeps the focus.
+        QCOMPARE(row(h, 0)[QStringLiteral("status")].toString(), QStringLiteral("delivered"));
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("1.5"));
+        QCOMPARE(h.text("milkLine0"), QString::fromUtf8("Fresh milk - 1 L · صبح · معمول 1"));
+        QCOMPARE(h.text("milkTotal"), QStringLiteral("4"));
+    }
+
+    void anEmptiedFieldRecordsSkipped() {
+        AppHarness h;
+        QVERIFY(open(h));
+        h.app().milk()->setQuantityText(0, QString());
+        press(h, "milkSave0");
+        QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
+        QCOMPARE(delivery(h, "s1")["quantity"], 0);
+        QCOMPARE(delivery(h, "s1")["status"], "skipped");
+        QCOMPARE(h.text("milkHouses"), QStringLiteral("1"));
+    }
+
+    void aBadQuantityIsRefusedAndKept() {
+        AppHarness h;
+        QVERIFY(open(h));
+        for (const char* typed : {"-1", "abc"}) {
+            h.app().setError(QString());
+            h.app().milk()->setQuantityText(0, QString::fromLatin1(typed));
+            press(h, "milkSave0");
+            QCOMPARE(h.app().error(), QString::fromUtf8("مقدار درست لکھیں"));
+            QCOMPARE(h.text("milkQty0"), QString::fromLatin1(typed));
+        }
+        QCOMPARE(deliveries(h), 0);
+        QCOMPARE(static_cast<int>(h.store().count("outbox")), 0);
+    }
+
+    void notTodayThenUsual() {
+        AppHarness h;
+        QVERIFY(open(h));
+        press(h, "milkNotToday0");
+        QVERIFY(h.waitFor(
+            [&] { return row(h, 0)[QStringLiteral("status")] == QStringLiteral("skipped"); }));
+        QCOMPARE(h.text("milkLine0"), QString::fromUtf8("Fresh milk - 1 L · صبح · آج نہیں"));
+        QVERIFY(!h.shown("milkNotToday0"));
+        QVERIFY(h.shown("milkUsual0"));
+        QCOMPARE(h.item("milkRow0")->property("opacity").toDouble(), 0.6);
+
+        press(h, "milkUsual0");
+        QVERIFY(h.waitFor(
+            [&] { return row(h, 0)[QStringLiteral("status")] == QStringLiteral("delivered"); }));
+        QCOMPARE(delivery(h, "s1")["quantity"], 1);
+        QVERIFY(h.shown("milkNotToday0"));
+        QVERIFY(h.shown("milkUsual0"));
+        QCOMPARE(deliveries(h), 1);
+        QCOMPARE(static_cast<int>(h.store().count("outbox")), 2);
+    }
+
+    void dayChipsCrossYearAndLeapDay_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("next after the year's end") << "2024-12-31"
+                                                   << "milkNextDay"
+                                                   << "2025-01-01";
+        QTest::newRow("previous before March in a leap year") << "2024-03-01"
+                                                              << "milkPrevDay"
+                                                              << "2024-02-29";
+        QTest::newRow("previous before March otherwise") << "2023-03-01"
+                                                         << "milkPrevDay"
+                                                         << "2023-02-28";
+    }
+    void dayChipsCrossYearAndLeapDay() {
+        QFETCH(QString, from);
+        QFETCH(QString, chip);
+        QFETCH(QString, to);
+        AppHarness h;
+        QVERIFY(open(h));
+        h.app().milk()->setDay(from);
+        QCOMPARE(h.text("milkDay"), from);
+        press(h, chip.toLatin1().constData());
+        QCOMPARE(h.app().milk()->day(), to);
+        QCOMPARE(h.text("milkDay"), to);
+    }
+
+    void theDayFieldDrivesTheRound() {
+        AppHarness h;
+        QVERIFY(open(h));
+        QQuickItem* field = qobject_cast<QQuickItem*>(h.item("milkDay"));
+        QVERIFY(field);
+        field->setProperty("text", QString());
+        // Half a date is no day: the list is empty and nothing can be recorded for it.
+        h.typeText("milkDay", QStringLiteral("2023-1"));
+        QCOMPARE(h.app().milk()->day(), QString());
+        QCOMPARE(h.text("milkDay"), QStringLiteral("2023-1"));
+        QVERIFY(h.shown("milkEmpty"));
+        QVERIFY(!h.shown("milkList"));
+        h.typeText("milkDay", QStringLiteral("2-31"));
+        QCOMPARE(h.app().milk()->day(), QStringLiteral("2023-12-31"));
+        QVERIFY2(h.shown("milkEmpty"), "nothing starts before 2024");
+
+        // From an emptied field the chips start at today.
+        field->setProperty("text", QString());
+        h.app().milk()->setDay(QString());
+        press(h, "milkNextDay");
+        QVERIFY(!h.app().milk()->day().isEmpty());
+    }
+
+    void typedTextIsLostWhenAFilterChanges() {
+        AppHarness h;
+        QVERIFY(open(h));
+        h.app().milk()->setQuantityText(0, QStringLiteral("9"));
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("9"));
+        h.app().milk()->setShiftFilter(QStringLiteral("morning"));
+        QCOMPARE(h.app().milk()->rows()->count(), 2);
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("1"));
+        QCOMPARE(deliveries(h), 0);
+    }
+
+    void filtersPickRowsAndStayWhenLeaving() {
+        AppHarness h;
+        QVERIFY(open(h));
+        auto* milk = h.app().milk();
+        milk->setRouteFilter(QStringLiteral("r-2"));
+        QCOMPARE(milk->rows()->count(), 1);
+        QCOMPARE(row(h, 0)[QStringLiteral("customer")].toString(), QStringLiteral("Dawood"));
+        milk->setShiftFilter(QStringLiteral("morning"));
+        QCOMPARE(milk->rows()->count(), 0);
+        QVERIFY(h.shown("milkEmpty"));
+        milk->setRouteFilter(QString());
+        milk->setShiftFilter(QStringLiteral("evening"));
+        QCOMPARE(milk->rows()->count(), 1);
+
+        h.app().navigate(QStringLiteral("home"));
+        h.app().navigate(QStringLiteral("milk"));
+        QCOMPARE(milk->day(), QString::fromLatin1(kDay));
+        QCOMPARE(milk->shiftFilter(), QStringLiteral("evening"));
+        QCOMPARE(milk->rows()->count(), 1);
+        QCOMPARE(h.item("milkShift")->property("currentIndex").toInt(), 2);
+        QCOMPARE(h.item("milkRoute")->property("currentIndex").toInt(), 0);
+        // Routes in their order, names as stored, after "All routes".
+        QCOMPARE(h.item("milkRoute")->property("count").toInt(), 3);
+        QCOMPARE(milk->routes().at(0).toMap()[QStringLiteral("name")].toString(),
+                 QString::fromUtf8("ماڈل ٹاؤن"));
+    }
+
+    void englishNamesShiftsButNotRoutes() {
+        AppHarness h;
+        QVERIFY(open(h));
+        h.app().language()->setLanguage(QStringLiteral("en"));
+        QVERIFY(h.waitFor([&] { return h.text("milkLine0").endsWith(QStringLiteral("Morning")); }));
+        QCOMPARE(h.text("milkLine2"), QStringLiteral("Fresh milk - 1 L · Evening"));
+        QCOMPARE(h.item("milkRoute")->property("displayText").toString(),
+                 QStringLiteral("All routes"));
+        QCOMPARE(h.app().milk()->routes().at(1).toMap()[QStringLiteral("name")].toString(),
+                 QString::fromUtf8("گلبرگ"));
+        h.app().milk()->setQuantityText(0, QStringLiteral("-2"));
+        press(h, "milkSave0");
+        QCOMPARE(h.app().error(), QStringLiteral("Enter a valid quantity"));
+    }
+
+    void aStoreFailureKeepsTheRowAsItWas() {
+        AppHarness h;
+        QVERIFY(open(h));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(h.app().storePath().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TRIGGER outbox_full BEFORE INSERT ON outbox BEGIN "
+                              "SELECT RAISE(ABORT, 'database or disk is full'); END",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        h.app().setNote(QString());
+        h.app().milk()->setQuantityText(0, QStringLiteral("3"));
+        press(h, "milkSave0");
+        QVERIFY(h.app().error().contains(QStringLiteral("full")));
+        QCOMPARE(h.app().note(), QString());
+        QCOMPARE(deliveries(h), 0);
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("3"));
+    }
+
+    // Against the stand-in website: the demo shop's round arrives by sync, a save is sent
+    // by the automatic sync, and the reload after it shows the server's copy.
+    void aSaveIsSyncedAndTheRoundReloads() {
+        if (!SiteProcess::available()) QSKIP("velmora-site is not built");
+        SiteProcess site;
+        QVERIFY(site.start());
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        QVERIFY(h.linkTo(site));
+        h.create();
+        QVERIFY(h.start());
+        QVERIFY(h.waitIdle(30000));
+        h.app().navigate(QStringLiteral("milk"));
+        QVERIFY(h.waitFor([&] { return h.app().milk()->rows()->count() > 0; }));
+        QCOMPARE(h.app().milk()->routes().size(), 2);
+
+        const QString id = row(h, 0)[QStringLiteral("rowId")].toString();
+        int syncs = 0;
+        connect(&h.app(), &AppController::syncFinished, &h.app(), [&](bool ok) { syncs += ok; });
+        h.app().milk()->setQuantityText(0, QStringLiteral("4"));
+        press(h, "milkSave0");
+        QVERIFY(h.waitFor([&] { return syncs == 1 && !h.app().syncing(); }, 30000));
+        QCOMPARE(h.app().pendingCount(), 0);
+        auto stored = h.store().get("other", Json::array({"milk_delivery", id.toStdString()}));
+        QVERIFY(stored);
+        QVERIFY((*stored)["version"].get<int>() > 0);  // the server's copy came back
+        QCOMPARE(row(h, 0)[QStringLiteral("status")].toString(), QStringLiteral("delivered"));
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("4"));
+
+        // The next save builds on the server's version and is accepted too.
+        press(h, "milkNotToday0");
+        QVERIFY(h.waitFor([&] { return syncs == 2 && !h.app().syncing(); }, 30000));
+        QCOMPARE(h.app().pendingCount(), 0);
+        QCOMPARE(static_cast<int>(h.store().countByIndex("outbox", "status", "rejected")), 0);
+        QCOMPARE(row(h, 0)[QStringLiteral("status")].toString(), QStringLiteral("skipped"));
+
+        // Another device records the second row; the next sync brings it into the round.
+        QTemporaryDir otherDir;
+        auto other =
+            openLocalStore((otherDir.path() + QStringLiteral("/business-pos.db")).toStdString());
+        const RoundRow second = h.app().milk()->state().rows().at(1);
+        recordDelivery(*other, second.sub, h.app().milk()->state().day(), 0);
+        auto client = makeStoreClient(site.url().toStdString(), h.store());
+        QCOMPARE(pushOutbox(*other, *client).sent, 1);
+        QCOMPARE(row(h, 1)[QStringLiteral("status")].toString(), QStringLiteral("due"));
+        h.app().runSync(false);
+        QVERIFY(h.waitFor([&] { return syncs == 3 && !h.app().syncing(); }, 30000));
+        QCOMPARE(row(h, 1)[QStringLiteral("rowId")].toString(), QString::fromStdString(second.id));
+        QCOMPARE(row(h, 1)[QStringLiteral("status")].toString(), QStringLiteral("skipped"));
+        QCOMPARE(h.text("milkQty1"), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(MilkTest)
+#include "milk_test.moc"
