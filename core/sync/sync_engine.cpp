@@ -126,7 +126,12 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
         const Json answer = client.push(mutations);
         const Json& results = field(answer, "results");
         std::size_t settledNow = 0;
-        if (results.is_array()) {
+        PushResult pass;
+        // One commit per answer rather than one per entry: the disk is flushed once per
+        // batch. Should it fail, the whole batch stays pending and is sent again, which the
+        // server answers as accepted without applying twice (it keys on mutation_id).
+        store.transaction({"outbox"}, [&] {
+            if (!results.is_array()) return;
             for (const Json& item : results) {
                 const Json& id = field(item, "mutation_id");
                 if (!id.is_string()) continue;
@@ -141,13 +146,15 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
                     change["status"] = "rejected";
                     change["error"] = isTextNamed(error) ? error : Json("rejected");
                     store.update("outbox", id, change);
-                    ++result.rejected;
+                    ++pass.rejected;
                 } else {
                     store.remove("outbox", id);
-                    ++result.sent;
+                    ++pass.sent;
                 }
             }
-        }
+        });
+        result.sent += pass.sent;
+        result.rejected += pass.rejected;
         if (batch.size() < kPushBatchSize) break;
         // The same oldest entries would go again unchanged; leave them for the next sync.
         if (settledNow == 0) break;
