@@ -90,6 +90,7 @@ httplib::Server::Handler withFaults(Faults& faults, httplib::Server::Handler han
         std::string body = res.body.empty() ? std::string(64, ' ') : res.body;
         if (body.size() < 2) body.append(2, ' ');
         std::string type = res.get_header_value("Content-Type");
+        res.headers.erase("Content-Type");  // the provider sets it again
         res.body.clear();
         const size_t half = body.size() / 2;
         const bool drop = plan->mode == "drop";
@@ -143,7 +144,8 @@ SiteServer::SiteServer(SiteOptions options)
     });
     m_server->set_error_handler(
         httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-            if (res.body.empty() && res.status >= 400) {
+            // Only answers that have no content of their own (a path nobody serves).
+            if (res.body.empty() && !res.has_header("Content-Type") && res.status >= 400) {
                 sendJson(res, res.status,
                          Json{{"message", res.status == 404 ? "Not found." : "Request failed."}});
             }

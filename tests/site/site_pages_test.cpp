@@ -217,6 +217,14 @@ TEST_F(SiteFaultTest, DropCutsTheBodyAndStallOrSlowOutlastAShortTimeout) {
     Reply late = api.pull(0);
     EXPECT_EQ(late.status, 200);
     EXPECT_EQ(late.body["changes"].size(), 50u);  // a stall that ends delivers the whole body
+
+    // An error answer is stalled with its own body too.
+    fault({{"mode", "stall"}, {"delay_ms", 100}, {"times", 1}});
+    Api stranger(site);
+    Reply refused = stranger.pull(0);
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_NE(refused.body.value("message", std::string()).find("Link it again"), std::string::npos)
+        << refused.text;
 }
 
 TEST(SiteFaultSwitches, CommandLineFaultAppliesFromTheStart) {
