@@ -96,6 +96,11 @@ class MilkTest : public QObject {
             h.store().get("other", Json::array({"milk_delivery", deliveryId(sub, day, "morning")}));
         return d ? *d : Json();
     }
+    // A row's small line as read (the shown text leads with a direction mark).
+    static QString lineOf(AppHarness& h, int i) {
+        QObject* line = h.item(QStringLiteral("milkLine%1").arg(i));
+        return line ? line->property("line").toString() : QString();
+    }
     static QVariantMap row(AppHarness& h, int i) { return h.app().milk()->rows()->get(i); }
 
   private Q_SLOTS:
@@ -111,8 +116,10 @@ class MilkTest : public QObject {
         QCOMPARE(row(h, 0)[QStringLiteral("customer")].toString(), QStringLiteral("Asad"));
         QCOMPARE(row(h, 2)[QStringLiteral("shift")].toString(), QStringLiteral("evening"));
         QCOMPARE(h.text("milkQty2"), QStringLiteral("2.5"));
-        QCOMPARE(h.text("milkLine0"), QString::fromUtf8("Fresh milk - 1 L · صبح"));
-        QCOMPARE(h.text("milkLine2"), QString::fromUtf8("Fresh milk - 1 L · شام"));
+        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح"));
+        QCOMPARE(lineOf(h, 2), QString::fromUtf8("Fresh milk - 1 L · شام"));
+        // A line that starts in Latin script still reads right to left in Urdu.
+        QVERIFY(h.text("milkLine0").startsWith(QChar(0x200F)));
         // Due rows offer "Not today" but not "Usual"; only a phone gives the call chip.
         QVERIFY(h.shown("milkNotToday0"));
         QVERIFY(!h.shown("milkUsual0"));
@@ -138,7 +145,7 @@ class MilkTest : public QObject {
         QCOMPARE(row(h, 0)[QStringLiteral("status")].toString(), QStringLiteral("delivered"));
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(h.text("milkQty0"), QStringLiteral("1.5"));
-        QCOMPARE(h.text("milkLine0"), QString::fromUtf8("Fresh milk - 1 L · صبح · معمول 1"));
+        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · معمول 1"));
         QCOMPARE(h.text("milkTotal"), QStringLiteral("4"));
     }
 
@@ -173,7 +180,7 @@ class MilkTest : public QObject {
         press(h, "milkNotToday0");
         QVERIFY(h.waitFor(
             [&] { return row(h, 0)[QStringLiteral("status")] == QStringLiteral("skipped"); }));
-        QCOMPARE(h.text("milkLine0"), QString::fromUtf8("Fresh milk - 1 L · صبح · آج نہیں"));
+        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · آج نہیں"));
         QVERIFY(!h.shown("milkNotToday0"));
         QVERIFY(h.shown("milkUsual0"));
         QCOMPARE(h.item("milkRow0")->property("opacity").toDouble(), 0.6);
@@ -280,8 +287,9 @@ class MilkTest : public QObject {
         AppHarness h;
         QVERIFY(open(h));
         h.app().language()->setLanguage(QStringLiteral("en"));
-        QVERIFY(h.waitFor([&] { return h.text("milkLine0").endsWith(QStringLiteral("Morning")); }));
-        QCOMPARE(h.text("milkLine2"), QStringLiteral("Fresh milk - 1 L · Evening"));
+        QVERIFY(h.waitFor([&] { return lineOf(h, 0).endsWith(QStringLiteral("Morning")); }));
+        QCOMPARE(lineOf(h, 2), QStringLiteral("Fresh milk - 1 L · Evening"));
+        QVERIFY(h.text("milkLine2").startsWith(QChar(0x200E)));
         QCOMPARE(h.item("milkRoute")->property("displayText").toString(),
                  QStringLiteral("All routes"));
         QCOMPARE(h.app().milk()->routes().at(1).toMap()[QStringLiteral("name")].toString(),

@@ -19,6 +19,14 @@ Rectangle {
     required property string usualText
     required property string quantityText
 
+    // Names and addresses are data in either script; Urdu is shaped right only in its font.
+    function fontFor(text) {
+        return /[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufeff]/.test(text)
+                ? "Noto Naskh Arabic" : Theme.font
+    }
+    // Mixed-script lines read in the language's direction, whatever script starts them.
+    readonly property string directionMark: Theme.rtl ? "\u200f" : "\u200e"
+
     readonly property bool skipped: status === "skipped"
     readonly property bool delivered: status === "delivered"
 
@@ -53,26 +61,36 @@ Rectangle {
             width: Math.max(150, parts.width - 30 - qty.width - actions.width - 3 * parts.spacing)
             spacing: 2
             AppText {
+                objectName: "milkName" + item.index
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                font.family: item.fontFor(item.customer)
                 text: item.customer
                 bold: true
             }
             AppText {
                 objectName: "milkLine" + item.index
+                // The line as read, without the direction mark.
+                readonly property string line: item.product + " · "
+                    + (item.shift === "evening" ? qsTr("شام") : qsTr("صبح"))
+                    + (item.skipped ? " · " + qsTr("آج نہیں")
+                                    : item.delivered ? " · " + qsTr("معمول") + " " + item.usualText
+                                                     : "")
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                font.family: item.fontFor(item.product)
                 color: Theme.muted
                 scale: 0.85
-                text: item.product + " · " + (item.shift === "evening" ? qsTr("شام") : qsTr("صبح"))
-                      + (item.skipped ? " · " + qsTr("آج نہیں")
-                                      : item.delivered ? " · " + qsTr("معمول") + " " + item.usualText
-                                                       : "")
+                text: item.directionMark + line
             }
             AppText {
                 visible: item.address.length > 0
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                font.family: item.fontFor(item.address)
                 color: Theme.muted
                 scale: 0.8
-                text: item.address
+                text: item.directionMark + item.address
             }
         }
 

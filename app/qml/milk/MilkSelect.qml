@@ -18,8 +18,15 @@ ComboBox {
     font.pixelSize: Theme.base
     onActivated: chosen(currentValue)
 
+    function fontFor(text) {
+        return /[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufeff]/.test(text)
+                ? "Noto Naskh Arabic" : Theme.font
+    }
+
     contentItem: AppText {
         leftPadding: 12
+        horizontalAlignment: Text.AlignLeft
+        font.family: select.fontFor(select.displayText)
         rightPadding: select.indicator.width + 8
         text: select.displayText
         verticalAlignment: Text.AlignVCenter
@@ -57,6 +64,8 @@ ComboBox {
         width: select.width
         highlighted: select.highlightedIndex === index
         contentItem: AppText {
+            horizontalAlignment: Text.AlignLeft
+            font.family: select.fontFor(entry.modelData.label)
             text: entry.modelData.label
             wrapMode: Text.NoWrap
             elide: Text.ElideRight

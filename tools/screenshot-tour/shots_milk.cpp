@@ -1,0 +1,92 @@
+// Shots of the milk round: a morning with rows due, delivered and skipped, a filtered
+// evening, and a day with nothing due.
+#include "app/controller/app_controller.h"
+#include "app/models/milk_model.h"
+#include "core/milk/delivery.h"
+#include "tools/screenshot-tour/tour.h"
+
+using quendrix::Json;
+using quendrix::LocalStore;
+using quendrix::tour::TourContext;
+
+namespace {
+
+constexpr const char* kDay = "2024-03-05";
+
+void seedDairy(LocalStore& s) {
+    s.put("product", {{"id", "p1"}, {"name", "Fresh milk"}, {"version", 1}});
+    s.put("product_variant", {{"id", "v1"}, {"product_id", "p1"}, {"name", "1 L"}, {"version", 1}});
+    s.put("product_variant", {{"id", "v2"}, {"product_id", "p1"}, {"name", "½ L"}, {"version", 1}});
+    s.put("other", {{"entity", "milk_route"},
+                    {"id", "r1"},
+                    {"name", "ماڈل ٹاؤن — صبح"},
+                    {"sort", 1},
+                    {"version", 1}});
+    s.put("other",
+          {{"entity", "milk_route"}, {"id", "r2"}, {"name", "گلبرگ"}, {"sort", 2}, {"version", 1}});
+    struct Seed {
+        const char* id;
+        const char* name;
+        const char* phone;
+        const char* address;
+        const char* route;
+        int order;
+        const char* shift;
+        double quantity;
+        const char* variant;
+    };
+    const Seed seeds[] = {
+        {"1", "محمد اسلم", "0300-1234567", "مکان 12، گلی 4، ماڈل ٹاؤن", "r1", 1, "morning", 2,
+         "v1"},
+        {"2", "Bilal Ahmed", "+92 321 7654321", "House 7, Block C", "r1", 2, "morning", 1, "v1"},
+        {"3", "ثمینہ بی بی", nullptr, nullptr, "r1", 3, "morning", 1.5, "v1"},
+        {"4", "نعیم خان", "0333-5550001", "فلیٹ 3، گلبرگ", "r2", 1, "morning", 3, "v1"},
+        {"5", "محمد اسلم", "0300-1234567", nullptr, "r1", 1, "evening", 0.5, "v2"},
+        {"6", "Zafar Iqbal", nullptr, "Street 22, Gulberg", "r2", 2, "evening", 1, "v1"},
+    };
+    for (const Seed& c : seeds) {
+        const std::string customer = std::string("c-") + c.name;
+        s.put("customer", {{"id", customer},
+                           {"name", c.name},
+                           {"phone", c.phone ? Json(c.phone) : Json()},
+                           {"address", c.address ? Json(c.address) : Json()},
+                           {"version", 1}});
+        s.put("other", {{"entity", "milk_subscription"},
+                        {"id", c.id},
+                        {"version", 1},
+                        {"customer_id", customer},
+                        {"variant_id", c.variant},
+                        {"route_id", c.route},
+                        {"route_order", c.order},
+                        {"shift", c.shift},
+                        {"quantity", c.quantity},
+                        {"rate", 220},
+                        {"starts_on", "2024-01-01"}});
+    }
+    // The first houses are done: one delivered a little more than usual, one skipped.
+    auto sub = [&](const char* id) {
+        return *s.get("other", Json::array({"milk_subscription", id}));
+    };
+    quendrix::recordDelivery(s, sub("1"), kDay, 2.5);
+    quendrix::recordDelivery(s, sub("2"), kDay, 0);
+}
+
+void openMilk(TourContext& t, const char* day) {
+    t.seedLinked();
+    seedDairy(t.store());
+    t.start();
+    t.app().milk()->setDay(QString::fromLatin1(day));
+    t.app().navigate(QStringLiteral("milk"));
+}
+
+}  // namespace
+
+QUENDRIX_TOUR_SHOT("milk-round", [](TourContext& t) { openMilk(t, kDay); });
+
+QUENDRIX_TOUR_SHOT("milk-evening-route", [](TourContext& t) {
+    openMilk(t, kDay);
+    t.app().milk()->setRouteFilter(QStringLiteral("r2"));
+    t.app().milk()->setShiftFilter(QStringLiteral("evening"));
+});
+
+QUENDRIX_TOUR_SHOT("milk-nothing-due", [](TourContext& t) { openMilk(t, "2023-12-31"); });
