@@ -1,23 +1,22 @@
 #include "app/controller/link_settings.h"
 
+#include "core/platform/token_protection.h"
+#include "core/sync/device_link.h"
+
 namespace quendrix {
 
-std::optional<std::string> readToken(LocalStore& store) {
-    const auto v = getSetting(store, "token");
-    if (!v || !v->is_string()) return std::nullopt;
-    std::string token = v->get<std::string>();
-    if (token.empty()) return std::nullopt;
-    return token;
+std::optional<std::string> readToken(LocalStore& store) { return storedToken(store); }
+
+bool hasToken(LocalStore& store) { return storedToken(store).has_value(); }
+
+void storeToken(LocalStore& store, const std::string& token) {
+    putSetting(store, "token", token.empty() ? std::string() : protectToken(token));
 }
-
-bool hasToken(LocalStore& store) { return readToken(store).has_value(); }
-
-void storeToken(LocalStore& store, const std::string& token) { putSetting(store, "token", token); }
 
 std::shared_ptr<ApiClient> makeStoreClient(const std::string& baseUrl, LocalStore& store) {
     ApiClientConfig config;
     config.baseUrl = baseUrl;
-    config.getToken = [&store] { return readToken(store); };
+    config.getToken = [&store] { return storedToken(store); };
     return makeApiClient(std::move(config));
 }
 

@@ -1,10 +1,9 @@
 #include "app/host/host_options.h"
 
-#include <QDir>
-#include <QStandardPaths>
 #include <functional>
 
 #include "app/host/identity.h"
+#include "core/platform/paths.h"
 
 namespace quendrix {
 
@@ -52,9 +51,6 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     return parseHostOptions(arguments, [](const char* name) { return qEnvironmentVariable(name); });
 }
 
-QString defaultDataDir() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QString::fromLatin1(identity::kAppId));
-}
+QString defaultDataDir() { return QString::fromStdString(appDataDir().string()); }
 
 }  // namespace quendrix

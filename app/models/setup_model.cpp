@@ -6,9 +6,12 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
+#include "app/controller/language.h"
 #include "app/controller/link_settings.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
+#include "core/sync/device_link.h"
+#include "core/text/text_table.h"
 
 namespace quendrix {
 
@@ -42,7 +45,15 @@ QVariantList toList(const Json& businesses) {
 }  // namespace
 
 SetupModel::SetupModel(AppController& app, QObject* parent)
-    : QObject(parent), m_app(app), m_formServer(app.websiteUrl()) {}
+    : QObject(parent), m_app(app), m_formServer(app.websiteUrl()) {
+    connect(app.language(), &Language::changed, this, &SetupModel::hintChanged);
+}
+
+QString SetupModel::noAccountHint() const {
+    return m_app.language()->code() == QStringLiteral("en")
+               ? QString::fromStdString(noAccountEnglish())
+               : QString::fromStdString(noAccountText());
+}
 
 void SetupModel::setLogin(const QString& v) {
     if (v == m_login) return;
@@ -210,17 +221,13 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
 }
 
 void SetupModel::saveLink(const QString& address, const Json& answer, std::function<void()> done) {
-    LocalStore& store = m_app.store();
-    auto field = [&](const char* key) { return answer.contains(key) ? answer[key] : Json(); };
-    store.transaction({"meta"}, [&] {
-        putSetting(store, "server", address.toStdString());
-        storeToken(store, field("token").is_string() ? field("token").get<std::string>() : "");
-        putSetting(store, "device", field("device"));
-        putSetting(store, "business", field("business"));
-        if (answer.contains("user") && !answer["user"].is_null())
-            putSetting(store, "user", answer["user"]);
-        putSetting(store, "cursor", 0);
-    });
+    try {
+        saveLinkSettings(m_app.store(), address.toStdString(), answer);
+    } catch (...) {
+        showFailure(std::current_exception(), false);
+        if (done) done();
+        return;
+    }
     m_app.reloadLink();
     m_password.clear();
     m_pairCode.clear();

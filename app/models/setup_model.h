@@ -25,6 +25,7 @@ class SetupModel : public QObject {
     Q_PROPERTY(QString twoFactorCode READ twoFactorCode WRITE setTwoFactorCode NOTIFY formChanged)
     Q_PROPERTY(QString pairCode READ pairCode NOTIFY formChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
+    Q_PROPERTY(QString noAccountHint READ noAccountHint NOTIFY hintChanged)
 
   public:
     explicit SetupModel(AppController& app, QObject* parent = nullptr);
@@ -42,6 +43,8 @@ class SetupModel : public QObject {
     QString pairCode() const { return m_pairCode; }
     QString pendingPairCode() const { return m_pendingPairCode; }
     QString formServer() const { return m_formServer; }
+    // Tells a user without an account to make one on the website (names its domain).
+    QString noAccountHint() const;
     // The login and the password are both filled.
     bool canSubmit() const;
 
@@ -69,6 +72,7 @@ class SetupModel : public QObject {
     void twoStepShownChanged();
     void linkingChanged();
     void formChanged();
+    void hintChanged();
 
   private:
     void setLinking(bool linking);

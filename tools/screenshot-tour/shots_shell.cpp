@@ -1,12 +1,68 @@
-// Shots of the shell and the setup screen.
+// Shots of the shell and the setup screen. The setup steps are reached for real, by
+// signing in to velmora-site with its demo accounts.
+#include <QTcpServer>
+
 #include "app/controller/app_controller.h"
+#include "app/models/setup_model.h"
+#include "support/site_process.h"
 #include "tools/screenshot-tour/tour.h"
 
+using quendrix::testing::SiteProcess;
 using quendrix::tour::TourContext;
+
+namespace {
+
+SiteProcess& site() {
+    static SiteProcess s;
+    static bool started = s.start();
+    if (!started) qWarning("velmora-site did not start: the setup shots show only the form");
+    return s;
+}
+
+// A website that takes the connection and never answers: pairing stays under way.
+QTcpServer& silentSite() {
+    static QTcpServer server;
+    if (!server.isListening()) server.listen(QHostAddress::LocalHost);
+    return server;
+}
+
+}  // namespace
 
 QUENDRIX_TOUR_SHOT("loading", [](TourContext& t) { t.create(); });
 
+QUENDRIX_TOUR_SHOT("loading-connecting", [](TourContext& t) {
+    t.config.websiteUrl = QStringLiteral("http://127.0.0.1:%1").arg(silentSite().serverPort());
+    t.config.startAddress = QStringLiteral("quendrix://localhost/?pair=ABCD-1234");
+    t.create();
+    t.app().start();
+    t.waitFor([&] { return t.app().setup()->linking(); }, 3000);
+    t.skipIdleWait = true;
+    // Closing the socket ends the request (no connection), so the till can be torn down.
+    t.afterShot = [] { silentSite().close(); };
+});
+
 QUENDRIX_TOUR_SHOT("setup-login", [](TourContext& t) { t.start(); });
+
+QUENDRIX_TOUR_SHOT("setup-twostep", [](TourContext& t) {
+    t.config.websiteUrl = site().url();
+    t.start();
+    auto* setup = t.app().setup();
+    setup->setLogin(site().ownerLogin());
+    setup->setPassword(site().ownerPassword());
+    setup->signIn();
+});
+
+QUENDRIX_TOUR_SHOT("setup-choose", [](TourContext& t) {
+    t.config.websiteUrl = site().url();
+    t.start();
+    auto* setup = t.app().setup();
+    setup->setLogin(site().ownerLogin());
+    setup->setPassword(site().ownerPassword());
+    setup->signIn();
+    t.waitIdle();
+    setup->setTwoFactorCode(site().twoFactorCode());
+    setup->signIn();
+});
 
 QUENDRIX_TOUR_SHOT("home", [](TourContext& t) {
     t.seedLinked();

@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
                     t.width = width;
                     shot.prepare(t);
                     t.create();
-                    t.waitIdle();
+                    if (!t.skipIdleWait) t.waitIdle();
                     QTest::qWait(400);
                     const QString file =
                         QStringLiteral("%1/%2-%3-%4-%5.png")
@@ -79,6 +79,7 @@ int main(int argc, char* argv[]) {
                         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
                         return 1;
                     }
+                    if (t.afterShot) t.afterShot();
                     ++written;
                 }
             }

@@ -18,6 +18,10 @@ class TourContext : public quendrix::testing::AppHarness {
     bool dark = false;
     int width = 1280;
     int height = 800;
+    // The picture is taken while a request is still under way.
+    bool skipIdleWait = false;
+    // Run after the picture, before the till is torn down (ends what the shot left running).
+    std::function<void()> afterShot;
 
     // Makes the controller and window when not made yet, at the shot's size.
     void create();

@@ -23,8 +23,8 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     opacity: enabled ? 1 : 0.5
-    implicitHeight: Math.max(contentRow.implicitHeight + topPadding + bottomPadding, big ? 52 : 36)
-    implicitWidth: contentRow.implicitWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitContentHeight + topPadding + bottomPadding, big ? 52 : 36)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     topPadding: big ? 15 : (chip ? 7 : 8)
     bottomPadding: topPadding
     leftPadding: big ? 15 : (chip ? (iconOnly ? 7 : 12) : 14)

@@ -35,13 +35,13 @@ Column {
         placeholderTextColor: Theme.muted
         font.family: field.ltr ? Theme.latinFont : Theme.font
         font.pixelSize: Theme.base
-        horizontalAlignment: field.ltr ? (Theme.rtl ? TextInput.AlignRight : TextInput.AlignLeft)
-                                       : TextInput.AlignLeft
+        // Logins, codes and numbers are written left to right, also in Urdu.
+        horizontalAlignment: TextInput.AlignLeft
         LayoutMirroring.enabled: field.ltr ? false : Theme.rtl
         topPadding: 11
         bottomPadding: 11
-        leftPadding: field.icon.length && !(Theme.rtl && !field.ltr) ? 40 : 11
-        rightPadding: field.icon.length && (Theme.rtl && !field.ltr) ? 40 : 11
+        leftPadding: field.icon.length ? 40 : 11
+        rightPadding: field.icon.length ? 40 : 11
         selectByMouse: true
         onAccepted: field.accepted()
         background: Rectangle {
@@ -65,7 +65,8 @@ Column {
             size: 18
             color: Theme.muted
             anchors.verticalCenter: parent.verticalCenter
-            x: (Theme.rtl && !field.ltr) ? parent.width - 12 - width : 12
+            // At the start side of the page, whatever the field's own direction.
+            x: Theme.rtl ? parent.width - 12 - width : 12
         }
     }
 }

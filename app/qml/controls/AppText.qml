@@ -10,6 +10,8 @@ Text {
     font.pixelSize: Math.round(Theme.base * scale)
     font.weight: bold ? Font.Bold : Font.Normal
     textFormat: Text.PlainText
+    // Follow the layout direction, not the text's own script (an Urdu name in English).
+    horizontalAlignment: Text.AlignLeft
     wrapMode: Text.Wrap
     elide: Text.ElideNone
 }

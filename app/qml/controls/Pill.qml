@@ -24,15 +24,24 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 6
-        Rectangle {
+        Item {
             visible: pill.dot
             width: 8
             height: 8
-            radius: 4
-            color: pill.dotColor
             anchors.verticalCenter: parent.verticalCenter
-            border.width: pill.halo ? 3 : 0
-            border.color: Theme.alpha(pill.dotColor, 0.2)
+            Rectangle {
+                visible: pill.halo
+                anchors.centerIn: parent
+                width: 14
+                height: 14
+                radius: 7
+                color: Theme.alpha(pill.dotColor, 0.2)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: pill.dotColor
+            }
         }
         Icon {
             visible: pill.icon.length > 0

@@ -9,12 +9,22 @@ SiteProcess::SiteProcess() = default;
 
 SiteProcess::~SiteProcess() { stop(); }
 
-bool SiteProcess::available() { return !qEnvironmentVariable("QUENDRIX_SITE_BIN").isEmpty(); }
+namespace {
+QString siteBinary() {
+    QString bin = qEnvironmentVariable("QUENDRIX_SITE_BIN");
+#ifdef QUENDRIX_DEFAULT_SITE_BIN
+    if (bin.isEmpty()) bin = QStringLiteral(QUENDRIX_DEFAULT_SITE_BIN);
+#endif
+    return bin;
+}
+}  // namespace
+
+bool SiteProcess::available() { return !siteBinary().isEmpty(); }
 
 bool SiteProcess::start(const QStringList& extraArgs) {
-    const QString bin = qEnvironmentVariable("QUENDRIX_SITE_BIN");
+    const QString bin = siteBinary();
     if (bin.isEmpty()) {
-        qWarning("QUENDRIX_SITE_BIN is not set: velmora-site was not built");
+        qWarning("velmora-site was not built (QUENDRIX_SITE_BIN is not set)");
         return false;
     }
     QStringList args{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
@@ -41,6 +51,11 @@ bool SiteProcess::start(const QStringList& extraArgs) {
             if (line.startsWith(QStringLiteral("demo login "))) {
                 m_login = words.value(2);
                 m_password = words.value(4);
+            }
+            if (line.startsWith(QStringLiteral("demo owner-login "))) {
+                m_ownerLogin = words.value(2);
+                m_ownerPassword = words.value(4);
+                m_twoFactor = words.value(6);
             }
             if (line == QStringLiteral("ready")) return !m_url.isEmpty();
         }

@@ -23,6 +23,10 @@ class SiteProcess {
     QString login() const { return m_login; }
     QString password() const { return m_password; }
     QString businessCode() const { return m_business; }
+    // The account with two businesses and a two-step code.
+    QString ownerLogin() const { return m_ownerLogin; }
+    QString ownerPassword() const { return m_ownerPassword; }
+    QString twoFactorCode() const { return m_twoFactor; }
     // Everything the site printed on its standard output so far.
     QString output() const { return m_output; }
 
@@ -31,6 +35,7 @@ class SiteProcess {
   private:
     QProcess m_process;
     QString m_url, m_pairCode, m_login, m_password, m_business, m_output;
+    QString m_ownerLogin, m_ownerPassword, m_twoFactor;
 };
 
 }  // namespace quendrix::testing

@@ -1,0 +1,17 @@
+import QtQuick
+import Quendrix
+
+// An eased up-and-down drift of 8 pixels: bind an item's y offset to `offset`.
+Item {
+    id: motion
+    property real offset: 0
+    property int period: 6000
+    property real phase: 0
+    SequentialAnimation on offset {
+        running: !Theme.reducedMotion
+        loops: Animation.Infinite
+        PauseAnimation { duration: motion.period * motion.phase / 2 }
+        NumberAnimation { from: 0; to: -8; duration: motion.period / 2; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: -8; to: 0; duration: motion.period / 2; easing.type: Easing.InOutQuad }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Quendrix
+
+// A soft shadow under a rounded box: a few widening, fading rounded rectangles
+// (no blur effect is needed, so it draws on every backend). Put it behind the box.
+Item {
+    id: shadow
+    property real radius: 20
+    property color color: Theme.dark ? "#000000" : "#0f172a"
+    property real strength: 0.06
+    property real spread: 18
+    property real offsetY: 8
+    Repeater {
+        model: 4
+        Rectangle {
+            required property int index
+            readonly property real grow: shadow.spread * (index + 1) / 4
+            x: -grow / 2
+            y: -grow / 2 + shadow.offsetY
+            width: shadow.width + grow
+            height: shadow.height + grow
+            radius: shadow.radius + grow / 2
+            color: Theme.alpha(shadow.color, shadow.strength * (Theme.dark ? 2 : 1) / (index + 1))
+        }
+    }
+}

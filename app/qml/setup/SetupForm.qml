@@ -1,0 +1,214 @@
+import QtQuick
+import Quendrix
+
+// The setup form: step "login" (login, password, two-step code) or step "choose"
+// (the businesses of the account).
+Item {
+    id: form
+    objectName: "setupForm"
+    readonly property var setup: App.setup
+    readonly property real pad: Theme.narrow ? 22 : 34
+    readonly property real padBottom: Theme.narrow ? 22 : 26
+    implicitHeight: (setup.step === "choose" ? choose.implicitHeight : login.implicitHeight)
+                    + pad + padBottom
+
+    function submit() {
+        if (!setup.canSubmit || setup.linking) {
+            if (loginField.text.length === 0) loginField.input.forceActiveFocus();
+            else if (passwordField.text.length === 0) passwordField.input.forceActiveFocus();
+            return;
+        }
+        setup.signIn("");
+    }
+
+    component StepIcon: GradientBox {
+        property alias icon: glyph.name
+        width: 56
+        height: 56
+        radius: 18
+        angle: 135
+        stops: [[0, Theme.p1], [1, Theme.p3]]
+        Icon {
+            id: glyph
+            anchors.centerIn: parent
+            size: 28
+            color: "white"
+        }
+    }
+
+    Column {
+        id: login
+        objectName: "setupLoginStep"
+        visible: form.setup.step !== "choose"
+        x: form.pad
+        y: form.pad
+        width: form.width - 2 * form.pad
+        spacing: 10
+
+        StepIcon { icon: "user"; anchors.left: parent.left }
+        AppText {
+            width: parent.width
+            text: qsTr("اپنے اکاؤنٹ سے لاگ اِن کریں")
+            scale: 1.35
+            bold: true
+        }
+        AppText {
+            width: parent.width
+            text: qsTr("وہی ای میل یا موبائل اور پاس ورڈ جو آپ ویب سائٹ پر استعمال کرتے ہیں۔ بس ایک بار۔")
+            color: Theme.muted
+        }
+        AppField {
+            id: loginField
+            objectName: "setupLogin"
+            width: parent.width
+            label: qsTr("ای میل یا موبائل")
+            icon: "user"
+            ltr: true
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            text: form.setup.login
+            onTextChanged: form.setup.login = text
+            onAccepted: form.submit()
+        }
+        AppField {
+            id: passwordField
+            objectName: "setupPassword"
+            width: parent.width
+            label: qsTr("پاس ورڈ")
+            icon: "lock"
+            ltr: true
+            echoMode: TextInput.Password
+            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            text: form.setup.password
+            onTextChanged: form.setup.password = text
+            onAccepted: form.submit()
+        }
+        AppField {
+            id: codeField
+            objectName: "setupTwoStep"
+            visible: form.setup.twoStepShown
+            width: parent.width
+            label: qsTr("دو قدمی لاگ اِن کا کوڈ")
+            icon: "shield"
+            ltr: true
+            inputMethodHints: Qt.ImhDigitsOnly
+            text: form.setup.twoFactorCode
+            onTextChanged: form.setup.twoFactorCode = text
+            onAccepted: form.submit()
+        }
+        AppButton {
+            objectName: "setupSubmit"
+            width: parent.width
+            primary: true
+            big: true
+            iconName: form.setup.linking ? "sync" : "check"
+            spinning: form.setup.linking
+            text: qsTr("لاگ اِن")
+            enabled: !form.setup.linking
+            onClicked: form.submit()
+        }
+        Row {
+            objectName: "setupHint"
+            width: parent.width
+            spacing: 6
+            topPadding: 4
+            Icon {
+                name: "info"
+                size: 15
+                color: Theme.muted
+                y: 4
+            }
+            AppText {
+                width: parent.width - 21
+                text: form.setup.noAccountHint
+                color: Theme.muted
+                scale: 0.85
+            }
+        }
+    }
+
+    Column {
+        id: choose
+        objectName: "setupChooseStep"
+        visible: form.setup.step === "choose"
+        x: form.pad
+        y: form.pad
+        width: form.width - 2 * form.pad
+        spacing: 12
+
+        StepIcon { icon: "store"; anchors.left: parent.left }
+        AppText {
+            width: parent.width
+            text: qsTr("کون سا کاروبار کھولیں؟")
+            scale: 1.35
+            bold: true
+        }
+        Column {
+            objectName: "bizList"
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: form.setup.businesses
+                delegate: AppButton {
+                    id: biz
+                    required property var modelData
+                    required property int index
+                    objectName: "biz_" + index
+                    width: parent.width
+                    enabled: !form.setup.linking
+                    onClicked: form.setup.signIn(modelData.code)
+                    background: Rectangle {
+                        radius: 16
+                        color: Theme.soft
+                        border.width: 1
+                        border.color: biz.hovered && biz.enabled ? Theme.p1 : Theme.line
+                    }
+                    topPadding: 12
+                    bottomPadding: 12
+                    leftPadding: 12
+                    rightPadding: 12
+                    contentItem: Row {
+                        spacing: 12
+                        GradientBox {
+                            width: 38
+                            height: 38
+                            radius: 12
+                            angle: 135
+                            stops: [[0, Theme.p1], [1, Theme.p2]]
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "store"
+                                size: 20
+                                color: "white"
+                            }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: biz.width - 74
+                            AppText {
+                                width: parent.width
+                                text: biz.modelData.name
+                                bold: true
+                            }
+                            AppText {
+                                width: parent.width
+                                text: biz.modelData.code
+                                color: Theme.muted
+                                scale: 0.8
+                                font.family: Theme.latinFont
+                                LayoutMirroring.enabled: false
+                                horizontalAlignment: Theme.rtl ? Text.AlignRight : Text.AlignLeft
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        AppButton {
+            objectName: "setupBack"
+            anchors.left: parent.left
+            chip: true
+            text: qsTr("واپس")
+            onClicked: form.setup.backToLogin()
+        }
+    }
+}
