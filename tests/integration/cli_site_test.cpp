@@ -89,6 +89,35 @@ TEST_F(CliTest, SignsInWithThePasswordFromStandardInput) {
     EXPECT_NE(run.err.find("The login or password is wrong."), std::string::npos);
 }
 
+TEST_F(CliTest, ListsAndSendsPendingChangesAndFindsBrokenEntries) {
+    const Json made =
+        site->adminPost("/admin/businesses", {{"code", "OUT"}, {"name", "Outbox shop"}});
+    ASSERT_EQ(runCli(with({"link", "--server", site->url(), "--pair", made["pair_code"]})).exitCode,
+              0);
+    store.store = openLocalStore(cliStore());
+    const std::vector<std::string> ids = queueSales(2);
+    auto run = runCli(with({"outbox"}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(ids[0] + "  sale  sale-0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 pending"), std::string::npos);
+
+    run = runCli(with({"sync"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("sent 2, received 2, refused 0"), std::string::npos) << run.out;
+
+    store->put("outbox", Json{{"mutation_id", "broken"}, {"status", "sent"}, {"payload", nullptr}});
+    run = runCli(with({"check"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("outbox entry broken has status \"sent\""), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("no matching payload"), std::string::npos);
+
+    site->stop();
+    run = runCli(with({"sync"}));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("no connection"), std::string::npos);
+}
+
 TEST_F(CliTest, ASyncKilledMidPullEndsEqualToTheSiteWhenRunAgain) {
     const Json made =
         site->adminPost("/admin/businesses", {{"code", "CRASH"}, {"name", "Crash shop"}});

@@ -233,8 +233,16 @@ int check(const Context& context) {
     for (const std::string& table : allTables()) {
         try {
             const auto records = store->all(table);
+            if (records.size() != store->count(table)) {
+                problems.push_back("table " + table + " lists " + std::to_string(records.size()) +
+                                   " records but counts " + std::to_string(store->count(table)));
+            }
             if (table != "outbox") continue;
+            std::size_t pending = 0;
+            std::size_t rejected = 0;
             for (const Json& entry : records) {
+                pending += entry.value("status", Json("")) == "pending";
+                rejected += entry.value("status", Json("")) == "rejected";
                 const std::string id = text(entry.value("mutation_id", Json("")));
                 const std::string state = text(entry.value("status", Json("")));
                 const Json payload = entry.value("payload", Json());
@@ -247,6 +255,11 @@ int check(const Context& context) {
                 if (!entry.contains("created_at") || !entry["created_at"].is_string()) {
                     problems.push_back("outbox entry " + id + " has no created_at");
                 }
+            }
+            // The status index must agree with the records themselves.
+            if (pending != pendingCount(*store) ||
+                rejected != store->countByIndex("outbox", "status", "rejected")) {
+                problems.push_back("the outbox's status index does not match its records");
             }
         } catch (const std::exception& error) {
             problems.push_back("table " + table + " cannot be read: " + error.what());
