@@ -1,9 +1,17 @@
-// Lays out the 72 mm receipt of the last bill; prints it or writes a PDF.
-// Owned by the AppController; UI thread only.
+// The last bill and its 72 mm receipt: printed through the system print dialog, or written
+// as a PDF (how tests read it). Owned by the AppController; UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+#include "core/sales/bills.h"
+#include "core/store/local_store.h"
+
+class QPrinter;
 
 namespace quendrix {
 
@@ -11,13 +19,55 @@ class AppController;
 
 class ReceiptPrinter : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool hasLastBill READ hasLastBill NOTIFY lastBillChanged)
+    Q_PROPERTY(QString lastBillNumber READ lastBillNumber NOTIFY lastBillChanged)
+    Q_PROPERTY(QVariantMap lastBill READ lastBillMap NOTIFY lastBillChanged)
 
   public:
-    explicit ReceiptPrinter(AppController& app, QObject* parent = nullptr)
-        : QObject(parent), m_app(app) {}
+    static constexpr int kDialogDelayMs = 50;
+
+    explicit ReceiptPrinter(AppController& app, QObject* parent = nullptr);
+    ~ReceiptPrinter() override;
+
+    // The bill the receipt shows: set by every print and by the till after each save.
+    const std::optional<Json>& lastBill() const { return m_lastBill; }
+    void setLastBill(const Json& sale);
+    bool hasLastBill() const { return m_lastBill.has_value(); }
+    QString lastBillNumber() const;
+    QVariantMap lastBillMap() const;
+
+    // Makes `sale` the last bill and, 50 ms later, opens the print dialog for the window;
+    // only the receipt is printed. Cancelling leaves the last bill set and nothing else.
+    void printBill(const Json& sale);
+    // The same for a stored sale, by id (from QML). Unknown ids do nothing.
+    Q_INVOKABLE void printBillById(const QString& saleId);
+
+    // The receipt of the last bill in the chosen language (empty content when none).
+    Receipt receipt() const;
+    // The sale time of the last bill as the receipt writes it.
+    QString receiptTime() const;
+    // Writes the receipt of the last bill as a PDF page 72 mm wide. False when it cannot.
+    bool writePdf(const QString& path) const;
+    // Paints the receipt of the last bill on a printer the dialog has set up.
+    bool printTo(QPrinter& printer) const;
+
+    // For tests: replaces the system dialog; return true to print (to the printer as set up).
+    void setDialogForTesting(std::function<bool(QPrinter&)> dialog) {
+        m_dialogForTesting = std::move(dialog);
+    }
+
+  Q_SIGNALS:
+    void lastBillChanged();
+    // The dialog was closed: `accepted` when the user chose to print, `printed` when the
+    // receipt then went to the printer.
+    void dialogFinished(bool accepted, bool printed);
 
   private:
+    void openPrintDialog();
+
     AppController& m_app;
+    std::optional<Json> m_lastBill;
+    std::function<bool(QPrinter&)> m_dialogForTesting;
 };
 
 }  // namespace quendrix

@@ -1,0 +1,116 @@
+#include "app/models/receipt_layout.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextOption>
+#include <algorithm>
+
+namespace quendrix {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPadMm = 2.0;
+constexpr double kRowGapMm = 0.8;
+constexpr double kColumnGapMm = 3.0;
+
+// Alignments are meant as printed (left is left), whatever the text's direction.
+QTextOption option(int align, Qt::LayoutDirection direction) {
+    QTextOption o{Qt::Alignment(align) | Qt::AlignAbsolute};
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    o.setTextDirection(direction);
+    return o;
+}
+
+}  // namespace
+
+ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device) {
+    m_dpi = device.logicalDpiY();
+    const double mm = device.logicalDpiX() / kMmPerInch;
+    m_width = kReceiptWidthMm * mm;
+    const Qt::LayoutDirection dir = text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    // Start and end sides of the receipt's own direction.
+    const int start = text.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+
+    QFont base(text.fontFamily);
+    base.setPointSizeF(kReceiptTextPx * 72.0 / 96.0);  // 12 CSS px
+    QFont bold = base;
+    bold.setBold(true);
+    QFont heading = bold;
+    heading.setPointSizeF(base.pointSizeF() * 1.25);
+
+    double y = kPadMm * mm;
+    const auto add = [&](const QString& t, const QFont& font, int align,
+                         Qt::LayoutDirection direction, const QString& side = QString()) {
+        Block b;
+        b.text = t;
+        b.side = side;
+        b.font = font;
+        b.align = align | Qt::AlignTop;
+        b.direction = direction;
+        b.top = y;
+        const QFontMetricsF fm(font, &device);
+        double textWidth = m_width;
+        double sideHeight = 0;
+        if (!side.isEmpty()) {
+            const double sideWidth = fm.horizontalAdvance(side);
+            textWidth = std::max(m_width / 3, m_width - sideWidth - kColumnGapMm * mm);
+            sideHeight = fm.height();
+        }
+        const QRectF box = fm.boundingRect(QRectF(0, 0, textWidth, 1e6), b.align | Qt::TextWordWrap,
+                                           t.isEmpty() ? " " : t);
+        b.height = std::max({box.height(), sideHeight, fm.height()});
+        y += b.height + kRowGapMm * mm;
+        m_blocks.push_back(b);
+    };
+
+    add(text.heading, heading, Qt::AlignHCenter, dir);
+    add(text.numberLine, base, Qt::AlignLeft, Qt::LeftToRight);
+    y += kRowGapMm * mm;
+    for (const auto& row : text.rows) add(row.label, base, start, dir, row.amount);
+    y += kRowGapMm * mm;
+    if (!text.discountLine.isEmpty()) add(text.discountLine, base, start, dir);
+    add(text.totalLine, bold, start, dir);
+    if (!text.creditLine.isEmpty()) add(text.creditLine, base, start, dir);
+    y += kRowGapMm * mm;
+    add(text.thanks, base, Qt::AlignHCenter, dir);
+    m_height = y + kPadMm * mm;
+}
+
+double ReceiptLayout::heightMm() const { return m_height / (m_dpi / kMmPerInch); }
+
+void ReceiptLayout::paint(QPainter& painter, double pageHeightPx,
+                          const std::function<bool()>& newPage) const {
+    painter.save();
+    painter.setPen(Qt::black);
+    double offset = 0;
+    for (const Block& b : m_blocks) {
+        if (pageHeightPx > 0 && newPage && b.top + b.height - offset > pageHeightPx &&
+            b.top > offset) {
+            if (!newPage()) break;
+            offset = b.top;
+        }
+        painter.setFont(b.font);
+        const double top = b.top - offset;
+        if (b.side.isEmpty()) {
+            painter.drawText(QRectF(0, top, m_width, b.height), b.text,
+                             option(b.align, b.direction));
+            continue;
+        }
+        // A row: the item at the start side, its amount at the end side.
+        const QFontMetricsF fm(b.font, painter.device());
+        const double sideWidth = fm.horizontalAdvance(b.side) + 1;
+        const double gap = kColumnGapMm * m_dpi / kMmPerInch;
+        const double textWidth = std::max(m_width / 3, m_width - sideWidth - gap);
+        const bool rtl = b.direction == Qt::RightToLeft;
+        const QRectF textRect(rtl ? m_width - textWidth : 0, top, textWidth, b.height);
+        const QRectF sideRect(rtl ? 0 : m_width - sideWidth, top, sideWidth, b.height);
+        painter.drawText(textRect, b.text, option(b.align, b.direction));
+        painter.drawText(
+            sideRect, b.side,
+            option((rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop, Qt::LeftToRight));
+    }
+    painter.restore();
+}
+
+}  // namespace quendrix

@@ -1,0 +1,63 @@
+// Paints a receipt 72 mm wide with 12 px text (CSS pixels: 1/96 inch) on any paint device:
+// a printer page or a PDF. UI thread (fonts).
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QPainter;
+class QPaintDevice;
+
+namespace quendrix {
+
+inline constexpr double kReceiptWidthMm = 72.0;
+inline constexpr double kReceiptTextPx = 12.0;
+
+// The receipt's texts as they are printed, top to bottom.
+struct ReceiptText {
+    QString heading;
+    QString numberLine;  // always left to right
+    struct Row {
+        QString label;
+        QString amount;
+    };
+    QVector<Row> rows;
+    QString discountLine;  // empty: not printed
+    QString totalLine;     // bold
+    QString creditLine;    // empty: not printed
+    QString thanks;
+    bool rightToLeft = false;
+    QString fontFamily;
+};
+
+class ReceiptLayout {
+  public:
+    // Lays the receipt out for `device` (its resolution decides the pixel sizes).
+    ReceiptLayout(const ReceiptText& text, QPaintDevice& device);
+
+    // Height of the laid-out receipt in millimetres.
+    double heightMm() const;
+    // Paints from the painter's origin, 72 mm wide; `pageHeightPx` > 0 breaks pages through
+    // `newPage` when a line would not fit.
+    void paint(QPainter& painter, double pageHeightPx = 0,
+               const std::function<bool()>& newPage = {}) const;
+
+  private:
+    struct Block {
+        QString text;
+        QString side;  // the amount of a row; empty otherwise
+        QFont font;
+        int align = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        double top = 0;
+        double height = 0;
+    };
+    QVector<Block> m_blocks;
+    double m_width = 0;
+    double m_height = 0;
+    double m_dpi = 96;
+};
+
+}  // namespace quendrix

@@ -1,0 +1,294 @@
+// The past-bills screen and the printed receipt (read back from a real PDF).
+#include <QColor>
+#include <QPrinter>
+#include <QProcess>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/language.h"
+#include "app/models/bills_model.h"
+#include "app/models/receipt_printer.h"
+#include "core/store/local_store_internal.h"
+#include "support/app_harness.h"
+
+using namespace quendrix;
+using namespace quendrix::testing;
+
+namespace {
+
+Json sale(const std::string& id, const std::string& number, const std::string& soldAt, double grand,
+          double due) {
+    return Json{{"id", id},          {"number", number},      {"kind", "sale"},
+                {"sold_at", soldAt}, {"grand_total", grand},  {"discount_total", 0},
+                {"due_total", due},  {"items", Json::array()}};
+}
+
+// A full bill that came in by sync: server time form, amounts as text.
+Json syncedBill() {
+    return Json::parse(R"({"id":"s-synced","number":"INV-7","kind":"sale",
+        "sold_at":"2024-05-01 10:00:00","grand_total":"539.99","discount_total":"60.00",
+        "due_total":"100.00","version":4,
+        "items":[{"id":"i1","name":"Sugar – 1 kg","quantity":1.5,"line_total":"225.00"},
+                 {"id":"i2","name":"Rice","quantity":2,"line_total":314.99}]})");
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Page width in millimetres from pdfinfo ("Page size: 204.09 x 150.2 pts").
+double pdfWidthMm(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(20000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression re(QStringLiteral("Page size:\\s+([0-9.]+) x"));
+    const auto m = re.match(info);
+    return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72.0 : -1;
+}
+
+QQuickItem* childNamed(QObject* root, const QString& name) {
+    return root ? root->findChild<QQuickItem*>(name) : nullptr;
+}
+
+}  // namespace
+
+class BillsTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void listsTheHundredLatestBySoldAtLatestFirst() {
+        AppHarness h;
+        h.seedLinked();
+        h.store().transaction({"sale"}, [&] {
+            for (int i = 0; i < 150; ++i) {
+                const int minute = (i * 37) % 150;  // stored out of time order
+                char at[40];
+                std::snprintf(at, sizeof at, "2024-05-01T%02d:%02d:00.000Z", minute / 60,
+                              minute % 60);
+                h.store().put("sale", sale("s" + std::to_string(1000 + i),
+                                           "INV-" + std::to_string(minute), at, 100 + minute, 0));
+            }
+            h.store().put("sale", sale("no-time", "INV-X", "", 1, 0));
+            h.store().put("sale", Json{{"id", "absent"}, {"number", "INV-Y"}});
+        });
+        h.create();
+        QVERIFY(h.start());
+        h.app().navigate(QStringLiteral("bills"));
+        QCOMPARE(h.app().screen(), QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("BillsPage")); }, 5000));
+        const QVariantList rows = h.app().bills()->bills();
+        QCOMPARE(rows.size(), 100);
+        for (int k = 0; k < 100; ++k) {
+            QCOMPARE(rows[k].toMap()[QStringLiteral("number")].toString(),
+                     QStringLiteral("INV-%1").arg(149 - k));
+        }
+        QVERIFY(h.shown(QStringLiteral("billRow99")));
+        QVERIFY(!h.shown(QStringLiteral("billsEmpty")));
+    }
+
+    void emptyStoreShowsTheEmptyState() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        QVERIFY(h.start());
+        h.app().navigate(QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("billsEmpty")); }, 5000));
+        QVERIFY(!h.shown(QStringLiteral("billsHeading")));
+    }
+
+    void creditShowsInTheDangerColourOnlyWhenNotZero() {
+        AppHarness h;
+        h.seedLinked();
+        h.store().put("sale", sale("a", "INV-1", "2024-05-01T10:00:00.000Z", 500, 0));
+        h.store().put("sale", sale("b", "INV-2", "2024-05-01T11:00:00.000Z", 1234.5, 250.5));
+        h.create();
+        QVERIFY(h.start());
+        h.app().navigate(QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("billRow1")); }, 5000));
+        QQuickItem* withDue = childNamed(h.item(QStringLiteral("billRow0")), "billDue");
+        QQuickItem* paid = childNamed(h.item(QStringLiteral("billRow1")), "billDue");
+        QVERIFY(withDue && paid);
+        QCOMPARE(withDue->property("text").toString(), QStringLiteral("250.5"));
+        QCOMPARE(paid->property("text").toString(), QStringLiteral("0"));
+        QCOMPARE(childNamed(h.item(QStringLiteral("billRow0")), "billTotal")
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("1,234.5"));
+        const QColor dueColour = withDue->property("color").value<QColor>();
+        const QColor paidColour = paid->property("color").value<QColor>();
+        QVERIFY(dueColour != paidColour);
+        QVERIFY2(dueColour.red() > dueColour.green() + 60, qPrintable(dueColour.name()));
+    }
+
+    void serverTimeIsShownAsUtc() {
+        // TZ is Asia/Karachi (UTC+5): 10:00 on the server is 3 pm here.
+        AppHarness h;
+        h.seedLinked();
+        h.store().put("sale", syncedBill());
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        h.create();
+        QVERIFY(h.start());
+        h.app().navigate(QStringLiteral("bills"));
+        const QString time = h.app().bills()->bills()[0].toMap()[QStringLiteral("time")].toString();
+        QVERIFY2(time.startsWith(QStringLiteral("01/05/2024, ")), qPrintable(time));
+        QVERIFY2(time.contains(QStringLiteral("3:00:00 pm")), qPrintable(time));
+    }
+
+    void storeThatCannotBeReadLeavesTheScreen() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("home"); }));
+        sqlite3_exec(LocalStoreAccess::handle(h.app().store()), "DROP TABLE sale", nullptr, nullptr,
+                     nullptr);
+        h.app().navigate(QStringLiteral("bills"));
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QVERIFY(!h.app().error().isEmpty());
+    }
+
+    void printOpensTheDialogAfterTheLastBillIsSetAndCancelKeepsIt() {
+        AppHarness h;
+        h.seedLinked();
+        h.store().put("sale", sale("a", "INV-1", "2024-05-01T10:00:00.000Z", 500, 0));
+        h.store().put("sale", syncedBill());
+        h.create();
+        QVERIFY(h.start());
+        ReceiptPrinter* receipt = h.app().receipt();
+        int dialogs = 0;
+        QString numberWhenOpened;
+        receipt->setDialogForTesting([&](QPrinter&) {
+            ++dialogs;
+            numberWhenOpened = receipt->lastBillNumber();
+            return false;  // cancelled
+        });
+        h.app().navigate(QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("billRow1")); }, 5000));
+        QElapsedTimer clock;
+        clock.start();
+        QQuickItem* button = childNamed(h.item(QStringLiteral("billRow0")), "billPrint");
+        QVERIFY(button);
+        // Wait for the column to place its rows.
+        QVERIFY(h.waitFor([&] {
+            return qobject_cast<QQuickItem*>(h.item(QStringLiteral("billRow1")))->y() >
+                   qobject_cast<QQuickItem*>(h.item(QStringLiteral("billRow0")))->y();
+        }));
+        const QPointF centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(h.quickWindow(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCOMPARE(receipt->lastBillNumber(), QStringLiteral("INV-1"));
+        QCOMPARE(dialogs, 0);  // not at once
+        QVERIFY(h.waitFor([&] { return dialogs == 1; }, 3000));
+        QVERIFY(clock.elapsed() >= ReceiptPrinter::kDialogDelayMs);
+        QCOMPARE(numberWhenOpened, QStringLiteral("INV-1"));
+        QVERIFY(receipt->hasLastBill());
+        QCOMPARE(receipt->lastBillNumber(), QStringLiteral("INV-1"));
+        QCOMPARE(h.store().count("sale"), 2u);  // printing writes nothing
+    }
+
+    void acceptedDialogPrintsTheReceiptToThePrinter() {
+        AppHarness h;
+        h.seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("Noor Store"));
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        h.create();
+        QVERIFY(h.start());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        ReceiptPrinter* receipt = h.app().receipt();
+        bool printed = false;
+        connect(receipt, &ReceiptPrinter::dialogFinished, this,
+                [&](bool, bool ok) { printed = ok; });
+        receipt->setDialogForTesting([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        receipt->printBill(syncedBill());
+        QVERIFY(h.waitFor([&] { return printed; }, 3000));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Noor Store")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Total: 539.99")), qPrintable(text));
+    }
+
+    void receiptPdfHoldsTheLinesInOrder_data() {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<bool>("discountLine");
+        QTest::addColumn<bool>("creditLine");
+        QTest::newRow("both") << "60.00"
+                              << "100.00" << true << true;
+        QTest::newRow("paid in full, no discount") << "0"
+                                                   << "0" << false << false;
+        QTest::newRow("discount only") << "60"
+                                       << "0.00" << true << false;
+        QTest::newRow("credit only") << "0.00"
+                                     << "100" << false << true;
+    }
+
+    void receiptPdfHoldsTheLinesInOrder() {
+        QFETCH(QString, discount);
+        QFETCH(QString, due);
+        QFETCH(bool, discountLine);
+        QFETCH(bool, creditLine);
+        AppHarness h;
+        h.seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("Noor Store"));
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        h.create();
+        QVERIFY(h.start());
+        Json bill = syncedBill();
+        bill["discount_total"] = discount.toStdString();
+        bill["due_total"] = due.toStdString();
+        h.app().receipt()->setLastBill(bill);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
+        QVERIFY(h.app().receipt()->writePdf(pdf));
+        QVERIFY(qAbs(pdfWidthMm(pdf) - 72.0) < 0.2);
+
+        const QString text = pdfText(pdf);
+        const auto at = [&](const QString& s) { return text.indexOf(s); };
+        QVERIFY2(at(QStringLiteral("Noor Store")) >= 0, qPrintable(text));
+        QVERIFY2(at(QStringLiteral("INV-7 · 01/05/2024, ")) > at(QStringLiteral("Noor Store")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("3:00:00 pm")), qPrintable(text));
+        QVERIFY2(at(QStringLiteral("Sugar – 1 kg × 1.5")) > at(QStringLiteral("INV-7")),
+                 qPrintable(text));
+        QVERIFY(at(QStringLiteral("225")) > 0);
+        QVERIFY(at(QStringLiteral("Rice × 2")) > at(QStringLiteral("Sugar")));
+        QVERIFY(at(QStringLiteral("314.99")) > 0);
+        const int total = at(QStringLiteral("Total: 539.99"));
+        QVERIFY2(total > at(QStringLiteral("Rice")), qPrintable(text));
+        QCOMPARE(at(QStringLiteral("Discount: 60")) >= 0, discountLine);
+        if (discountLine) QVERIFY(at(QStringLiteral("Discount: 60")) < total);
+        QCOMPARE(at(QStringLiteral("Credit: 100")) >= 0, creditLine);
+        if (creditLine) QVERIFY(at(QStringLiteral("Credit: 100")) > total);
+        QVERIFY(at(QStringLiteral("Thank you")) > total);
+        QVERIFY(!text.contains(QStringLiteral("Rs")));
+    }
+
+    void urduReceiptKeepsTheNumberLineLeftToRight() {
+        AppHarness h;
+        h.seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("Noor Store"));
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("ur"));
+        h.create();
+        QVERIFY(h.start());
+        h.app().receipt()->setLastBill(syncedBill());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("receipt-ur.pdf"));
+        QVERIFY(h.app().receipt()->writePdf(pdf));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("INV-7 · 1/5/2024")) ||
+                     text.contains(QStringLiteral("INV-7 · 01/05/2024")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Total")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("539.99")), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(BillsTest)
+#include "bills_test.moc"
