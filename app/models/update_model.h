@@ -1,9 +1,15 @@
-// The update offer: checks the manifest and installs a newer version.
-// Owned by the AppController; UI thread only.
+// The update offer: checks the manifest through the host's update facility (or the phone
+// updater), holds at most one offer and installs it on one press, with its progress.
+// Owned by the AppController; UI thread only (the checks and the run are jobs).
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/update/update_flow.h"
 
 namespace quendrix {
 
@@ -12,22 +18,63 @@ class AppController;
 class UpdateModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool offer READ offer NOTIFY offerChanged)
+    Q_PROPERTY(QString version READ version NOTIFY offerChanged)
+    Q_PROPERTY(QString notes READ notes NOTIFY offerChanged)
+    Q_PROPERTY(QString kind READ kind NOTIFY offerChanged)
+    Q_PROPERTY(bool installing READ installing NOTIFY installingChanged)
+    Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
 
   public:
-    explicit UpdateModel(AppController& app, QObject* parent = nullptr)
-        : QObject(parent), m_app(app) {}
+    explicit UpdateModel(AppController& app, QObject* parent = nullptr);
+    ~UpdateModel() override;
 
-    // Checks for a newer version without blocking; the controller calls it at start-up,
-    // every 21,600,000 ms and on going online.
-    void runUpdateCheck() {}
-    // An offer is held: the update bar is shown (not on the loading screen).
-    bool offer() const { return false; }
+    // A guarded check: only online and not while installing. Its result replaces the
+    // offer (none hides the bar); a failed check changes nothing and says nothing.
+    void runUpdateCheck();
+    // The bar's button: installs the offer, or only explains a phone reinstall.
+    Q_INVOKABLE void startUpdate();
+
+    bool offer() const { return m_offer.has_value(); }
+    QString version() const;
+    QString notes() const;
+    QString kind() const;
+    bool installing() const { return m_installing; }
+    int progress() const { return m_progress; }
+
+    // The host's update facility, made on first use from the build settings with the
+    // controller's website address. Tests set its seams or give their own.
+    UpdateFacility& facility();
+    void setFacility(std::shared_ptr<UpdateFacility> facility);
+    // The phone build's updater plug-in (none on the desktop).
+    void setPhoneUpdater(std::shared_ptr<PhoneUpdater> phone);
+    // What restarts the process after an install that did not end it (default: hostRestart).
+    void setRestart(std::function<void()> restart);
+    // The platform the checks use; empty (the default) asks the controller each time.
+    void setPlatform(const QString& platform);
+    // Checks started, for tests that prove a check did or did not run.
+    int checksStarted() const { return m_checksStarted; }
 
   Q_SIGNALS:
     void offerChanged();
+    void installingChanged();
+    void progressChanged();
 
   private:
+    UpdateFlowContext flowContext();
+    void setOffer(std::optional<UpdateOffer> offer);
+    void setInstalling(bool installing);
+    void setProgress(int progress);
+
     AppController& m_app;
+    std::shared_ptr<UpdateFacility> m_facility;
+    std::shared_ptr<PhoneUpdater> m_phone;
+    std::shared_ptr<HttpTransport> m_transport;
+    std::function<void()> m_restart;
+    QString m_platform;
+    std::optional<UpdateOffer> m_offer;
+    bool m_installing = false;
+    int m_progress = 0;
+    int m_checksStarted = 0;
 };
 
 }  // namespace quendrix

@@ -21,7 +21,13 @@
 namespace quendrix::testing {
 
 inline std::filesystem::path updateTestData() {
+#ifdef QUENDRIX_TEST_DATA
     return std::filesystem::path(QUENDRIX_TEST_DATA) / "update";
+#else
+    // Test programs outside tests/core get the folder from their environment.
+    const char* data = std::getenv("QUENDRIX_TEST_DATA");
+    return std::filesystem::path(data ? data : "tests/data") / "update";
+#endif
 }
 
 inline std::string readFile(const std::filesystem::path& path) {
