@@ -14,6 +14,7 @@
 #include "app/controller/language.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_layout.h"
+#include "app/models/till_model.h"
 #include "core/dashboard/stored_time.h"
 #include "core/sales/field_values.h"
 
@@ -30,6 +31,7 @@ ReceiptPrinter::~ReceiptPrinter() = default;
 
 void ReceiptPrinter::setLastBill(const Json& sale) {
     m_lastBill = sale;
+    if (TillModel* till = m_app.till()) till->setLastBill(sale);
     Q_EMIT lastBillChanged();
 }
 
@@ -47,6 +49,12 @@ QVariantMap ReceiptPrinter::lastBillMap() const {
 void ReceiptPrinter::printBill(const Json& sale) {
     setLastBill(sale);
     QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
+}
+
+void ReceiptPrinter::printBill(const QVariantMap& sale) {
+    const QByteArray text = QJsonDocument::fromVariant(sale).toJson(QJsonDocument::Compact);
+    Json record = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (record.is_object()) printBill(record);
 }
 
 void ReceiptPrinter::printBillById(const QString& saleId) {

@@ -30,6 +30,7 @@ class ReceiptPrinter : public QObject {
     ~ReceiptPrinter() override;
 
     // The bill the receipt shows: set by every print and by the till after each save.
+    // Setting it also puts it into the till's last-bill strip.
     const std::optional<Json>& lastBill() const { return m_lastBill; }
     void setLastBill(const Json& sale);
     bool hasLastBill() const { return m_lastBill.has_value(); }
@@ -39,6 +40,8 @@ class ReceiptPrinter : public QObject {
     // Makes `sale` the last bill and, 50 ms later, opens the print dialog for the window;
     // only the receipt is printed. Cancelling leaves the last bill set and nothing else.
     void printBill(const Json& sale);
+    // The same for a sale record handed over from QML or by invokeMethod.
+    Q_INVOKABLE void printBill(const QVariantMap& sale);
     // The same for a stored sale, by id (from QML). Unknown ids do nothing.
     Q_INVOKABLE void printBillById(const QString& saleId);
 

@@ -10,6 +10,7 @@
 #include "app/controller/language.h"
 #include "app/models/bills_model.h"
 #include "app/models/receipt_printer.h"
+#include "app/models/till_model.h"
 #include "core/store/local_store_internal.h"
 #include "support/app_harness.h"
 
@@ -190,6 +191,30 @@ class BillsTest : public QObject {
         QVERIFY(receipt->hasLastBill());
         QCOMPARE(receipt->lastBillNumber(), QStringLiteral("INV-1"));
         QCOMPARE(h.store().count("sale"), 2u);  // printing writes nothing
+        // The till's strip shows the printed bill.
+        QCOMPARE(h.app().till()->lastBillNumber(), QStringLiteral("INV-1"));
+    }
+
+    void tillAndHomeHandOverTheirRecords() {
+        AppHarness h;
+        h.seedLinked();
+        h.store().put("sale", syncedBill());
+        h.create();
+        QVERIFY(h.start());
+        ReceiptPrinter* receipt = h.app().receipt();
+        int dialogs = 0;
+        receipt->setDialogForTesting([&](QPrinter&) { return ++dialogs, false; });
+        const QVariantMap fromQml{{QStringLiteral("id"), QStringLiteral("x")},
+                                  {QStringLiteral("number"), QStringLiteral("INV-9")},
+                                  {QStringLiteral("grand_total"), 12.5}};
+        QVERIFY(QMetaObject::invokeMethod(receipt, "printBill", Q_ARG(QVariantMap, fromQml)));
+        QCOMPARE(receipt->lastBillNumber(), QStringLiteral("INV-9"));
+        QCOMPARE((*receipt->lastBill())["grand_total"], Json(12.5));
+        receipt->printBillById(QStringLiteral("s-synced"));
+        QCOMPARE(receipt->lastBillNumber(), QStringLiteral("INV-7"));
+        receipt->printBillById(QStringLiteral("missing"));
+        QCOMPARE(receipt->lastBillNumber(), QStringLiteral("INV-7"));
+        QVERIFY(h.waitFor([&] { return dialogs == 2; }, 3000));
     }
 
     void acceptedDialogPrintsTheReceiptToThePrinter() {
