@@ -221,11 +221,14 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
         const Json& page = changes.is_array() ? changes : kNoChanges;
         applyChanges(store, page);
         received += static_cast<std::int64_t>(page.size());
+        const bool stuck = page.empty() && next == cursor;
         cursor = next;
         putSetting(store, "cursor", cursor);
         if (onPage) onPage(received);
         const Json& more = field(answer, "has_more");
-        if (!(more.is_boolean() && more.get<bool>())) break;
+        // An empty page that leaves the cursor where it was cannot lead anywhere: asking
+        // again would loop for ever, so the pull ends there.
+        if (!(more.is_boolean() && more.get<bool>()) || stuck) break;
     }
     putSetting(store, "last_sync_at", nowIso());
     return received;

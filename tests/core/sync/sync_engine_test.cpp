@@ -285,6 +285,20 @@ TEST_F(SyncEngineTest, PullsPagesUntilTheLastAndStoresEachCursor) {
     EXPECT_EQ(getSetting(*store, "last_sync_at"), Json("2023-11-14T22:13:20.000Z"));
 }
 
+TEST_F(SyncEngineTest, AnEmptyPageThatKeepsTheCursorEndsThePullInsteadOfLooping) {
+    putSetting(*store, "cursor", 7);
+    site.pages = {page(0, 7, true), page(0, 7, true), page(0, 7, true)};
+    EXPECT_EQ(pullChanges(*store, *client), 0);
+    EXPECT_EQ(site.pullUrls.size(), 1u);
+    EXPECT_EQ(getSetting(*store, "cursor"), Json(7));
+}
+
+TEST_F(SyncEngineTest, AnEmptyPageThatMovesTheCursorIsFollowed) {
+    site.pages = {page(0, 3, true), page(1, 4, false)};
+    EXPECT_EQ(pullChanges(*store, *client), 1);
+    EXPECT_EQ(site.pullUrls.size(), 2u);
+}
+
 TEST_F(SyncEngineTest, StartsFromCursorZeroWhenNoneIsStored) {
     site.pages = {page(2, 2, false)};
     EXPECT_EQ(pullChanges(*store, *client), 2);
