@@ -35,37 +35,49 @@ QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> TillLinesModel::roleNames() const {
-    return {{Name, "name"},         {VariantId, "variantId"}, {Quantity, "quantity"},
+    return {{Name, "name"},           {VariantId, "variantId"}, {Quantity, "quantity"},
             {UnitPrice, "unitPrice"}, {Discount, "discount"},   {LineTotal, "lineTotal"}};
 }
 
 void TillLinesModel::reset(const std::function<void()>& change) {
     beginResetModel();
-    change();
+    try {
+        change();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
     endResetModel();
     Q_EMIT countChanged();
 }
 
 void TillLinesModel::insertLine(int row, const std::function<void()>& change) {
     beginInsertRows(QModelIndex(), row, row);
-    change();
+    try {
+        change();
+    } catch (...) {
+        endInsertRows();
+        throw;
+    }
     endInsertRows();
     Q_EMIT countChanged();
 }
 
 void TillLinesModel::removeLine(int row, const std::function<void()>& change) {
     beginRemoveRows(QModelIndex(), row, row);
-    change();
+    try {
+        change();
+    } catch (...) {
+        endRemoveRows();
+        throw;
+    }
     endRemoveRows();
     Q_EMIT countChanged();
 }
 
-void TillLinesModel::lineChanged(int row, bool fields) {
+void TillLinesModel::lineChanged(int row) {
     const QModelIndex at = index(row);
-    if (fields)
-        Q_EMIT dataChanged(at, at, {Quantity, UnitPrice, Discount, LineTotal});
-    else
-        Q_EMIT dataChanged(at, at, {LineTotal});
+    Q_EMIT dataChanged(at, at, {Quantity, UnitPrice, Discount, LineTotal});
 }
 
 }  // namespace quendrix

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-
 #include <functional>
 
 namespace quendrix {
@@ -14,7 +13,7 @@ class TillLinesModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
-public:
+  public:
     enum Role { Name = Qt::UserRole + 1, VariantId, Quantity, UnitPrice, Discount, LineTotal };
 
     TillLinesModel(const TillBill& bill, QObject* parent = nullptr);
@@ -28,13 +27,14 @@ public:
     void reset(const std::function<void()>& change);
     void insertLine(int row, const std::function<void()>& change);
     void removeLine(int row, const std::function<void()>& change);
-    // One line changed: its fields as well when `fields` is true, else only its total.
-    void lineChanged(int row, bool fields);
+    // One line changed. Its fields hold exactly the text typed, so a field being edited
+    // gets back the same text and keeps its cursor.
+    void lineChanged(int row);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void countChanged();
 
-private:
+  private:
     const TillBill& m_bill;
 };
 

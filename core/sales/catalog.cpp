@@ -250,20 +250,27 @@ std::vector<SearchResult> Catalog::search(std::string_view text) const {
     return results;
 }
 
+Json catalogMark(LocalStore& store) {
+    return getSetting(store, "cursor", Json(0)).value_or(Json(0));
+}
+
+CatalogSnapshot loadCatalogSnapshot(LocalStore& store) {
+    std::vector<Json> variants, products, taxRates;
+    Json mark;
+    store.readTransaction([&] {
+        mark = catalogMark(store);
+        variants = store.all("product_variant");
+        products = store.all("product");
+        taxRates = store.all("tax_rate");
+    });
+    return {Catalog::build(variants, products, taxRates), std::move(mark)};
+}
+
 const Catalog& CatalogCache::get(LocalStore& store) {
-    const Json cursor = getSetting(store, "cursor", Json(0)).value_or(Json(0));
-    if (!m_catalog || m_stale || cursor != m_cursor) {
-        // The cursor is read in the same snapshot as the tables it stands for.
-        std::vector<Json> variants, products, taxRates;
-        Json builtAt;
-        store.readTransaction([&] {
-            builtAt = getSetting(store, "cursor", Json(0)).value_or(Json(0));
-            variants = store.all("product_variant");
-            products = store.all("product");
-            taxRates = store.all("tax_rate");
-        });
-        m_catalog = Catalog::build(variants, products, taxRates);
-        m_cursor = std::move(builtAt);
+    if (!m_catalog || m_stale || catalogMark(store) != m_cursor) {
+        CatalogSnapshot snapshot = loadCatalogSnapshot(store);
+        m_catalog = std::move(snapshot.catalog);
+        m_cursor = std::move(snapshot.mark);
         m_stale = false;
         ++m_builds;
     }

@@ -84,6 +84,17 @@ class Catalog {
     std::unordered_map<std::string, std::vector<std::uint32_t>> m_bySku;
 };
 
+// What tells a catalogue that it is out of date: the stored sync cursor, which every
+// applied page of pulled changes moves.
+Json catalogMark(LocalStore& store);
+
+struct CatalogSnapshot {
+    std::shared_ptr<const Catalog> catalog;
+    Json mark;  // catalogMark as of the same read
+};
+// Reads the tables and the mark in one read transaction. For a job's own connection too.
+CatalogSnapshot loadCatalogSnapshot(LocalStore& store);
+
 // Keeps one Catalog of a store and rebuilds it only when the data may have changed: after
 // a pulled page moved the sync cursor (whichever connection applied it), or invalidate().
 class CatalogCache {
@@ -93,7 +104,7 @@ class CatalogCache {
     std::uint64_t builds() const { return m_builds; }
 
   private:
-    std::unique_ptr<Catalog> m_catalog;
+    std::shared_ptr<const Catalog> m_catalog;
     Json m_cursor;
     bool m_stale = true;
     std::uint64_t m_builds = 0;

@@ -1,8 +1,387 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quendrix
 
-// The Till screen. Placeholder until its screen is built.
+// The till: the search card (two parts of the width) beside the bill card (three parts),
+// one above the other on narrow windows. Everything it shows comes from App.till.
 Item {
+    id: page
     objectName: "TillPage"
-    implicitHeight: 200
+    readonly property var till: App.till
+    readonly property real gap: 16
+    implicitHeight: Theme.compact ? searchCard.height + gap + billCard.height
+                                  : Math.max(searchCard.height, billCard.height)
+
+    Connections {
+        target: App
+        function onTillFocusRequested() { search.forceActiveFocus() }
+    }
+    Connections {
+        target: page.till
+        function onSearchFocusRequested() { search.forceActiveFocus() }
+    }
+    Component.onCompleted: search.forceActiveFocus()
+
+    // ---- search card ----
+    AppCard {
+        id: searchCard
+        anchors.left: parent.left
+        anchors.top: parent.top
+        width: Theme.compact ? page.width : (page.width - page.gap) * 2 / 5
+
+        Column {
+            width: parent.width
+            spacing: 10
+
+            TextField {
+                id: search
+                objectName: "tillSearch"
+                width: parent.width
+                text: page.till.query
+                onTextEdited: page.till.query = text
+                placeholderText: qsTr("نام لکھیں یا بارکوڈ اسکین کریں")
+                placeholderTextColor: Theme.muted
+                color: Theme.ink
+                font.family: Theme.font
+                font.pixelSize: Theme.base
+                horizontalAlignment: TextInput.AlignLeft
+                selectByMouse: true
+                topPadding: 12
+                bottomPadding: 12
+                leftPadding: 42
+                rightPadding: 42
+                // Enter acts on its release, once per key stroke, on the results of the
+                // text as it stands (the search runs as each character arrives).
+                Keys.onReleased: function (event) {
+                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                            && !event.isAutoRepeat) {
+                        page.till.enter()
+                        event.accepted = true
+                    }
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: Theme.soft
+                    border.width: 1
+                    border.color: search.activeFocus ? Theme.p1 : Theme.line
+                }
+                Icon {
+                    name: "search"
+                    size: 18
+                    color: Theme.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                }
+                Icon {
+                    name: "barcode"
+                    size: 18
+                    color: Theme.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                }
+            }
+
+            ListView {
+                id: resultList
+                objectName: "tillResults"
+                width: parent.width
+                height: Math.min(contentHeight, Theme.windowHeight * 0.7)
+                visible: count > 0
+                clip: true
+                spacing: 2
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                model: page.till.results
+                delegate: TillResultRow {
+                    objectName: "tillResult" + index
+                    width: resultList.width
+                    result: modelData
+                    onPicked: page.till.addResult(index)
+                }
+            }
+        }
+    }
+
+    // ---- bill card ----
+    AppCard {
+        id: billCard
+        anchors.right: parent.right
+        anchors.top: Theme.compact ? searchCard.bottom : parent.top
+        anchors.topMargin: Theme.compact ? page.gap : 0
+        width: Theme.compact ? page.width : (page.width - page.gap) * 3 / 5
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 14
+
+            // 1. the lines, or the empty state
+            ColumnLayout {
+                objectName: "tillTable"
+                visible: page.till.lineCount > 0
+                Layout.fillWidth: true
+                spacing: 6
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    AppText { Layout.fillWidth: true; text: qsTr("چیز"); color: Theme.muted; scale: 0.85 }
+                    AppText { Layout.preferredWidth: 72; text: qsTr("تعداد"); color: Theme.muted; scale: 0.85 }
+                    AppText { Layout.preferredWidth: 92; text: qsTr("قیمت"); color: Theme.muted; scale: 0.85 }
+                    AppText { Layout.preferredWidth: 80; text: qsTr("رعایت"); color: Theme.muted; scale: 0.85 }
+                    AppText {
+                        Layout.preferredWidth: 92
+                        text: qsTr("کل")
+                        color: Theme.muted
+                        scale: 0.85
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    Item { Layout.preferredWidth: 36 }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Theme.line }
+                Repeater {
+                    model: page.till.lines
+                    delegate: TillLineRow {
+                        Layout.fillWidth: true
+                        row: index
+                        name: model.name
+                        quantity: model.quantity
+                        unitPrice: model.unitPrice
+                        discount: model.discount
+                        lineTotal: model.lineTotal
+                    }
+                }
+            }
+            EmptyState {
+                objectName: "tillEmpty"
+                visible: page.till.lineCount === 0
+                Layout.fillWidth: true
+                icon: "cart"
+                title: qsTr("ابھی کوئی چیز نہیں")
+                detail: qsTr("اوپر سے چیز تلاش کریں یا بارکوڈ اسکین کریں")
+            }
+
+            // 2. customer
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                AppText { text: qsTr("گاہک"); wrapMode: Text.NoWrap; color: Theme.muted }
+                TillPicker {
+                    id: customerPicker
+                    objectName: "tillCustomer"
+                    Layout.fillWidth: true
+                    model: [qsTr("عام گاہک")].concat(page.till.customers.map(c => c.label))
+                    currentIndex: page.till.customerIndex
+                    onActivated: function (i) {
+                        page.till.customerId = i <= 0 ? "" : page.till.customers[i - 1].id
+                    }
+                }
+                AppButton {
+                    objectName: "tillNewCustomer"
+                    iconName: "userplus"
+                    text: qsTr("نیا گاہک")
+                    onClicked: namePrompt.ask()
+                }
+            }
+
+            // 3. bill discount, method, received
+            GridLayout {
+                Layout.fillWidth: true
+                columns: Theme.narrow ? 1 : 3
+                columnSpacing: 10
+                rowSpacing: 8
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: 4
+                    AppText { text: qsTr("بل پر رعایت"); color: Theme.muted; scale: 0.9 }
+                    TillNumberField {
+                        objectName: "tillBillDiscount"
+                        Layout.fillWidth: true
+                        text: page.till.billDiscount
+                        onTextEdited: page.till.billDiscount = text
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: 4
+                    AppText { text: qsTr("طریقہ"); color: Theme.muted; scale: 0.9 }
+                    TillPicker {
+                        objectName: "tillMethod"
+                        Layout.fillWidth: true
+                        model: page.till.paymentMethods.map(m => m.name)
+                        currentIndex: page.till.paymentMethodIndex
+                        onActivated: function (i) {
+                            page.till.paymentMethodId = page.till.paymentMethods[i].id
+                        }
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: 4
+                    AppText { text: qsTr("وصول رقم"); color: Theme.muted; scale: 0.9 }
+                    TillNumberField {
+                        objectName: "tillReceived"
+                        Layout.fillWidth: true
+                        text: page.till.received
+                        placeholderText: page.till.total
+                        onTextEdited: page.till.received = text
+                    }
+                }
+            }
+
+            // 4. totals
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Rectangle {
+                    objectName: "tillTotalBox"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: totalColumn.implicitHeight + 20
+                    radius: 14
+                    color: Theme.alpha(Theme.p1, 0.08)
+                    border.width: 1
+                    border.color: Theme.alpha(Theme.p1, 0.3)
+                    Column {
+                        id: totalColumn
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.left: parent.left
+                        anchors.leftMargin: 14
+                        spacing: 2
+                        Row {
+                            AppText { text: qsTr("کل"); color: Theme.muted }
+                            AppText { text: " · "; color: Theme.muted }
+                            AppText {
+                                objectName: "tillItemCount"
+                                text: page.till.itemCount
+                                color: Theme.muted
+                                font.family: Theme.latinFont
+                            }
+                        }
+                        AppText {
+                            objectName: "tillTotal"
+                            LayoutMirroring.enabled: false
+                            text: "Rs " + page.till.total
+                            font.family: Theme.latinFont
+                            color: Theme.p1
+                            bold: true
+                            scale: 1.9
+                        }
+                    }
+                }
+                Rectangle {
+                    visible: page.till.showChange
+                    Layout.preferredWidth: 150
+                    Layout.fillHeight: true
+                    radius: 14
+                    color: Theme.alpha(Theme.ok, 0.1)
+                    Column {
+                        anchors.centerIn: parent
+                        AppText { text: qsTr("واپس"); color: Theme.ok; anchors.horizontalCenter: parent.horizontalCenter }
+                        AppText {
+                            objectName: "tillChange"
+                            text: page.till.change
+                            color: Theme.ok
+                            bold: true
+                            scale: 1.3
+                            font.family: Theme.latinFont
+                            anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                    }
+                }
+                Rectangle {
+                    visible: page.till.showCredit
+                    Layout.preferredWidth: 150
+                    Layout.fillHeight: true
+                    radius: 14
+                    color: Theme.alpha(Theme.bad, 0.1)
+                    Column {
+                        anchors.centerIn: parent
+                        AppText { text: qsTr("ادھار"); color: Theme.bad; anchors.horizontalCenter: parent.horizontalCenter }
+                        AppText {
+                            objectName: "tillCredit"
+                            text: page.till.credit
+                            color: Theme.bad
+                            bold: true
+                            scale: 1.3
+                            font.family: Theme.latinFont
+                            anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                    }
+                }
+            }
+
+            // 5. save
+            AppButton {
+                objectName: "tillSave"
+                Layout.fillWidth: true
+                big: true
+                primary: true
+                iconName: "check"
+                text: qsTr("بل محفوظ کریں")
+                enabled: page.till.lineCount > 0 && !page.till.saving
+                onClicked: page.till.save()
+            }
+
+            // 6. last bill
+            Rectangle {
+                objectName: "tillLastBill"
+                visible: page.till.hasLastBill
+                Layout.fillWidth: true
+                Layout.preferredHeight: lastRow.implicitHeight + 16
+                radius: 12
+                color: Theme.alpha(Theme.ok, 0.08)
+                RowLayout {
+                    id: lastRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 8
+                    spacing: 8
+                    Icon { name: "ok"; color: Theme.ok }
+                    AppText { text: qsTr("آخری بل"); wrapMode: Text.NoWrap }
+                    AppText {
+                        objectName: "tillLastBillText"
+                        Layout.fillWidth: true
+                        LayoutMirroring.enabled: false
+                        horizontalAlignment: Theme.rtl ? Text.AlignRight : Text.AlignLeft
+                        text: page.till.lastBillNumber + " — " + page.till.lastBillTotal
+                        font.family: Theme.latinFont
+                        bold: true
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    AppButton {
+                        objectName: "tillPrint"
+                        iconName: "print"
+                        text: qsTr("پرنٹ")
+                        chip: true
+                        onClicked: page.till.printLastBill()
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- new customer: the name, then the phone ----
+    property string pendingName
+    TillPrompt {
+        id: namePrompt
+        objectName: "tillNamePrompt"
+        title: qsTr("گاہک کا نام")
+        onDone: function (value) {
+            if (value.length === 0) return
+            page.pendingName = value
+            phonePrompt.ask()
+        }
+    }
+    TillPrompt {
+        id: phonePrompt
+        objectName: "tillPhonePrompt"
+        title: qsTr("موبائل نمبر (اختیاری)")
+        onDone: function (value) { page.till.createCustomer(page.pendingName, value) }
+        onCancelled: page.till.createCustomer(page.pendingName, "")
+    }
 }

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import Quendrix
+
+// One search result: the product's first letter, its name (Urdu name in Urdu), the
+// variant's name, the price and a plus. A click adds it to the bill.
+Rectangle {
+    id: row
+    property var result
+    signal picked()
+
+    implicitHeight: 54
+    radius: 12
+    color: area.containsMouse ? Theme.hover : "transparent"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 10
+        Rectangle {
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            radius: 10
+            color: Theme.alpha(Theme.p1, 0.12)
+            AppText {
+                anchors.centerIn: parent
+                text: row.result.initial
+                color: Theme.p1
+                bold: true
+            }
+        }
+        AppText {
+            // One paragraph, so the bidirectional order of an Urdu name and a Latin
+            // variant name (or the reverse) comes out right.
+            // Each name is isolated in its own direction (first strong letter), so "1 litre"
+            // after an Urdu name does not read "litre 1".
+            function escaped(t) {
+                return "\u2068" + t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                        + "\u2069"
+            }
+            Layout.fillWidth: true
+            textFormat: Text.StyledText
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            text: "<b>" + escaped(row.result.title) + "</b>"
+                  + (row.result.variantName.length > 0
+                     ? "<font color=\"" + Theme.muted + "\"><small> – "
+                       + escaped(row.result.variantName) + "</small></font>"
+                     : "")
+        }
+        AppText {
+            text: row.result.price
+            font.family: Theme.latinFont
+            bold: true
+            wrapMode: Text.NoWrap
+        }
+        Icon {
+            name: "plus"
+            size: 18
+            color: Theme.p1
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.picked()
+    }
+}

@@ -1,0 +1,280 @@
+// The till screen on the offscreen platform over a real store: scanning, the Enter rule,
+// editing, customers, saving one bill at a time, and the bill kept across screens.
+#include <QQuickItem>
+#include <QtTest>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/language.h"
+#include "app/models/till_lines_model.h"
+#include "app/models/till_model.h"
+#include "core/sales/business_rule_error.h"
+#include "core/sync/sync_engine.h"
+#include "support/app_harness.h"
+#include "tests/core/sales/catalog_fixture.h"
+
+using namespace quendrix;
+using namespace quendrix::testing;
+
+namespace {
+
+void seedShop(AppHarness& h) {
+    h.seedLinked();
+    putCatalog(h.store());
+    LocalStore& s = h.store();
+    s.put("payment_method", {{"id", "pm-1"}, {"name", "کارڈ"}, {"kind", "card"}});
+    s.put("payment_method", {{"id", "pm-2"}, {"name", "نقد"}, {"kind", "cash"}});
+    s.put("customer", {{"id", "c-1"}, {"name", "Imran Khan"}, {"phone", "03331234503"}});
+    // The money examples' goods: 2 × 250 less 10 at 17 %, and 99.99 untaxed.
+    s.put("tax_rate", {{"id", "tr-gst"}, {"rate", 17}});
+    s.put("product", {{"id", "p-ghee"}, {"name", "Ghee"}, {"tax_rate_id", "tr-gst"}});
+    s.put("product", {{"id", "p-rice"}, {"name", "Rice"}});
+    s.put("product_variant", {{"id", "g-1"},
+                              {"product_id", "p-ghee"},
+                              {"name", "1 kg"},
+                              {"barcode", "500"},
+                              {"sale_price", 250}});
+    s.put("product_variant",
+          {{"id", "r-1"}, {"product_id", "p-rice"}, {"barcode", "600"}, {"sale_price", "99.99"}});
+}
+
+}  // namespace
+
+class TillTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppHarness> h;
+    TillModel* till() { return h->app().till(); }
+
+    void openTill() {
+        h = std::make_unique<AppHarness>();
+        seedShop(*h);
+        h->create();
+        QVERIFY(h->start());
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
+        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
+    }
+
+    bool searchHasFocus() {
+        auto* box = qobject_cast<QQuickItem*>(h->item(QStringLiteral("tillSearch")));
+        return box && box->hasActiveFocus();
+    }
+
+    // The 539.99 bill: ghee ×2 less 10, rice, bill discount 50.
+    void ringUpExample() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("500\n500\n600\n"));
+        QCOMPARE(till()->lineCount(), 2);
+        h->typeText(QStringLiteral("tillDiscount0"), QStringLiteral("10"));
+        h->typeText(QStringLiteral("tillBillDiscount"), QStringLiteral("50"));
+        QCOMPARE(till()->total(), QStringLiteral("539.99"));
+    }
+
+  private Q_SLOTS:
+    void init() { openTill(); }
+    void cleanup() { h.reset(); }
+
+    void searchBoxTakesTheFocusOnEntering() {
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }, 2000));
+        h->app().navigate(QStringLiteral("home"));
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }, 2000));
+        QCOMPARE(h->item(QStringLiteral("tillSearch"))->property("placeholderText").toString(),
+                 QStringLiteral("نام لکھیں یا بارکوڈ اسکین کریں"));
+        QVERIFY(h->shown(QStringLiteral("tillEmpty")));
+        QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+    }
+
+    void scanAddsOnceAndScanningAgainRaisesTheQuantity() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        QCOMPARE(till()->lineCount(), 1);
+        QCOMPARE(h->text(QStringLiteral("tillSearch")), QString());
+        QVERIFY(searchHasFocus());
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
+                 QStringLiteral("Milk – 1 litre"));
+        // A scanner types the code and Enter faster than a person: two scans in one go.
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("222\n222\n111\n"));
+        QCOMPARE(till()->lineCount(), 2);
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].quantity), QStringLiteral("2"));
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[1].quantity), QStringLiteral("2"));
+        QCOMPARE(h->text(QStringLiteral("tillQty0")), QStringLiteral("2"));
+        QCOMPARE(h->text(QStringLiteral("tillItemCount")), QStringLiteral("4"));
+        QVERIFY(h->shown(QStringLiteral("tillTable")));
+        QVERIFY(!h->shown(QStringLiteral("tillEmpty")));
+    }
+
+    void sharedBarcodeAddsTheLowerId() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("555"));
+        QCOMPARE(till()->results().size(), 2);
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("\n"));
+        QCOMPARE(till()->lineCount(), 1);
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].variantId),
+                 QStringLiteral("v05"));
+    }
+
+    void nameMatchesWaitForAClick() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("mil\n"));
+        QCOMPARE(till()->lineCount(), 0);
+        QCOMPARE(till()->results().size(), 4);
+        QVERIFY(h->shown(QStringLiteral("tillResult2")));
+        h->click(QStringLiteral("tillResult2"));
+        QCOMPARE(till()->lineCount(), 1);
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
+                 QStringLiteral("Milk Powder – 400 g"));
+        QVERIFY(searchHasFocus());
+    }
+
+    void resultRowsShowTheUrduNameInUrdu() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111"));
+        QVariantMap row = till()->results().at(0).toMap();
+        QCOMPARE(row.value("title").toString(), QStringLiteral("دودھ"));
+        QCOMPARE(row.value("initial").toString(), QStringLiteral("M"));
+        QCOMPARE(row.value("price").toString(), QStringLiteral("120"));
+        h->app().language()->setLanguage(QStringLiteral("en"));
+        row = till()->results().at(0).toMap();
+        QCOMPARE(row.value("title").toString(), QStringLiteral("Milk"));
+        QCOMPARE(till()->paymentMethods().at(1).toMap().value("name").toString(),
+                 QStringLiteral("Cash"));
+    }
+
+    void editsUpdateTheLineTotalAndEmptiedFieldsCountAsZero() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        h->typeText(QStringLiteral("tillQty0"), QStringLiteral("1.5"));
+        QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("180"));
+        QCOMPARE(h->text(QStringLiteral("tillItemCount")), QStringLiteral("1.5"));
+        till()->setLineQuantity(0, QString());
+        QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("0"));
+        QCOMPARE(till()->total(), QStringLiteral("0"));
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].quantity), QStringLiteral("1"));
+        h->click(QStringLiteral("tillRemove0"));
+        QCOMPARE(till()->lineCount(), 0);
+        QVERIFY(h->shown(QStringLiteral("tillEmpty")));
+    }
+
+    void receivedAmountGivesChangeOrCredit() {
+        ringUpExample();
+        QVERIFY(!h->shown(QStringLiteral("tillChange")));
+        QVERIFY(!h->shown(QStringLiteral("tillCredit")));
+        QCOMPARE(h->item(QStringLiteral("tillReceived"))->property("placeholderText").toString(),
+                 QStringLiteral("539.99"));
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("1000"));
+        QVERIFY(h->shown(QStringLiteral("tillChange")));
+        QCOMPARE(h->text(QStringLiteral("tillChange")), QStringLiteral("460.01"));
+        till()->setReceived(QStringLiteral("200"));
+        QVERIFY(!h->shown(QStringLiteral("tillChange")));
+        QCOMPARE(h->text(QStringLiteral("tillCredit")), QStringLiteral("339.99"));
+    }
+
+    void creditForTheWalkInCustomerIsRefusedThenSavedWithACustomer() {
+        ringUpExample();
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("200"));
+        h->click(QStringLiteral("tillSave"));
+        QCOMPARE(h->app().error(), QStringLiteral("ادھار کے لیے گاہک چنیں"));
+        QCOMPARE(till()->lineCount(), 2);
+        QCOMPARE(h->app().store().count("sale"), 0u);
+
+        till()->setCustomerId(QStringLiteral("c-1"));
+        QCOMPARE(till()->customerIndex(), 1);
+        QCOMPARE(h->item(QStringLiteral("tillCustomer"))->property("currentText").toString(),
+                 QStringLiteral("\u2068Imran Khan\u2069 – 03331234503"));
+        h->click(QStringLiteral("tillSave"));
+        const auto sales = h->app().store().all("sale");
+        QCOMPARE(sales.size(), std::size_t(1));
+        QCOMPARE(sales[0]["due_total"].get<double>(), 339.99);
+        QCOMPARE(sales[0]["payments"][0]["amount"].get<double>(), 200.0);
+        QCOMPARE(sales[0]["payments"][0]["payment_method_id"], "pm-2");
+        // The bill is cleared for the next customer; the method stays.
+        QCOMPARE(till()->lineCount(), 0);
+        QCOMPARE(till()->received(), QString());
+        QCOMPARE(till()->billDiscount(), QStringLiteral("0"));
+        QCOMPARE(till()->customerId(), QString());
+        QCOMPARE(till()->paymentMethodId(), QStringLiteral("pm-2"));
+        QVERIFY(h->shown(QStringLiteral("tillLastBill")));
+        QCOMPARE(h->text(QStringLiteral("tillLastBillText")),
+                 QString::fromStdString(sales[0]["number"].get<std::string>()) +
+                     QStringLiteral(" — 539.99"));
+        QCOMPARE(h->app().pendingCount(), 1);
+    }
+
+    void errorsAreShownInTheChosenLanguage() {
+        h->app().language()->setLanguage(QStringLiteral("en"));
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("222\n"));
+        h->typeText(QStringLiteral("tillBillDiscount"), QStringLiteral("100"));
+        h->click(QStringLiteral("tillSave"));
+        QCOMPARE(h->app().error(), QStringLiteral("The amount paid is more than the bill"));
+        QCOMPARE(till()->lineCount(), 1);
+    }
+
+    void aDoubleClickSavesOneBill() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        h->click(QStringLiteral("tillSave"));
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitIdle());
+        QCOMPARE(h->app().store().count("sale"), 1u);
+    }
+
+    void theBillStaysWhileOtherScreensShow() {
+        ringUpExample();
+        till()->setCustomerId(QStringLiteral("c-1"));
+        till()->setReceived(QStringLiteral("300"));
+        h->app().navigate(QStringLiteral("home"));
+        QVERIFY(h->waitFor([&] { return !h->shown(QStringLiteral("TillPage")); }));
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
+        QCOMPARE(till()->lineCount(), 2);
+        QCOMPARE(h->text(QStringLiteral("tillQty0")), QStringLiteral("2"));
+        QCOMPARE(h->text(QStringLiteral("tillDiscount0")), QStringLiteral("10"));
+        QCOMPARE(h->text(QStringLiteral("tillBillDiscount")), QStringLiteral("50"));
+        QCOMPARE(h->text(QStringLiteral("tillReceived")), QStringLiteral("300"));
+        QCOMPARE(till()->customerIndex(), 1);
+    }
+
+    void newCustomerIsStoredAndChosen() {
+        h->click(QStringLiteral("tillNewCustomer"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillNamePromptField")); }));
+        h->typeText(QStringLiteral("tillNamePromptField"), QStringLiteral("Zara\n"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillPhonePromptField")); }));
+        QTest::keyClick(h->quickWindow(), Qt::Key_Escape);  // no phone
+        QVERIFY(h->waitFor([&] { return !till()->customerId().isEmpty(); }));
+        const auto stored = h->app().store().get("customer", till()->customerId().toStdString());
+        QVERIFY(stored.has_value());
+        QCOMPARE((*stored)["name"], "Zara");
+        QVERIFY((*stored)["phone"].is_null());
+        QCOMPARE(till()->customers().size(), 2);
+        QCOMPARE(h->app().pendingCount(), 1);
+    }
+
+    void cancellingTheNameStops() {
+        h->click(QStringLiteral("tillNewCustomer"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillNamePromptField")); }));
+        QTest::keyClick(h->quickWindow(), Qt::Key_Escape);
+        QVERIFY(h->waitIdle());
+        QCOMPARE(h->app().store().count("customer"), 1u);
+        QCOMPARE(till()->customerId(), QString());
+    }
+
+    void pulledProductsReachTheSearchAfterASync() {
+        {
+            auto sync = LocalStore::open(h->app().storePath().toStdString());
+            applyChanges(
+                *sync,
+                Json::array(
+                    {{{"entity", "product_variant"},
+                      {"id", "v99"},
+                      {"version", 9},
+                      {"deleted", false},
+                      {"data",
+                       {{"product_id", "p-tea"}, {"name", "Kashmiri"}, {"barcode", "9999"}}}}}));
+            putSetting(*sync, "cursor", 9);
+        }
+        till()->refreshTillLists();  // as the controller does after each sync
+        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("9999\n"));
+        QCOMPARE(till()->lineCount(), 1);
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
+                 QStringLiteral("Tea – Kashmiri"));
+    }
+};
+
+QTEST_MAIN(TillTest)
+#include "till_test.moc"

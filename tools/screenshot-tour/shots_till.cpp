@@ -1,0 +1,97 @@
+// Shots of the till: the empty bill, a bill with lines on credit with a customer chosen,
+// and a search with results.
+#include "app/controller/app_controller.h"
+#include "app/models/till_model.h"
+#include "tools/screenshot-tour/tour.h"
+
+using quendrix::Json;
+using quendrix::LocalStore;
+using quendrix::tour::TourContext;
+
+namespace {
+
+void seedShop(LocalStore& s) {
+    s.put("tax_rate", {{"id", "t17"}, {"rate", 17}});
+    const Json products[] = {
+        {{"id", "p1"}, {"name", "Fresh milk"}, {"name_ur", "تازہ دودھ"}, {"tax_rate_id", "t17"}},
+        {{"id", "p2"}, {"name", "Sugar"}, {"name_ur", "چینی"}, {"tax_rate_id", "t17"}},
+        {{"id", "p3"}, {"name", "Basmati rice"}, {"name_ur", "باسمتی چاول"}},
+        {{"id", "p4"}, {"name", "Milk powder"}},
+    };
+    for (const Json& p : products) s.put("product", p);
+    const Json variants[] = {
+        {{"id", "v1"},
+         {"product_id", "p1"},
+         {"name", "1 litre"},
+         {"barcode", "8960000000017"},
+         {"sale_price", 220}},
+        {{"id", "v2"},
+         {"product_id", "p1"},
+         {"name", "½ litre"},
+         {"barcode", "8960000000024"},
+         {"sale_price", 115}},
+        {{"id", "v3"},
+         {"product_id", "p2"},
+         {"name", "1 kg"},
+         {"barcode", "8960000000031"},
+         {"sale_price", "150.00"}},
+        {{"id", "v4"},
+         {"product_id", "p3"},
+         {"name", "5 kg"},
+         {"barcode", "8960000000048"},
+         {"sale_price", 2050}},
+        {{"id", "v5"},
+         {"product_id", "p4"},
+         {"name", "400 g"},
+         {"barcode", "8960000000055"},
+         {"sale_price", 990.5}},
+    };
+    for (const Json& v : variants) s.put("product_variant", v);
+    s.put("payment_method", {{"id", "m1"}, {"name", "نقد"}, {"kind", "cash"}});
+    s.put("payment_method", {{"id", "m2"}, {"name", "کارڈ"}, {"kind", "card"}});
+    s.put("customer", {{"id", "c1"}, {"name", "احمد علی"}, {"phone", "03001234501"}});
+    s.put("customer", {{"id", "c2"}, {"name", "Imran Khan"}, {"phone", "03331234503"}});
+}
+
+void openTill(TourContext& t) {
+    t.seedLinked();
+    seedShop(t.store());
+    t.start();
+    t.app().navigate("pos");
+    t.waitFor([&] { return !t.app().till()->catalogueLoading(); });
+}
+
+void scan(TourContext& t, const char* code) {
+    t.app().till()->setQuery(QString::fromLatin1(code));
+    t.app().till()->enter();
+}
+
+}  // namespace
+
+QUENDRIX_TOUR_SHOT("till-empty", [](TourContext& t) { openTill(t); });
+
+QUENDRIX_TOUR_SHOT("till-lines", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    scan(t, "8960000000017");
+    scan(t, "8960000000031");
+    scan(t, "8960000000048");
+    till->setLineQuantity(1, QStringLiteral("1.5"));
+    till->setLineDiscount(2, QStringLiteral("50"));
+    till->setBillDiscount(QStringLiteral("20"));
+    till->setCustomerId(QStringLiteral("c1"));
+    till->setReceived(QStringLiteral("2000"));
+    till->setQuery(QStringLiteral("milk"));
+});
+
+QUENDRIX_TOUR_SHOT("till-change", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000024");
+    scan(t, "8960000000055");
+    till->setReceived(QStringLiteral("1500"));
+    till->save();
+    scan(t, "8960000000031");
+    till->setReceived(QStringLiteral("500"));
+});
