@@ -145,12 +145,22 @@ void BM_RecordDelivery(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordDelivery)->Unit(benchmark::kMicrosecond);
 
-// What any durable write costs on this disk: one empty committed transaction.
+// A transaction that writes nothing, so commits without touching the disk.
 void BM_EmptyTransaction(benchmark::State& state) {
     LocalStore& store = *dairy().store;
     for (auto _ : state) store.transaction({"other", "outbox"}, [] {});
 }
 BENCHMARK(BM_EmptyTransaction)->Unit(benchmark::kMicrosecond);
+
+// The floor of any durable write: one small record committed in its own transaction.
+void BM_OneSmallWrite(benchmark::State& state) {
+    LocalStore& store = *dairy().store;
+    int n = 0;
+    for (auto _ : state) {
+        store.transaction({"meta"}, [&] { quendrix::putSetting(store, "bench", ++n); });
+    }
+}
+BENCHMARK(BM_OneSmallWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_DeliveryId(benchmark::State& state) {
     for (auto _ : state) {
