@@ -9,6 +9,7 @@
 #include "core/net/curl_transport.h"
 #include "core/net/device_descriptor.h"
 #include "core/platform/paths.h"
+#include "core/store/integrity.h"
 #include "core/store/local_store.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
@@ -264,6 +265,9 @@ int check(const Context& context) {
         } catch (const std::exception& error) {
             problems.push_back("table " + table + " cannot be read: " + error.what());
         }
+    }
+    for (const std::string& problem : storeIntegrityProblems(*store)) {
+        problems.push_back("store file: " + problem);
     }
     const auto token = getSetting(*store, "token");
     if (token && token->is_string() && !token->get_ref<const std::string&>().empty() &&
