@@ -1,5 +1,6 @@
-// Local store figures: a pulled page applied in one transaction, the latest sales through
-// the sold_at index, one setting, and the cost of a commit (the disk's fsync floor).
+// Local store figures (wall time where the disk is involved): a pulled page applied in one
+// transaction, the latest sales through the sold_at index, one setting, and the cost of a
+// commit (the disk's fsync floor).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -93,12 +94,12 @@ void applyPage(benchmark::State& state, const char* table) {
 void BM_ApplyPulledPageOf500Products(benchmark::State& state) {
     applyPage<pulledProduct>(state, "product");
 }
-BENCHMARK(BM_ApplyPulledPageOf500Products)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPulledPageOf500Products)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ApplyPulledPageOf500Variants(benchmark::State& state) {
     applyPage<pulledVariant>(state, "product_variant");
 }
-BENCHMARK(BM_ApplyPulledPageOf500Variants)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPulledPageOf500Variants)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ListLatest2000Of50000Sales(benchmark::State& state) {
     BenchStore bench;
@@ -152,7 +153,7 @@ void BM_CommitOneSetting(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) store.transaction({"meta"}, [&] { putSetting(store, "tick", ++n); });
 }
-BENCHMARK(BM_CommitOneSetting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitOneSetting)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quendrix
