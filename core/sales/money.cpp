@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/sales/field_values.h"
+
 namespace quendrix {
 namespace {
 
@@ -39,13 +41,6 @@ std::string roundDecimalText(std::string_view text) {
     }
     if (!frac.empty()) grouped += "." + frac;
     return grouped;
-}
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -95,17 +90,8 @@ std::string formatAmount(double value) {
 }
 
 std::string formatAmount(const Json& value) {
-    if (value.is_number()) return formatAmount(value.get<double>());
-    if (value.is_string()) {
-        std::string_view text = trimmed(value.get_ref<const std::string&>());
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        double number = 0;
-        const auto res = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (res.ec == std::errc() && res.ptr == text.data() + text.size()) {
-            return formatAmount(number);
-        }
-    }
-    return "0";
+    // Server amounts may come as decimal text; anything that is no number shows 0.
+    return formatAmount(jsonNumber(value).value_or(0));
 }
 
 }  // namespace quendrix
