@@ -1,11 +1,51 @@
-// The window shell: screens at start-up, header items, note and error lines, the dock.
+// The window shell and the controller: screens at start-up, the sync runs with their
+// lines, navigation rules, online and offline events, the header's pills and the dock.
+#include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
+#include "app/controller/jobs.h"
+#include "app/controller/link_settings.h"
+#include "app/models/setup_model.h"
+#include "core/store/record_id.h"
+#include "core/sync/outbox.h"
 #include "support/app_harness.h"
+#include "support/fake_site.h"
+#include "support/site_process.h"
 
 using namespace quendrix;
 using namespace quendrix::testing;
+
+namespace {
+
+const QString kNoInternet = QStringLiteral("انٹرنیٹ نہیں ہے۔ کام جاری رکھیں، بعد میں سنک کریں۔");
+const QString kSignedOut =
+    QStringLiteral("یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔");
+
+// Mutations the site refuses: a base version for a record it has never seen.
+void appendStaleMutations(LocalStore& store, int count) {
+    store.transaction({"outbox"}, [&] {
+        for (int i = 0; i < count; ++i) {
+            MutationSpec spec;
+            spec.entity = "customer";
+            spec.recordId = newRecordId();
+            spec.baseVersion = 7;
+            spec.changes = Json{{"name", "Stale " + std::to_string(i)}};
+            appendMutation(store, makeMutation(spec));
+        }
+    });
+}
+
+FakeReply emptyPull() {
+    return {200, Json{{"changes", Json::array()}, {"cursor", 0}, {"has_more", false}}};
+}
+
+bool waitForSyncs(AppHarness& h, QSignalSpy& spy, int count) {
+    return h.waitFor([&] { return spy.count() >= count && h.app().jobs()->running() == 0; }, 20000);
+}
+
+}  // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -15,6 +55,7 @@ class ShellTest : public QObject {
         AppHarness h;
         h.create();
         QCOMPARE(h.app().screen(), QStringLiteral("loading"));
+        QSignalSpy syncing(&h.app(), &AppController::syncingChanged);
         QVERIFY(h.start());
         QCOMPARE(h.app().screen(), QStringLiteral("setup"));
         QVERIFY(h.waitFor([&] { return h.shown("SetupPage"); }, 3000));
@@ -23,7 +64,283 @@ class ShellTest : public QObject {
         QVERIFY(!h.shown("dock"));
         QVERIFY(h.shown("languageChip"));
         QVERIFY(h.shown("themeChip"));
-        QCOMPARE(h.window().window()->title(), QStringLiteral("Velmora · ویلمورا"));
+        // Neither at start nor from the sync timer.
+        h.app().syncTimer().setInterval(5);
+        h.app().syncTimer().start();
+        QTest::qWait(100);
+        QCOMPARE(syncing.count(), 0);
+        // Narrow: still no dock on the setup screen.
+        h.quickWindow()->setMinimumSize(QSize(1, 1));
+        h.quickWindow()->resize(700, 800);
+        QTest::qWait(50);
+        QVERIFY(!h.shown("dock"));
+    }
+
+    void storedTokenShowsHomeAndAQuietSyncWithoutConnectionShowsNothing() {
+        AppHarness h;
+        h.seedLinked();  // a server on a closed port
+        h.create();
+        h.app().setNote(QStringLiteral("kept"));
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        QVERIFY(h.start());
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QVERIFY(waitForSyncs(h, finished, 1));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(h.app().note(), QStringLiteral("kept"));
+        QCOMPARE(h.app().error(), QString());
+        QVERIFY(h.shown("tabs"));
+        QVERIFY(h.shown("syncButton"));
+        QCOMPARE(h.text("brandName"), QStringLiteral("Demo Kiryana"));
+    }
+
+    void offlineAtStartRunsNoSync() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QSignalSpy syncing(&h.app(), &AppController::syncingChanged);
+        QVERIFY(h.start());
+        QTest::qWait(100);
+        QCOMPARE(syncing.count(), 0);
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+    }
+
+    void pairingCodeIsIgnoredWithAStoredToken() {
+        FakeSite site;
+        site.reply(emptyPull());
+        AppHarness h;
+        h.seedLinked(site.url());
+        h.config.websiteUrl = site.url();
+        h.config.startAddress = QStringLiteral("quendrix://localhost/?pair=abcd-1234");
+        h.create();
+        QSignalSpy linking(h.app().setup(), &SetupModel::linkingChanged);
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        QVERIFY(h.start());
+        QVERIFY(waitForSyncs(h, finished, 1));
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QCOMPARE(linking.count(), 0);
+        for (const FakeRequest& r : site.requests())
+            QVERIFY2(!r.path.startsWith(QStringLiteral("/api/v1/devices/pair")),
+                     qPrintable(r.path));
+        // The address is cleaned all the same.
+        QCOMPARE(h.app().shownAddress(), QStringLiteral("quendrix://localhost/"));
+    }
+
+    void quietSyncShowsTheLineOnlyWhenSomethingWasRefused() {
+        SiteProcess site;
+        QVERIFY(site.start());
+        AppHarness h;
+        QVERIFY(h.linkTo(site));
+        appendStaleMutations(h.store(), 2);
+        h.create();
+        h.app().setNote(QStringLiteral("before"));
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        QVERIFY(h.start());
+        QVERIFY(waitForSyncs(h, finished, 1));
+        const QString note = h.app().note();
+        QVERIFY2(note.startsWith(QStringLiteral("سنک مکمل: 0 بھیجے، ")), qPrintable(note));
+        QVERIFY2(note.endsWith(QStringLiteral(" وصول، 2 رد")), qPrintable(note));
+        QCOMPARE(h.app().pendingCount(), 0);
+        // Nothing refused: the quiet sync leaves the note line as it was.
+        h.app().setNote(QStringLiteral("before"));
+        h.app().autoSync();
+        QVERIFY(waitForSyncs(h, finished, 2));
+        QCOMPARE(finished.last().first().toBool(), true);
+        QCOMPARE(h.app().note(), QStringLiteral("before"));
+    }
+
+    void visibleSyncShowsItsLineInEitherLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en") << "en"
+                            << "Sync complete: 0 sent, 0 received";
+        QTest::newRow("ur") << "ur"
+                            << "سنک مکمل: 0 بھیجے، 0 وصول";
+    }
+    void visibleSyncShowsItsLineInEitherLanguage() {
+        QFETCH(QString, language);
+        SiteProcess site;
+        QVERIFY(site.start());
+        AppHarness h;
+        QVERIFY(h.linkTo(site));
+        h.setPreference(QStringLiteral("bp_lang"), language);
+        h.create();
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        QVERIFY(h.start());
+        QVERIFY(waitForSyncs(h, finished, 1));  // the quiet one takes the demo shop
+        QVERIFY(h.app().lastSyncAt().size() > 0);
+        h.app().setError(QStringLiteral("old failure"));
+        QStringList notes;
+        connect(&h.app(), &AppController::noteChanged, this, [&] { notes << h.app().note(); });
+        h.click(QStringLiteral("syncButton"));
+        QVERIFY(waitForSyncs(h, finished, 2));
+        QCOMPARE(notes.value(0), h.app().tr(QStringLiteral("سنک ہو رہا ہے…")));
+        QTEST(h.app().note(), "expected");
+        QCOMPARE(h.app().error(), QString());
+        QVERIFY(h.waitFor([&] { return h.text("noteLineText") == h.app().note(); }, 2000));
+    }
+
+    void failuresByStatus_data() {
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("quiet 500 shows the server's message") << true << 500 << "Server is busy"
+                                                              << "";
+        QTest::newRow("visible 500") << false << 500 << "Server is busy"
+                                     << "";
+        QTest::newRow("quiet 401") << true << 401 << kSignedOut << "";
+        QTest::newRow("visible 401") << false << 401 << kSignedOut << "";
+        QTest::newRow("quiet without connection") << true << 0 << ""
+                                                  << "kept";
+        QTest::newRow("visible without connection") << false << 0 << kNoInternet << "";
+    }
+    void failuresByStatus() {
+        QFETCH(bool, quiet);
+        QFETCH(int, status);
+        FakeSite site;
+        AppHarness h;
+        if (status == 0) {
+            h.seedLinked();
+        } else {
+            h.seedLinked(site.url());
+            for (int i = 0; i < 4; ++i) site.reply({status, Json{{"message", "Server is busy"}}});
+        }
+        h.create();
+        h.app().handleOffline();  // no start-up sync; the test runs its own
+        QVERIFY(h.start());
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        h.app().setNote(QStringLiteral("kept"));
+        if (!quiet) h.app().runSync(false);
+        if (quiet) h.app().runSync(true);
+        QVERIFY(waitForSyncs(h, finished, 1));
+        QTEST(h.app().error(), "error");
+        QTEST(h.app().note(), "note");
+        QVERIFY(!h.app().syncing());
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+    }
+
+    void aSyncAskedForWhileOneRunsIsDropped() {
+        FakeSite site;
+        site.reply({200, Json::object(), true});
+        AppHarness h;
+        h.seedLinked(site.url());
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.app().handleOnline();  // starts the quiet sync, held by the site
+        QVERIFY(h.waitFor([&] { return site.requests().size() == 1; }));
+        QVERIFY(h.app().syncing());
+        QVERIFY(!h.item("syncButton")->property("enabled").toBool());
+        h.app().runSync(false);
+        h.app().autoSync();
+        QTest::qWait(100);
+        QCOMPARE(site.requests().size(), 1);
+        QCOMPARE(h.app().note(), QString());  // the dropped visible sync did not start
+        site.release({}, true);
+        QVERIFY(h.waitFor([&] { return !h.app().syncing(); }));
+    }
+
+    void navigationRules() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.app().setNote(QStringLiteral("note stays"));
+        h.app().setError(QStringLiteral("old error"));
+        h.app().navigate(QStringLiteral("bills"));
+        QCOMPARE(h.app().error(), QString());
+        QCOMPARE(h.app().note(), QStringLiteral("note stays"));
+        QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("bills"); }));
+        QSignalSpy focus(&h.app(), &AppController::tillFocusRequested);
+        h.app().navigate(QStringLiteral("pos"));
+        QCOMPARE(h.app().screen(), QStringLiteral("pos"));
+        QCOMPARE(focus.count(), 0);  // 50 ms later
+        QVERIFY(focus.wait(1000));
+        QVERIFY(h.item(QStringLiteral("tab_pos"))->property("on").toBool());
+        QVERIFY(!h.item(QStringLiteral("tab_home"))->property("on").toBool());
+    }
+
+    void onlineAndOfflineEvents() {
+        FakeSite site;
+        site.reply(emptyPull());
+        AppHarness h;
+        h.seedLinked(site.url());
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        QCOMPARE(h.text("onlinePill"), QStringLiteral("آف لائن"));
+        QSignalSpy syncing(&h.app(), &AppController::syncingChanged);
+        h.app().handleOffline();
+        QTest::qWait(50);
+        QCOMPARE(syncing.count(), 0);
+        h.app().handleOnline();
+        QVERIFY(h.app().online());
+        QCOMPARE(h.text("onlinePill"), QStringLiteral("آن لائن"));
+        QVERIFY(h.waitFor([&] { return !site.requests().isEmpty(); }));
+        QVERIFY(h.waitFor([&] { return !h.app().syncing(); }));
+        // Offline while a sync runs: only the flag changes, the sync ends by itself.
+        site.reply({200, Json::object(), true});
+        h.app().runSync(false);
+        QVERIFY(h.waitFor([&] { return site.requests().size() == 2; }));
+        h.app().handleOffline();
+        QVERIFY(h.app().syncing());
+        site.release(emptyPull());
+        QVERIFY(h.waitFor([&] { return !h.app().syncing(); }));
+    }
+
+    void pendingPillOnEveryScreenButSetup_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("shown");
+        for (const char* s : {"loading", "home", "pos", "bills", "milk"})
+            QTest::newRow(s) << QString::fromLatin1(s) << true;
+        QTest::newRow("setup") << "setup" << false;
+    }
+    void pendingPillOnEveryScreenButSetup() {
+        QFETCH(QString, screen);
+        AppHarness h;
+        h.seedLinked();
+        appendStaleMutations(h.store(), 5);
+        h.create();
+        h.app().refreshStatus();
+        h.app().setScreen(screen);
+        QTest::qWait(20);
+        QTEST(h.shown(QStringLiteral("pendingPill")), "shown");
+        QCOMPARE(h.item(QStringLiteral("pendingPill"))->property("text").toString(),
+                 QStringLiteral("5 بھیجنا باقی"));
+    }
+
+    void narrowWindowShowsTheDockInsteadOfTabs() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        QVERIFY(h.shown(QStringLiteral("tabs")));
+        QVERIFY(!h.shown(QStringLiteral("dock")));
+        h.quickWindow()->setMinimumSize(QSize(1, 1));
+        h.quickWindow()->resize(760, 800);
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("dock")); }, 2000));
+        QVERIFY(!h.shown(QStringLiteral("tabs")));
+        QVERIFY(!h.shown(QStringLiteral("dock_milk")));  // no milk flag
+        h.click(QStringLiteral("dock_pos"));
+        QCOMPARE(h.app().screen(), QStringLiteral("pos"));
+        h.quickWindow()->resize(761, 800);
+        QVERIFY(h.waitFor([&] { return !h.shown(QStringLiteral("dock")); }, 2000));
+    }
+
+    void timersHaveTheirPeriods() {
+        AppHarness h;
+        h.create();
+        QVERIFY(h.start());
+        QCOMPARE(h.app().clockTimer().interval(), 60000);
+        QCOMPARE(h.app().syncTimer().interval(), 300000);
+        QCOMPARE(h.app().updateTimer().interval(), 21600000);
+        QVERIFY(h.app().clockTimer().isActive());
+        QVERIFY(h.app().syncTimer().isActive());
+        QVERIFY(h.app().updateTimer().isActive());
+        QCOMPARE(h.app().detectPlatform(), QStringLiteral("windows"));
     }
 };
 

@@ -123,6 +123,8 @@ void AppHarness::typeText(const QString& objectName, const QString& text) {
         qWarning("no item %s to type into", qPrintable(objectName));
         return;
     }
+    // A labelled field (AppField) hands over its inner input.
+    if (auto* input = it->property("input").value<QQuickItem*>()) it = input;
     it->forceActiveFocus();
     for (const QChar c : text) {
         if (c == QLatin1Char('\n'))

@@ -1,0 +1,234 @@
+// The host: command line and start address, the 8 MiB start-up thread, the fatal stops,
+// the window's settings and the Windows resource script.
+#include <pthread.h>
+
+#include <QProcess>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+
+#include "app/host/host_options.h"
+#include "app/host/identity.h"
+#include "app/host/startup_thread.h"
+#include "app/host/url_scheme.h"
+#include "support/app_harness.h"
+
+using namespace quendrix;
+using namespace quendrix::testing;
+
+class HostTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void parsesTheCommandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("startAddress");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QStringList>("restart");
+        QTest::addColumn<QString>("error");
+        const QString pair = QStringLiteral("quendrix://localhost/?pair=abcd-1234");
+        QTest::newRow("nothing") << QStringList{} << ""
+                                 << ""
+                                 << ""
+                                 << "" << QStringList{} << "";
+        QTest::newRow("start address is consumed")
+            << QStringList{pair, QStringLiteral("--data-dir"), QStringLiteral("/d")} << pair << ""
+            << "/d"
+            << "" << QStringList{QStringLiteral("--data-dir"), QStringLiteral("/d")} << "";
+        QTest::newRow("scheme in capitals")
+            << QStringList{QStringLiteral("QUENDRIX://x/?pair=ABCDEFGH")}
+            << "QUENDRIX://x/?pair=ABCDEFGH"
+            << ""
+            << ""
+            << "" << QStringList{} << "";
+        QTest::newRow("second address is passed on")
+            << QStringList{pair, QStringLiteral("quendrix://other")} << pair << ""
+            << ""
+            << "" << QStringList{QStringLiteral("quendrix://other")} << "";
+        QTest::newRow("server with trailing slashes")
+            << QStringList{QStringLiteral("--server=http://127.0.0.1:8080//")} << ""
+            << "http://127.0.0.1:8080"
+            << ""
+            << "" << QStringList{QStringLiteral("--server=http://127.0.0.1:8080//")} << "";
+        QTest::newRow("screenshot option")
+            << QStringList{QStringLiteral("--screenshot-after-sync"), QStringLiteral("/tmp/a.png")}
+            << ""
+            << ""
+            << ""
+            << "/tmp/a.png"
+            << QStringList{QStringLiteral("--screenshot-after-sync"), QStringLiteral("/tmp/a.png")}
+            << "";
+        QTest::newRow("other arguments stay")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << ""
+            << ""
+            << ""
+            << "" << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << "";
+        QTest::newRow("value missing") << QStringList{QStringLiteral("--server")} << ""
+                                       << ""
+                                       << ""
+                                       << "" << QStringList{} << "--server needs a value";
+    }
+    void parsesTheCommandLine() {
+        QFETCH(QStringList, args);
+        const HostOptions o = parseHostOptions(args, [](const char*) { return QString(); });
+        QTEST(o.startAddress, "startAddress");
+        QTEST(o.server, "server");
+        QTEST(o.dataDir, "dataDir");
+        QTEST(o.screenshotAfterSync, "shot");
+        QTEST(o.restartArguments, "restart");
+        QTEST(o.error, "error");
+    }
+
+    void environmentGivesDevelopmentDefaultsAndOptionsWin() {
+        auto env = [](const char* name) {
+            if (qstrcmp(name, "QUENDRIX_SERVER") == 0) return QStringLiteral("http://env:1/");
+            if (qstrcmp(name, "QUENDRIX_DATA_DIR") == 0) return QStringLiteral("/env-data");
+            return QString();
+        };
+        HostOptions o = parseHostOptions({}, env);
+        QCOMPARE(o.server, QStringLiteral("http://env:1"));
+        QCOMPARE(o.dataDir, QStringLiteral("/env-data"));
+        o = parseHostOptions({QStringLiteral("--server"), QStringLiteral("http://arg:2")}, env);
+        QCOMPARE(o.server, QStringLiteral("http://arg:2"));
+    }
+
+    void identityIsFixed() {
+        QCOMPARE(QString::fromLatin1(identity::kProductName), QStringLiteral("Quendrix"));
+        QCOMPARE(QString::fromLatin1(identity::kVersion), QStringLiteral("1.3.1"));
+        QCOMPARE(QString::fromLatin1(identity::kPackageName), QStringLiteral("quendrix-pos"));
+        QVERIFY(QString::fromLatin1(identity::kAppId).endsWith(QStringLiteral(".pos.desktop")));
+        QVERIFY(defaultDataDir().endsWith(QString::fromLatin1(identity::kAppId)));
+        QCOMPARE(urlSchemeCommand(QStringLiteral("/opt/q/quendrix")),
+                 QStringLiteral("\"/opt/q/quendrix\" \"%1\""));
+    }
+
+    void startupThreadHasAnEightMebibyteStack() {
+        std::size_t stack = 0;
+        QVERIFY(runOnStartupThread([&] {
+            pthread_attr_t attr;
+            pthread_getattr_np(pthread_self(), &attr);
+            pthread_attr_getstacksize(&attr, &stack);
+            pthread_attr_destroy(&attr);
+        }));
+        QVERIFY2(stack >= kStartupStackBytes, qPrintable(QString::number(stack)));
+        // Deep recursion that a 1 MiB stack would not survive.
+        std::function<int(int)> deep = [&](int n) -> int {
+            volatile char pad[4096];
+            pad[0] = static_cast<char>(n);
+            return n == 0 ? pad[0] : deep(n - 1) + 1;
+        };
+        int depth = 0;
+        QVERIFY(runOnStartupThread([&] { depth = deep(1500); }));
+        QCOMPARE(depth, 1500);
+    }
+
+    void startupThreadCarriesFailuresBack() {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, runOnStartupThread([] {
+                                     throw std::runtime_error("broken context");
+                                 }));
+        // A stack that cannot be had: the thread is not created.
+        QVERIFY(!runOnStartupThread([] {}, std::size_t(1) << 62));
+    }
+
+    void badCommandLineStopsWithTheContextMessage() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUENDRIX_APP_BIN), {QStringLiteral("--data-dir")});
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.exitCode() != 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QString::fromLatin1(kContextFailedMessage)), qPrintable(err));
+    }
+
+    void storeThatCannotBeOpenedStopsWithTheBuildMessage() {
+        QTemporaryDir dir;
+        QFile notAStore(dir.filePath(QStringLiteral("business-pos.db")));
+        QVERIFY(notAStore.open(QIODevice::WriteOnly));
+        notAStore.write(QByteArray(4096, 'x'));
+        notAStore.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUENDRIX_APP_BIN), {QStringLiteral("--data-dir"), dir.path()});
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.exitCode() != 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QString::fromLatin1(kBuildFailedMessage)), qPrintable(err));
+    }
+
+    void windowOpensWithItsSettings() {
+        AppHarness h;
+        h.create();
+        QQuickWindow* w = h.quickWindow();
+        QCOMPARE(w->title(), QStringLiteral("Velmora · ویلمورا"));
+        QCOMPARE(w->size(), QSize(1280, 800));
+        QCOMPARE(w->minimumSize(), QSize(900, 600));
+        QCOMPARE(w->maximumSize().width() >= 16777215, true);
+        QCOMPARE(w->color(), QColor(QStringLiteral("#4f46e5")));
+        QVERIFY(!(w->flags() & Qt::FramelessWindowHint));
+        QVERIFY(!(w->flags() & Qt::WindowStaysOnTopHint));
+    }
+
+    void windowsResourceScriptCompiles() {
+        const QString windres =
+            QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
+        if (windres.isEmpty()) QSKIP("x86_64-w64-mingw32-windres is not installed");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("quendrix.res.o"));
+        QProcess p;
+        p.start(windres, {QStringLiteral(QUENDRIX_WINDOWS_RC), QStringLiteral("-O"),
+                          QStringLiteral("coff"), QStringLiteral("-o"), out});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray res = f.readAll();
+        auto utf16 = [](const char* s) {
+            QByteArray b;
+            for (const char* c = s; *c; ++c) b.append(*c).append('\0');
+            return b;
+        };
+        for (const char* text : {"CompanyName", "quendrix", "ProductName", "Quendrix",
+                                 "FileDescription", "FileVersion", "1.3.1", "ProductVersion"})
+            QVERIFY2(res.contains(utf16(text)), text);
+        QVERIFY(res.contains("Microsoft.Windows.Common-Controls"));
+        QVERIFY(res.contains("version=\"6.0.0.0\""));
+        QCOMPARE(res.count(QByteArray("\x89PNG", 4)), 7);
+    }
+
+    void iconGroupHoldsSevenPngSizes() {
+        QFileInfo rc(QStringLiteral(QUENDRIX_WINDOWS_RC));
+        QFile ico(rc.dir().filePath(QStringLiteral("quendrix.ico")));
+        QVERIFY(ico.open(QIODevice::ReadOnly));
+        const QByteArray data = ico.readAll();
+        QVERIFY(data.size() > 6);
+        auto u16 = [&](int at) { return quint8(data[at]) | (quint8(data[at + 1]) << 8); };
+        auto u32 = [&](int at) { return quint32(u16(at)) | (quint32(u16(at + 2)) << 16); };
+        QCOMPARE(u16(2), 1);
+        QCOMPARE(u16(4), 7);
+        QList<int> sizes;
+        for (int i = 0; i < 7; ++i) {
+            const int entry = 6 + 16 * i;
+            const int size = quint8(data[entry]) == 0 ? 256 : quint8(data[entry]);
+            sizes << size;
+            const QByteArray png = data.mid(int(u32(entry + 12)), int(u32(entry + 8)));
+            QImage image;
+            QVERIFY(image.loadFromData(png, "PNG"));
+            QCOMPARE(image.size(), QSize(size, size));
+            // The logo's green fills the middle of every size.
+            const QColor centre = image.pixelColor(size / 2, size - 2);
+            QVERIFY(centre.green() > centre.red());
+        }
+        QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+    }
+};
+
+QTEST_MAIN(HostTest)
+#include "host_test.moc"

@@ -1,0 +1,372 @@
+// Linking the device: the start address, pairing at start-up, sign-in with the two-step
+// code and the business choice, the stored link and the first sync.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/jobs.h"
+#include "app/controller/link_settings.h"
+#include "app/models/setup_model.h"
+#include "core/sync/device_link.h"
+#include "support/app_harness.h"
+#include "support/fake_site.h"
+#include "support/site_process.h"
+
+using namespace quendrix;
+using namespace quendrix::testing;
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔");
+const QString kConnecting = QStringLiteral("آپ کے کاروبار سے جوڑا جا رہا ہے…");
+
+FakeReply linkAnswer(const std::string& token = "tok-123") {
+    return {200, Json{{"token", token},
+                      {"device", {{"id", 9}, {"name", "Computer"}, {"doc_prefix", "K01"}}},
+                      {"business", {{"id", 3}, {"code", "FAKE"}, {"name", "Fake Shop"}}},
+                      {"user", {{"id", 1}, {"name", "Owner"}}}}};
+}
+
+FakeReply emptyPull() {
+    return {200, Json{{"changes", Json::array()}, {"cursor", 0}, {"has_more", false}}};
+}
+
+FakeReply refusal(int status, const std::string& message, Json errors = Json::object()) {
+    Json body{{"message", message}};
+    if (!errors.empty()) body["errors"] = errors;
+    return {status, body};
+}
+
+QList<FakeRequest> requestsTo(const FakeSite& site, const QString& path) {
+    QList<FakeRequest> out;
+    for (const FakeRequest& r : site.requests())
+        if (r.path.startsWith(path)) out << r;
+    return out;
+}
+
+}  // namespace
+
+class SetupTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void signInSendsTheTypedFieldsAndShowsTheRefusal_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("deviceName");
+        QTest::newRow("ur") << "ur" << QStringLiteral("کمپیوٹر");
+        QTest::newRow("en") << "en"
+                            << "Computer";
+    }
+    void signInSendsTheTypedFieldsAndShowsTheRefusal() {
+        QFETCH(QString, language);
+        FakeSite site;
+        site.reply(refusal(422, "The login or password is wrong.",
+                           Json{{"login", {"The login or password is wrong."}}}));
+        AppHarness h;
+        h.config.websiteUrl = site.url() + QStringLiteral("/");
+        h.setPreference(QStringLiteral("bp_lang"), language);
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        h.typeText(QStringLiteral("setupLogin"), QStringLiteral("  demo@velmora.pk "));
+        h.typeText(QStringLiteral("setupPassword"), QStringLiteral(" pa ss \n"));
+        QVERIFY(h.waitFor([&] { return !site.requests().isEmpty() && !setup->linking(); }));
+        const QList<FakeRequest> sent = requestsTo(site, QStringLiteral("/api/v1/app/sign-in"));
+        QCOMPARE(sent.size(), 1);
+        const Json body = sent.first().json();
+        QCOMPARE(QString::fromStdString(body["login"].get<std::string>()),
+                 QStringLiteral("demo@velmora.pk"));
+        QCOMPARE(QString::fromStdString(body["password"].get<std::string>()),
+                 QStringLiteral(" pa ss "));
+        QVERIFY(body["two_factor_code"].is_null());
+        QFETCH(QString, deviceName);
+        QCOMPARE(QString::fromStdString(body["name"].get<std::string>()), deviceName);
+        QCOMPARE(h.app().error(), QStringLiteral("The login or password is wrong."));
+        QCOMPARE(setup->login(), QStringLiteral("  demo@velmora.pk "));
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+    }
+
+    void formIsNotSentWithoutLoginAndPassword() {
+        FakeSite site;
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        h.typeText(QStringLiteral("setupLogin"), QStringLiteral("demo@velmora.pk\n"));
+        h.click(QStringLiteral("setupSubmit"));
+        QTest::qWait(100);
+        QVERIFY(site.requests().isEmpty());
+        QVERIFY(!h.app().setup()->linking());
+    }
+
+    void aSecondSubmissionWhileLinkingSendsNothing() {
+        FakeSite site;
+        site.reply({200, Json::object(), true});
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        setup->setLogin(QStringLiteral("a@b.pk"));
+        setup->setPassword(QStringLiteral("x"));
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return site.requests().size() == 1; }));
+        QVERIFY(setup->linking());
+        QVERIFY(!h.item(QStringLiteral("setupSubmit"))->property("enabled").toBool());
+        setup->signIn();
+        h.click(QStringLiteral("setupSubmit"));
+        QTest::qWait(100);
+        QCOMPARE(site.requests().size(), 1);
+        site.release({}, true);
+        QVERIFY(h.waitFor([&] { return !setup->linking(); }));
+        QCOMPARE(h.app().error(), kNoConnection);
+        QCOMPARE(setup->password(), QStringLiteral("x"));
+    }
+
+    void noConnectionKeepsTheForm() {
+        AppHarness h;  // the website is a closed port
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        setup->setLogin(QStringLiteral("a@b.pk"));
+        setup->setPassword(QStringLiteral("secret"));
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return !setup->linking() && !h.app().error().isEmpty(); }));
+        QCOMPARE(h.app().error(), kNoConnection);
+        QCOMPARE(setup->login(), QStringLiteral("a@b.pk"));
+        QCOMPARE(setup->password(), QStringLiteral("secret"));
+    }
+
+    void businessChoiceWithoutBusinessesShowsAnEmptyList() {
+        FakeSite site;
+        site.reply(
+            {409,
+             Json{{"message", "Choose a business"}, {"choose_business", true}, {"ticket", "t-1"}}});
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        setup->setLogin(QStringLiteral("owner"));
+        setup->setPassword(QStringLiteral("pw"));
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return setup->step() == QStringLiteral("choose"); }));
+        QVERIFY(!setup->linking());
+        QCOMPARE(setup->businesses().size(), 0);
+        QCOMPARE(h.app().error(), QString());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("setupBack")); }, 2000));
+        QVERIFY(!h.shown(QStringLiteral("setupLogin")));
+        h.click(QStringLiteral("setupBack"));
+        QCOMPARE(setup->step(), QStringLiteral("login"));
+        QCOMPARE(setup->login(), QStringLiteral("owner"));
+        QCOMPARE(setup->password(), QStringLiteral("pw"));
+    }
+
+    void choosingABusinessSendsTheTicketAndLinks() {
+        FakeSite site;
+        site.reply({409, Json{{"choose_business", true},
+                              {"ticket", "t-9"},
+                              {"businesses",
+                               {{{"code", "A1"}, {"name", "First"}},
+                                {{"code", "B2"}, {"name", "دوسری دکان"}}}}}});
+        site.reply(linkAnswer());
+        site.reply(emptyPull());
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        setup->setLogin(QStringLiteral("owner"));
+        setup->setPassword(QStringLiteral("pw"));
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return setup->businesses().size() == 2; }));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("biz_1")); }, 2000));
+        h.click(QStringLiteral("biz_1"));
+        QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("home"); }));
+        const Json body = requestsTo(site, QStringLiteral("/api/v1/app/sign-in")).value(1).json();
+        QCOMPARE(QString::fromStdString(body["ticket"].get<std::string>()), QStringLiteral("t-9"));
+        QCOMPARE(QString::fromStdString(body["business_code"].get<std::string>()),
+                 QStringLiteral("B2"));
+        QVERIFY(!body.contains("password"));
+        QCOMPARE(setup->step(), QStringLiteral("login"));
+        QCOMPARE(setup->businesses().size(), 0);
+        QVERIFY(h.waitFor([&] { return !setup->linking(); }));
+        QCOMPARE(h.app().businessName(), QStringLiteral("Fake Shop"));
+    }
+
+    void aRefusedBusinessChoiceGoesBackToLogin() {
+        FakeSite site;
+        site.reply({409, Json{{"choose_business", true},
+                              {"ticket", "t-9"},
+                              {"businesses", {{{"code", "A1"}, {"name", "First"}}}}}});
+        site.reply(refusal(422, "The ticket has expired."));
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        setup->setLogin(QStringLiteral("owner"));
+        setup->setPassword(QStringLiteral("pw"));
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return setup->step() == QStringLiteral("choose"); }));
+        setup->signIn(QStringLiteral("A1"));
+        QVERIFY(h.waitFor([&] { return !setup->linking() && !h.app().error().isEmpty(); }));
+        QCOMPARE(h.app().error(), QStringLiteral("The ticket has expired."));
+        QCOMPARE(setup->step(), QStringLiteral("login"));
+        QCOMPARE(setup->businesses().size(), 0);
+    }
+
+    void startAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("sentCode");  // empty: no pairing request
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nine characters, lower case") << "quendrix://localhost/?pair=ab12-cd3ef#x"
+                                                     << "AB12-CD3EF"
+                                                     << "quendrix://localhost/";
+        QTest::newRow("three characters") << "quendrix://localhost/?pair=abc"
+                                          << ""
+                                          << "quendrix://localhost/";
+        QTest::newRow("a character outside the set") << "quendrix://localhost/path?pair=abcd_1234"
+                                                     << ""
+                                                     << "quendrix://localhost/path";
+        QTest::newRow("thirteen characters") << "quendrix://localhost/?pair=ABCDEFGHJKLMN"
+                                             << ""
+                                             << "quendrix://localhost/";
+        QTest::newRow("only code") << "quendrix://localhost/?code=DEMO"
+                                   << ""
+                                   << "quendrix://localhost/";
+        QTest::newRow("empty pair stays") << "quendrix://localhost/?pair="
+                                          << ""
+                                          << "quendrix://localhost/?pair=";
+    }
+    void startAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, sentCode);
+        FakeSite site;
+        site.reply({200, Json::object(), true});
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.config.startAddress = address;
+        h.create();
+        QTEST(h.app().shownAddress(), "shown");
+        h.app().start();
+        if (sentCode.isEmpty()) {
+            QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("setup"); }));
+            QTest::qWait(50);
+            QVERIFY(site.requests().isEmpty());
+            return;
+        }
+        // The loading screen shows the connecting text while the pairing runs.
+        QVERIFY(h.waitFor([&] { return site.requests().size() == 1; }));
+        QCOMPARE(h.app().screen(), QStringLiteral("loading"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("bootText")); }, 2000));
+        QCOMPARE(h.text(QStringLiteral("bootText")), kConnecting);
+        const FakeRequest pair = site.requests().first();
+        QCOMPARE(pair.path, QStringLiteral("/api/v1/devices/pair"));
+        QCOMPARE(QString::fromStdString(pair.json()["pair_code"].get<std::string>()), sentCode);
+        // Refused: the setup screen with the server's message; the code is used up.
+        site.release(refusal(422, "This code is not valid.",
+                             Json{{"pair_code", {"This code is not valid."}}}));
+        QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("setup"); }));
+        QCOMPARE(h.app().error(), QStringLiteral("This code is not valid."));
+        QVERIFY(h.app().setup()->pendingPairCode().isEmpty());
+        QVERIFY(!h.app().setup()->linking());
+    }
+
+    void pairingStoresTheLinkProtectedAndRunsTheFirstSyncVisibly() {
+        FakeSite site;
+        site.reply(linkAnswer("tok-secret-1"));
+        site.reply(emptyPull());
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.config.startAddress = QStringLiteral("quendrix://localhost/?pair=ABCD-1234");
+        h.create();
+        QStringList notesOnHome;
+        connect(&h.app(), &AppController::noteChanged, this, [&] {
+            if (h.app().screen() == QStringLiteral("home")) notesOnHome << h.app().note();
+        });
+        QVERIFY(h.start());
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QCOMPARE(notesOnHome.value(0), QStringLiteral("سنک ہو رہا ہے…"));
+        QCOMPARE(h.app().note(), QStringLiteral("سنک مکمل: 0 بھیجے، 0 وصول"));
+        LocalStore& store = h.app().store();
+        QCOMPARE(getSetting(store, "cursor").value_or(Json()), Json(0));
+        QCOMPARE(getSetting(store, "server").value_or(Json()), Json(site.url().toStdString()));
+        QCOMPARE(getSetting(store, "business").value_or(Json())["name"], Json("Fake Shop"));
+        QVERIFY(getSetting(store, "user").has_value());
+        const std::string kept = getSetting(store, "token").value_or(Json("")).get<std::string>();
+        QVERIFY(kept.find("tok-secret-1") == std::string::npos);
+        QCOMPARE(storedToken(store).value_or(""), std::string("tok-secret-1"));
+        // The pull carried the token as its bearer.
+        const FakeRequest pull = requestsTo(site, QStringLiteral("/api/v1/sync/pull")).value(0);
+        QVERIFY(pull.head.contains("Bearer tok-secret-1"));
+        QVERIFY(!h.app().setup()->linking());
+        QVERIFY(h.app().setup()->pairCode().isEmpty());
+        QCOMPARE(h.text(QStringLiteral("brandName")), QStringLiteral("Fake Shop"));
+    }
+
+    void aTokenThatCannotBeUnprotectedCountsAsNone() {
+        AppHarness h;
+        putSetting(h.store(), "token", "not-a-protected-token");
+        putSetting(h.store(), "server", "http://127.0.0.1:9");
+        h.create();
+        QVERIFY(h.start());
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+    }
+
+    void signInAgainstTheSiteWithTheTwoStepCodeAndTheBusinessChoice() {
+        SiteProcess site;
+        QVERIFY(site.start());
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        QVERIFY(!h.shown(QStringLiteral("setupTwoStep")));
+        setup->setLogin(site.ownerLogin());
+        setup->setPassword(site.ownerPassword());
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return !setup->linking() && setup->twoStepShown(); }));
+        QVERIFY(!h.app().error().isEmpty());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("setupTwoStep")); }, 2000));
+        setup->setTwoFactorCode(site.twoFactorCode());
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return setup->step() == QStringLiteral("choose"); }));
+        QCOMPARE(h.app().error(), QString());
+        QCOMPARE(setup->businesses().size(), 2);
+        setup->signIn(setup->businesses().first().toMap().value(QStringLiteral("code")).toString());
+        QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("home"); }));
+        QVERIFY(h.waitFor([&] { return !setup->linking(); }, 30000));
+        QCOMPARE(h.app().error(), QString());
+        QVERIFY(h.app().note().startsWith(QStringLiteral("سنک مکمل: ")));
+        QVERIFY(setup->twoStepShown());  // stays for the life of the interface
+        QVERIFY(setup->password().isEmpty());
+        QVERIFY(setup->twoFactorCode().isEmpty());
+        QCOMPARE(setup->login(), site.ownerLogin());
+    }
+
+    void aLinkedDeviceNeverShowsSetupAgain() {
+        SiteProcess site;
+        QVERIFY(site.start());
+        QTemporaryDir dir;
+        {
+            AppHarness h;
+            h.config.dataDir = dir.path();
+            h.config.websiteUrl = site.url();
+            h.config.startAddress = QStringLiteral("quendrix://localhost/?pair=") + site.pairCode();
+            h.create();
+            QVERIFY(h.start(30000));
+            QCOMPARE(h.app().screen(), QStringLiteral("home"));
+            QVERIFY(h.app().businessName().size() > 0);
+        }
+        AppHarness again;
+        again.config.dataDir = dir.path();
+        again.config.websiteUrl = site.url();
+        again.create();
+        QVERIFY(again.start());
+        QCOMPARE(again.app().screen(), QStringLiteral("home"));
+    }
+};
+
+QTEST_MAIN(SetupTest)
+#include "setup_test.moc"
