@@ -1,7 +1,5 @@
 #include "app/models/till_model.h"
 
-#include <QJsonDocument>
-#include <QMetaObject>
 #include <QVariantMap>
 
 #include "app/controller/app_controller.h"
@@ -313,6 +311,7 @@ bool TillModel::save() {
         Json sale;
         // The bill is cleared only once the sale is stored; a refusal leaves it as it was.
         m_lines->reset([&] { sale = m_bill.save(m_app.store()); });
+        m_app.receipt()->setLastBill(sale);  // the receipt prints what the strip shows
         ok = true;
         Q_EMIT customerChanged();
         Q_EMIT billDiscountChanged();
@@ -351,12 +350,7 @@ bool TillModel::createCustomer(const QString& name, const QString& phone) {
 }
 
 void TillModel::printLastBill() {
-    if (!m_bill.lastBill()) return;
-    const QVariantMap sale =
-        QJsonDocument::fromJson(QByteArray::fromStdString(m_bill.lastBill()->dump()))
-            .toVariant()
-            .toMap();
-    QMetaObject::invokeMethod(m_app.receipt(), "printBill", Q_ARG(QVariantMap, sale));
+    if (m_bill.lastBill()) m_app.receipt()->printBill(*m_bill.lastBill());
 }
 
 }  // namespace quendrix

@@ -1,15 +1,22 @@
 // The till screen on the offscreen platform over a real store: scanning, the Enter rule,
 // editing, customers, saving one bill at a time, and the bill kept across screens.
+#include <QPrinter>
+#include <QProcess>
 #include <QQuickItem>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
+#include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_model.h"
+#include "core/net/curl_transport.h"
+#include "core/net/http_transport.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sync/sync_engine.h"
 #include "support/app_harness.h"
+#include "support/site_process.h"
 #include "tests/core/sales/catalog_fixture.h"
 
 using namespace quendrix;
@@ -35,6 +42,14 @@ void seedShop(AppHarness& h) {
                               {"sale_price", 250}});
     s.put("product_variant",
           {{"id", "r-1"}, {"product_id", "p-rice"}, {"barcode", "600"}, {"sale_price", "99.99"}});
+}
+
+// The demo shop's EAN-13 barcodes: prefix 896, the item's number, a check digit.
+QString demoBarcode(int n) {
+    QString digits = QStringLiteral("896") + QString::number(n).rightJustified(9, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += digits[i].digitValue() * (i % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
 }
 
 }  // namespace
@@ -70,7 +85,10 @@ class TillTest : public QObject {
     }
 
   private Q_SLOTS:
-    void init() { openTill(); }
+    void init() {
+        if (QByteArray(QTest::currentTestFunction()) != "endToEndScanPayPrintSyncFindOnSite")
+            openTill();
+    }
     void cleanup() { h.reset(); }
 
     void searchBoxTakesTheFocusOnEntering() {
@@ -273,6 +291,94 @@ class TillTest : public QObject {
         QCOMPARE(till()->lineCount(), 1);
         QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
                  QStringLiteral("Tea – Kashmiri"));
+    }
+
+    // Pair with the demo shop by the start address, ring up two scanned items, pay cash,
+    // save, print the receipt to a PDF, sync, and find the sale on the website.
+    void endToEndScanPayPrintSyncFindOnSite() {
+        if (!SiteProcess::available()) QSKIP("velmora-site is not built");
+        const QByteArray secret = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        qputenv("VELMORA_ADMIN_SECRET", secret);  // kept out of the process list
+        SiteProcess site;
+        QVERIFY(site.start());
+        qunsetenv("VELMORA_ADMIN_SECRET");
+
+        h = std::make_unique<AppHarness>();
+        h->config.websiteUrl = site.url();
+        h->config.startAddress = QStringLiteral("quendrix://localhost/?pair=") + site.pairCode();
+        h->create();
+        QVERIFY(h->start(30000));
+        QVERIFY(h->waitFor([&] { return h->app().screen() == QStringLiteral("home"); }));
+        QVERIFY(h->waitIdle());
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
+        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
+
+        h->typeText(QStringLiteral("tillSearch"), demoBarcode(1) + QStringLiteral("\n"));
+        h->typeText(QStringLiteral("tillSearch"), demoBarcode(5) + QStringLiteral("\n"));
+        QCOMPARE(till()->lineCount(), 2);
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
+                 QStringLiteral("Fresh milk – 1 litre"));
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[1].name),
+                 QStringLiteral("Butter – 200 g"));
+        QCOMPARE(till()->total(), QStringLiteral("700"));
+        const int cash = till()->paymentMethodIndex();
+        QVERIFY(cash >= 0);
+        QCOMPARE(till()->paymentMethods().at(cash).toMap().value("name").toString(),
+                 QStringLiteral("نقد"));
+
+        h->click(QStringLiteral("tillSave"));
+        QCOMPARE(h->app().error(), QString());
+        QVERIFY(till()->hasLastBill());
+        const Json sale = *till()->bill().lastBill();
+        const QString number = QString::fromStdString(sale["number"].get<std::string>());
+        QVERIFY(number.startsWith(QStringLiteral("INV-K")));  // the site's device prefix
+
+        // Print: the dialog is replaced by one that sends the receipt to a PDF file.
+        QTemporaryDir pdfDir;
+        const QString pdf = pdfDir.filePath(QStringLiteral("receipt.pdf"));
+        h->app().receipt()->setDialogForTesting([pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        QSignalSpy printed(h->app().receipt(), &ReceiptPrinter::dialogFinished);
+        h->click(QStringLiteral("tillPrint"));
+        QVERIFY(printed.count() > 0 || printed.wait(5000));
+        QVERIFY(printed.at(0).at(1).toBool());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(10000));
+        const QString receipt = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(receipt.contains(number), qPrintable(receipt));
+        QVERIFY2(receipt.contains(QStringLiteral("Butter – 200 g")), qPrintable(receipt));
+
+        // The save started a visible sync (online): the outbox empties.
+        QVERIFY(
+            h->waitFor([&] { return !h->app().syncing() && h->app().pendingCount() == 0; }, 20000));
+        QVERIFY(h->waitIdle());
+
+        auto http = makeCurlTransport();
+        HttpRequest request;
+        request.url = site.url().toStdString() + "/admin/sales?business=DEMO";
+        request.headers = {{"X-Admin-Secret", secret.toStdString()}};
+        const HttpResponse answer = http->send(request);
+        QCOMPARE(answer.status, 200);
+        const Json sales = Json::parse(answer.body);
+        QVERIFY(sales.is_array());
+        Json data;
+        for (const Json& record : sales)
+            if (record.value("id", Json()) == sale["id"]) data = record.value("data", Json());
+        QVERIFY2(data.is_object(), answer.body.substr(0, 400).c_str());
+        QCOMPARE(QString::fromStdString(data["number"].get<std::string>()), number);
+        QCOMPARE(data["grand_total"].get<double>(), 700.0);
+        QCOMPARE(data["items"].size(), std::size_t(2));
+        QCOMPARE(data["items"][1]["name"], "Butter – 200 g");
+        QCOMPARE(data["payments"].size(), std::size_t(1));
+        QCOMPARE(data["payments"][0]["amount"].get<double>(), 700.0);
+        QCOMPARE(data["payments"][0]["payment_method_id"],
+                 sale["payments"][0]["payment_method_id"]);
     }
 };
 
