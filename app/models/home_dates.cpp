@@ -25,7 +25,9 @@ QString formatLongDate(const QDateTime& when, const QString& locale) {
 
 QString formatWeekday(const QDateTime& when, const QString& locale) {
     const QLocale l(locale);
-    return l.dayName(when.toLocalTime().date().dayOfWeek(), QLocale::ShortFormat);
+    // Urdu's short weekday names are its full names.
+    return l.dayName(when.toLocalTime().date().dayOfWeek(),
+                     isUrdu(l) ? QLocale::LongFormat : QLocale::ShortFormat);
 }
 
 }  // namespace quendrix::home

@@ -1,1 +1,254 @@
 #include "app/models/home_model.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+#include <algorithm>
+
+#include "app/controller/app_controller.h"
+#include "app/controller/jobs.h"
+#include "app/controller/language.h"
+#include "app/controller/link_settings.h"
+#include "app/models/home_dates.h"
+#include "app/models/panel_model.h"
+#include "app/models/receipt_printer.h"
+#include "core/dashboard/greeting.h"
+#include "core/dashboard/panel.h"
+#include "core/dashboard/stored_time.h"
+#include "core/net/api_error.h"
+#include "core/platform/clock.h"
+#include "core/sales/money.h"
+
+namespace quendrix {
+namespace {
+
+const char* const kNeedsInternet =
+    "یہ حصہ کھولنے کے لیے انٹرنیٹ چاہیے۔ بل، اشیاء اور گاہک بغیر انٹرنیٹ بھی چلتے ہیں۔";
+const char* const kDeviceRevoked =
+    "یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔";
+const char* const kNoConnection = "ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QString rupees(double amount) { return QStringLiteral("Rs ") + qs(formatAmount(amount)); }
+
+const Json& fieldOf(const Json& record, const char* name) {
+    static const Json kAbsent;
+    if (!record.is_object()) return kAbsent;
+    auto it = record.find(name);
+    return it == record.end() ? kAbsent : *it;
+}
+
+QString textOf(const Json& value) {
+    if (value.is_string()) return qs(value.get<std::string>());
+    if (value.is_number()) return qs(value.dump());
+    return QString();
+}
+
+}  // namespace
+
+HomeModel::HomeModel(AppController& app, QObject* parent) : QObject(parent), m_app(app) {
+    m_figures.summary = salesSummary({}, nowMillis());
+    connect(&m_app, &AppController::nowChanged, this, &HomeModel::textsChanged);
+    connect(&m_app, &AppController::statusChanged, this, &HomeModel::textsChanged);
+    connect(&m_app, &AppController::linkChanged, this, &HomeModel::textsChanged);
+    if (Language* language = m_app.language()) {
+        connect(language, &Language::changed, this, [this] {
+            Q_EMIT textsChanged();
+            Q_EMIT figuresChanged();
+        });
+    }
+}
+
+void HomeModel::refreshHome() {
+    const std::int64_t now = nowMillis();
+    m_app.setNow(home::localDateTime(now));
+    const int generation = ++m_started;
+    const std::string path = m_app.storePath().toStdString();
+    m_app.jobs()->run(
+        this,
+        [path, now] {
+            auto store = LocalStore::open(path);
+            return readHomeFigures(*store, now);
+        },
+        [this, generation](HomeFigures figures) {
+            if (generation <= m_applied) return;  // a later refresh already answered
+            m_applied = generation;
+            applyFigures(std::move(figures));
+        },
+        [](std::exception_ptr) {
+            // The store could not be read: the figures shown stay as they are.
+        });
+}
+
+void HomeModel::applyFigures(HomeFigures figures) {
+    const bool milkBefore = m_figures.milk;
+    m_figures = std::move(figures);
+    Q_EMIT figuresChanged();
+    if (m_figures.milk != milkBefore) Q_EMIT milkChanged();
+}
+
+QString HomeModel::longDate() const {
+    return home::formatLongDate(m_app.now(), m_app.language()->locale());
+}
+
+QString HomeModel::greeting() const {
+    return m_app.tr(qs(quendrix::greeting(m_app.now().toMSecsSinceEpoch())));
+}
+
+QString HomeModel::headline() const {
+    const QString business = m_app.businessName();
+    const QString device = m_app.deviceName();
+    return device.isEmpty() ? business : business + QStringLiteral(" · ") + device;
+}
+
+QString HomeModel::syncText() const {
+    if (m_app.pendingCount() > 0) {
+        return QString::number(m_app.pendingCount()) + QLatin1Char(' ') +
+               m_app.tr(QStringLiteral("بھیجنا باقی"));
+    }
+    const auto last = readStoredTime(m_app.lastSyncAt().toStdString());
+    const QString locale = m_app.language()->locale();
+    return qs(
+        syncAgeText(last, m_app.now().toMSecsSinceEpoch(), m_app.language()->code().toStdString(),
+                    [&locale](std::int64_t t) {
+                        return home::formatDateTime(home::localDateTime(t), locale).toStdString();
+                    }));
+}
+
+QString HomeModel::syncIcon() const {
+    return m_app.pendingCount() > 0 ? QStringLiteral("up") : QStringLiteral("ok");
+}
+
+QString HomeModel::todayTotal() const { return rupees(m_figures.summary.todayTotal); }
+
+QString HomeModel::todayDue() const { return rupees(m_figures.summary.todayDue); }
+
+QVariantList HomeModel::week() const {
+    const QString locale = m_app.language()->locale();
+    const auto& summary = m_figures.summary;
+    QVariantList days;
+    for (std::size_t i = 0; i < summary.week.size(); ++i) {
+        const DayEntry& day = summary.week[i];
+        QVariantMap entry;
+        entry[QStringLiteral("key")] = qs(day.key);
+        entry[QStringLiteral("total")] = day.total;
+        entry[QStringLiteral("count")] = day.count;
+        entry[QStringLiteral("amount")] = day.total == 0 ? QString() : qs(formatAmount(day.total));
+        entry[QStringLiteral("tooltip")] = qs(formatAmount(day.total));
+        entry[QStringLiteral("weekday")] =
+            home::formatWeekday(home::localDateTime(day.date), locale);
+        // Bars never shrink below 4 % so that empty and losing days still show.
+        entry[QStringLiteral("percent")] = std::max(4.0, day.total / summary.best * 100);
+        entry[QStringLiteral("today")] = i + 1 == summary.week.size();
+        days.append(entry);
+    }
+    return days;
+}
+
+QVariantList HomeModel::recentBills() const {
+    const QString locale = m_app.language()->locale();
+    QVariantList bills;
+    for (const Json& bill : m_figures.recentBills) {
+        QVariantMap row;
+        row[QStringLiteral("id")] = textOf(fieldOf(bill, "id"));
+        row[QStringLiteral("number")] = textOf(fieldOf(bill, "number"));
+        const auto soldAt = readStoredTime(fieldOf(bill, "sold_at"));
+        row[QStringLiteral("when")] =
+            soldAt ? home::formatDateTime(home::localDateTime(*soldAt), locale) : QString();
+        row[QStringLiteral("amount")] = rupees(amountOf(fieldOf(bill, "grand_total")));
+        row[QStringLiteral("credit")] = amountOf(fieldOf(bill, "due_total")) != 0;
+        bills.append(row);
+    }
+    return bills;
+}
+
+QVariantList HomeModel::modules() const {
+    QVariantList list;
+    int position = 0;
+    for (const PanelModule& module : panelModules(m_figures.milk)) {
+        QVariantMap entry;
+        entry[QStringLiteral("key")] = qs(module.pageKey);
+        entry[QStringLiteral("label")] = qs(module.label);
+        entry[QStringLiteral("icon")] = qs(module.icon);
+        entry[QStringLiteral("gradient")] = position++ % 6;
+        list.append(entry);
+    }
+    return list;
+}
+
+void HomeModel::setOpening(std::optional<QString> key) {
+    m_opening = std::move(key);
+    Q_EMIT openingChanged();
+}
+
+void HomeModel::openPanelPage(const QString& key) {
+    m_app.setError(QString());
+    if (!m_app.online()) {
+        m_app.setError(m_app.tr(QString::fromUtf8(kNeedsInternet)));
+        return;
+    }
+    if (m_opening) return;
+    setOpening(key);
+
+    const std::string base = m_app.apiBase();
+    const std::string path = m_app.storePath().toStdString();
+    const std::string page = key.toStdString();
+    const std::string origin = PanelModel::appOrigin().toStdString();
+    m_app.jobs()->run(
+        this,
+        [base, path, page, origin] {
+            auto store = LocalStore::open(path);
+            auto client = makeStoreClient(base, *store);
+            return client->panelLink(page, origin);
+        },
+        [this](Json answer) {
+            const Json& url = fieldOf(answer, "url");
+            const QUrl address(url.is_string() ? qs(url.get<std::string>()) : QString());
+            if (!PanelModel::mayLoad(address)) {
+                openingFailed(std::make_exception_ptr(
+                    ApiError("The panel link answer holds no web address.", 200)));
+                return;
+            }
+            // The mark stays set while the panel is shown.
+            m_app.panel()->showPage(address);
+        },
+        [this](std::exception_ptr error) { openingFailed(error); });
+}
+
+void HomeModel::openingFailed(std::exception_ptr error) {
+    setOpening(std::nullopt);
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        if (e.status() == 401) {
+            m_app.setError(m_app.tr(QString::fromUtf8(kDeviceRevoked)));
+            return;
+        }
+        if (e.status() == 0) {
+            m_app.setError(m_app.tr(QString::fromUtf8(kNoConnection)));
+            return;
+        }
+        message = qs(e.message());
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    const auto fallback =
+        panelFallbackAddress(m_app.server().toStdString(), PanelModel::appOrigin().toStdString());
+    if (fallback) {
+        m_app.panel()->showPage(QUrl(qs(*fallback)));
+        return;
+    }
+    m_app.setError(message);  // the server's own words, untranslated
+}
+
+void HomeModel::printBill(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_figures.recentBills.size()) return;
+    m_app.receipt()->printBill(m_figures.recentBills[static_cast<std::size_t>(index)]);
+}
+
+void HomeModel::panelClosed() {
+    if (m_opening) setOpening(std::nullopt);
+}
+
+}  // namespace quendrix

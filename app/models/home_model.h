@@ -1,9 +1,15 @@
-// The home screen: figures, week chart, quick actions, modules, recent bills.
+// The home screen: greeting and sync state, today's figures, the week chart, the panel
+// modules and the latest bills, and the opening of panel pages.
 // Owned by the AppController; UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
+#include <cstdint>
+#include <optional>
+
+#include "core/dashboard/home_figures.h"
 
 namespace quendrix {
 
@@ -12,23 +18,74 @@ class AppController;
 class HomeModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool milk READ milk NOTIFY milkChanged)
+    Q_PROPERTY(QString longDate READ longDate NOTIFY textsChanged)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY textsChanged)
+    Q_PROPERTY(QString headline READ headline NOTIFY textsChanged)
+    Q_PROPERTY(QString syncText READ syncText NOTIFY textsChanged)
+    Q_PROPERTY(QString syncIcon READ syncIcon NOTIFY textsChanged)
+    Q_PROPERTY(QString todayTotal READ todayTotal NOTIFY figuresChanged)
+    Q_PROPERTY(int todayCount READ todayCount NOTIFY figuresChanged)
+    Q_PROPERTY(QString todayDue READ todayDue NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList week READ week NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList recentBills READ recentBills NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList modules READ modules NOTIFY milkChanged)
+    Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
+    Q_PROPERTY(QString openingKey READ openingKey NOTIFY openingChanged)
+    Q_PROPERTY(int refreshCount READ refreshCount NOTIFY figuresChanged)
 
-public:
-    explicit HomeModel(AppController& app, QObject* parent = nullptr)
-        : QObject(parent), m_app(app) {}
+  public:
+    explicit HomeModel(AppController& app, QObject* parent = nullptr);
 
     // Rereads the figures from the store (start-up, navigate "home", after save and sync).
-    void refreshHome() {}
+    // The read runs off the UI thread; a read that ends after a later one started is
+    // dropped, and one that fails leaves the figures as they were.
+    void refreshHome();
     // Opens a page of the website panel; the empty key opens the panel's start page.
-    Q_INVOKABLE void openPanelPage(const QString& key) { Q_UNUSED(key) }
+    Q_INVOKABLE void openPanelPage(const QString& key);
+    // Prints the recent bill at `index` (0 is the newest).
+    Q_INVOKABLE void printBill(int index);
+    // The panel was left (its link back into the app, or our back control).
+    void panelClosed();
+
     // The business has the dairy modules: the dock shows the milk button.
-    bool milk() const { return false; }
+    bool milk() const { return m_figures.milk; }
+    QString longDate() const;
+    QString greeting() const;
+    // The business name, and " · " and the device name when the device has one.
+    QString headline() const;
+    // The hero pill: the count waiting to be sent, else the time since the last sync.
+    QString syncText() const;
+    QString syncIcon() const;
+    QString todayTotal() const;
+    int todayCount() const { return m_figures.summary.todayCount; }
+    QString todayDue() const;
+    // Per day, oldest first: key, total, amount (empty when 0), weekday, percent, today.
+    QVariantList week() const;
+    // Per bill, newest first: id, number, when, amount, credit (due not zero).
+    QVariantList recentBills() const;
+    // Per module: key, label (Urdu), icon, gradient (position modulo 6).
+    QVariantList modules() const;
+    bool opening() const { return m_opening.has_value(); }
+    QString openingKey() const { return m_opening.value_or(QString()); }
+    // How many refreshes have been applied (tests wait on it).
+    int refreshCount() const { return m_applied; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void milkChanged();
+    void textsChanged();
+    void figuresChanged();
+    void openingChanged();
 
-private:
+  private:
+    void applyFigures(HomeFigures figures);
+    void openingFailed(std::exception_ptr error);
+    void setOpening(std::optional<QString> key);
+
     AppController& m_app;
+    HomeFigures m_figures;
+    int m_started = 0;  // refreshes started
+    int m_applied = 0;  // the latest refresh whose figures are shown
+    std::optional<QString> m_opening;
 };
 
 }  // namespace quendrix

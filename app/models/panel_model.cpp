@@ -1,1 +1,85 @@
 #include "app/models/panel_model.h"
+
+#include <QPointer>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+
+#include "app/controller/app_controller.h"
+#include "app/models/home_model.h"
+
+namespace quendrix {
+
+namespace {
+
+// Answers every request for the app's own scheme by closing the panel.
+class ReturnHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    ReturnHandler(PanelModel* panel, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), m_panel(panel) {}
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const bool back = PanelModel::leadsBack(job->requestUrl());
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+        if (back && m_panel) QMetaObject::invokeMethod(m_panel, "close", Qt::QueuedConnection);
+    }
+
+  private:
+    QPointer<PanelModel> m_panel;
+};
+
+// Web engine schemes must be declared before the engine starts, so this runs while the
+// program loads.
+const bool kSchemeRegistered = [] {
+    QWebEngineUrlScheme scheme(QByteArrayLiteral("quendrix"));
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+}();
+
+}  // namespace
+
+PanelModel::PanelModel(AppController& app, QObject* parent) : QObject(parent), m_app(app) {}
+
+void PanelModel::guardProfile(QObject* profile) {
+    auto* webProfile = qobject_cast<QQuickWebEngineProfile*>(profile);
+    if (!webProfile) return;
+    const QByteArray scheme = QUrl(appOrigin()).scheme().toLatin1();
+    if (webProfile->urlSchemeHandler(scheme)) return;
+    if (!m_returnHandler) m_returnHandler = new ReturnHandler(this, this);
+    webProfile->installUrlSchemeHandler(scheme,
+                                        static_cast<QWebEngineUrlSchemeHandler*>(m_returnHandler));
+}
+
+QString PanelModel::appOrigin() { return QStringLiteral("quendrix://localhost"); }
+
+void PanelModel::showPage(const QUrl& address) {
+    m_url = address;
+    m_active = true;
+    Q_EMIT changed();
+}
+
+void PanelModel::close() {
+    if (!m_active) return;
+    m_active = false;
+    m_url = QUrl();
+    Q_EMIT changed();
+    if (HomeModel* home = m_app.home()) home->panelClosed();
+    m_app.autoSync();
+}
+
+bool PanelModel::leadsBack(const QUrl& url) {
+    static const QUrl kOrigin(appOrigin());
+    return url.scheme().compare(kOrigin.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(kOrigin.host(), Qt::CaseInsensitive) == 0 &&
+           url.port() == kOrigin.port();
+}
+
+bool PanelModel::mayLoad(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QStringLiteral("https") || scheme == QStringLiteral("http");
+}
+
+}  // namespace quendrix

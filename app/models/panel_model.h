@@ -1,9 +1,11 @@
-// The web panel page shown inside the window (QtWebEngine).
+// The website panel shown over the whole window in a web view: which address it shows,
+// and the rules for what the view may load and when it leads back into the app.
 // Owned by the AppController; UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 namespace quendrix {
 
@@ -11,13 +13,45 @@ class AppController;
 
 class PanelModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool active READ active NOTIFY changed)
+    Q_PROPERTY(QUrl url READ url NOTIFY changed)
+    Q_PROPERTY(QString origin READ origin CONSTANT)
 
   public:
-    explicit PanelModel(AppController& app, QObject* parent = nullptr)
-        : QObject(parent), m_app(app) {}
+    explicit PanelModel(AppController& app, QObject* parent = nullptr);
+
+    // The origin the app gives the panel as `inapp`: a link there means "back to the till".
+    static QString appOrigin();
+    QString origin() const { return appOrigin(); }
+
+    bool active() const { return m_active; }
+    QUrl url() const { return m_url; }
+
+    // Shows the panel at `address` over the till's interface.
+    void showPage(const QUrl& address);
+    // Leaves the panel (our back control, or the page's link back into the app): the
+    // till's interface shows again and a quiet sync fetches what the panel changed.
+    Q_INVOKABLE void close();
+
+    // Whether a navigation to `url` goes back into the app (scheme, host and port of
+    // the app's origin).
+    Q_INVOKABLE static bool leadsBack(const QUrl& url);
+    // Whether the view may load `url`: web pages only (http, https), never local files,
+    // scripts or other programs' schemes.
+    Q_INVOKABLE static bool mayLoad(const QUrl& url);
+
+    // Makes the web view's profile answer the app's own scheme itself: a page that leads
+    // there closes the panel, and the address never reaches another program.
+    Q_INVOKABLE void guardProfile(QObject* profile);
+
+  Q_SIGNALS:
+    void changed();
 
   private:
     AppController& m_app;
+    QObject* m_returnHandler = nullptr;
+    bool m_active = false;
+    QUrl m_url;
 };
 
 }  // namespace quendrix

@@ -1,0 +1,92 @@
+import QtQuick
+import Quendrix
+
+// Tiles for the till's everyday work, and the way into the full panel.
+AppCard {
+    id: card
+    objectName: "quickActions"
+    implicitHeight: body.implicitHeight + 2 * padding
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 12
+
+        Row {
+            spacing: 8
+            Icon {
+                name: "bolt"
+                color: Theme.p1
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                text: qsTr("فوری کام")
+                bold: true
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Grid {
+            id: tiles
+            width: parent.width
+            columns: 2
+            spacing: 10
+            readonly property real tileWidth: (width - spacing) / 2
+            HomeActionTile {
+                objectName: "quickNewBill"
+                width: tiles.tileWidth
+                iconName: "calc"
+                text: qsTr("نیا بل")
+                onClicked: App.navigate("pos")
+            }
+            HomeActionTile {
+                objectName: "quickBills"
+                width: tiles.tileWidth
+                iconName: "list"
+                text: qsTr("پرانے بل")
+                onClicked: App.navigate("bills")
+            }
+            HomeActionTile {
+                objectName: "quickSync"
+                width: tiles.tileWidth
+                iconName: "sync"
+                text: qsTr("سنک کریں")
+                enabled: !App.syncing
+                spinning: App.syncing
+                onClicked: App.runSync(false)
+            }
+            HomeActionTile {
+                objectName: "quickPanel"
+                width: tiles.tileWidth
+                iconName: "grid"
+                text: qsTr("مکمل پینل")
+                onClicked: App.home.openPanelPage("")
+            }
+            HomeActionTile {
+                objectName: "quickMilk"
+                width: tiles.tileWidth
+                visible: App.home.milk
+                iconName: "truck"
+                text: qsTr("دودھ کی ترسیل")
+                onClicked: App.navigate("milk")
+            }
+        }
+
+        Row {
+            width: parent.width
+            spacing: 6
+            Icon {
+                id: infoIcon
+                name: "info"
+                size: 16
+                color: Theme.muted
+            }
+            AppText {
+                width: parent.width - infoIcon.width - parent.spacing
+                text: qsTr("مکمل پینل میں اسٹاک، رپورٹیں، ملازم اور باقی سب کچھ ہے۔ اس کے لیے انٹرنیٹ چاہیے۔")
+                color: Theme.muted
+                scale: 0.8
+            }
+        }
+    }
+}

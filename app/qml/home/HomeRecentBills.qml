@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Layouts
+import Quendrix
+
+// The five latest bills with a print button each.
+AppCard {
+    id: card
+    objectName: "recentBillsCard"
+    implicitHeight: body.implicitHeight + 2 * padding
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 8
+
+        Row {
+            spacing: 8
+            Icon {
+                name: "clock"
+                color: Theme.p1
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                text: qsTr("حالیہ بل")
+                bold: true
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        EmptyState {
+            objectName: "recentEmpty"
+            width: parent.width
+            visible: App.home.recentBills.length === 0
+            icon: "cart"
+            title: qsTr("ابھی کوئی بل نہیں۔ پہلا بل بنائیں!")
+        }
+
+        Repeater {
+            model: App.home.recentBills
+            delegate: Rectangle {
+                id: row
+                required property var modelData
+                required property int index
+                objectName: "recentBill" + index
+                width: body.width
+                implicitHeight: line.implicitHeight + 16
+                radius: 14
+                color: Theme.soft
+                border.width: 1
+                border.color: Theme.line
+
+                RowLayout {
+                    id: line
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 12
+                    Rectangle {
+                        Layout.alignment: Qt.AlignVCenter
+                        width: 36
+                        height: 36
+                        radius: 11
+                        color: Theme.alpha(row.modelData.credit ? Theme.warn : Theme.ok, 0.15)
+                        Icon {
+                            objectName: "recentBillIcon" + row.index
+                            anchors.centerIn: parent
+                            name: row.modelData.credit ? "user" : "ok"
+                            color: row.modelData.credit ? Theme.warn : Theme.ok
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        AppText {
+                            objectName: "recentBillNumber" + row.index
+                            Layout.fillWidth: true
+                            text: row.modelData.number
+                            bold: true
+                            font.family: Theme.latinFont
+                            LayoutMirroring.enabled: false
+                            horizontalAlignment: Theme.rtl ? Text.AlignRight : Text.AlignLeft
+                        }
+                        AppText {
+                            Layout.fillWidth: true
+                            text: row.modelData.when
+                            color: Theme.muted
+                            scale: 0.8
+                        }
+                    }
+                    AppText {
+                        objectName: "recentBillAmount" + row.index
+                        Layout.alignment: Qt.AlignVCenter
+                        text: row.modelData.amount
+                        bold: true
+                        font.family: Theme.latinFont
+                        wrapMode: Text.NoWrap
+                    }
+                    AppButton {
+                        objectName: "recentBillPrint" + row.index
+                        Layout.alignment: Qt.AlignVCenter
+                        iconName: "print"
+                        iconOnly: true
+                        chip: true
+                        tooltip: qsTr("پرنٹ")
+                        onClicked: App.home.printBill(row.index)
+                    }
+                }
+            }
+        }
+    }
+}
