@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
+#include "core/dashboard/home_figures.h"
 #include "core/dashboard/sales_summary.h"
 #include "core/dashboard/stored_time.h"
 #include "core/platform/clock.h"
@@ -80,6 +82,37 @@ void BM_DateKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(quendrix::dateKey(t += 60'000));
 }
 BENCHMARK(BM_DateKey);
+
+// The home refresh as the screen runs it: its own connection to a store file holding
+// 10,000 sales, the latest 2,000 read by time, the summary, the recent bills, the milk flag.
+void BM_ReadHomeFigures(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "home-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    const std::string path = dir + "/business-pos.db";
+    const std::int64_t now = quendrix::fromLocal(2024, 5, 2, 15, 0, 0);
+    {
+        auto store = quendrix::LocalStore::open(path);
+        store->transaction({"sale"}, [&] {
+            for (int round = 0; round < 5; ++round) {
+                for (Json sale : makeSales(now - round * 14LL * 86'400'000)) {
+                    sale["id"] = sale["id"].get<std::string>() + "-" + std::to_string(round);
+                    store->put("sale", sale);
+                }
+            }
+        });
+    }
+    for (auto _ : state) {
+        auto store = quendrix::LocalStore::open(path);
+        auto figures = quendrix::readHomeFigures(*store, now);
+        benchmark::DoNotOptimize(figures);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ReadHomeFigures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
