@@ -1,5 +1,6 @@
 // The till screen on the offscreen platform over a real store: scanning, the Enter rule,
 // editing, customers, saving one bill at a time, and the bill kept across screens.
+#include <QAbstractItemModelTester>
 #include <QPrinter>
 #include <QProcess>
 #include <QQuickItem>
@@ -167,6 +168,23 @@ class TillTest : public QObject {
         h->click(QStringLiteral("tillRemove0"));
         QCOMPARE(till()->lineCount(), 0);
         QVERIFY(h->shown(QStringLiteral("tillEmpty")));
+    }
+
+    void linesModelStaysConsistentThroughAddRaiseRemoveAndSave() {
+        QAbstractItemModelTester tester(till()->lines(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(till()->lines(), &QAbstractItemModel::dataChanged);
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n222\n111\n"));
+        QCOMPARE(till()->lines()->rowCount(), 2);
+        QCOMPARE(changed.count(), 1);  // the second scan of 111 redrew its line only
+        const QModelIndex first = till()->lines()->index(0);
+        QCOMPARE(first.data(TillLinesModel::Quantity).toString(), QStringLiteral("2"));
+        QCOMPARE(first.data(TillLinesModel::LineTotal).toString(), QStringLiteral("240"));
+        till()->removeLine(0);
+        QCOMPARE(till()->lines()->index(0).data(TillLinesModel::VariantId).toString(),
+                 QStringLiteral("v02"));
+        QVERIFY(till()->save());
+        QCOMPARE(till()->lines()->rowCount(), 0);
     }
 
     void receivedAmountGivesChangeOrCredit() {
