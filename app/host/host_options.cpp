@@ -35,6 +35,10 @@ HostOptions parseHostOptions(const QStringList& arguments,
         if (takeValue(QStringLiteral("--server"), o.server)) continue;
         if (takeValue(QStringLiteral("--data-dir"), o.dataDir)) continue;
         if (takeValue(QStringLiteral("--screenshot-after-sync"), o.screenshotAfterSync)) continue;
+        if (a == QStringLiteral("--report-first-frame")) {
+            o.reportFirstFrame = true;
+            continue;
+        }
         if (a.startsWith(scheme, Qt::CaseInsensitive)) {
             if (o.startAddress.isEmpty()) {
                 o.startAddress = a;  // consumed: a restart must not pair again

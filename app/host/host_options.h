@@ -17,6 +17,9 @@ struct HostOptions {
     QString dataDir;
     // --screenshot-after-sync FILE: write a PNG of the window after the first sync, then quit.
     QString screenshotAfterSync;
+    // --report-first-frame: when the first frame of the home screen is drawn, print
+    // "first-frame ms=N rss_kb=M" and quit (the cold-start benchmark reads it).
+    bool reportFirstFrame = false;
     // The process's own arguments (without the program) minus a consumed start address,
     // for a restart.
     QStringList restartArguments;

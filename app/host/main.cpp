@@ -3,7 +3,11 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickWindow>
 #include <QTimer>
+#include <cstdio>
 #include <optional>
 
 #include "app/controller/app_controller.h"
@@ -16,7 +20,22 @@
 
 using namespace quendrix;
 
+namespace {
+
+// Resident memory of this process in KiB (0 where the system does not say).
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
@@ -54,6 +73,18 @@ int main(int argc, char* argv[]) {
                     QCoreApplication::exit(saved ? 0 : 1);
                 });
             });
+        }
+        if (context->options.reportFirstFrame) {
+            QObject::connect(
+                window.window(), &QQuickWindow::frameSwapped, &application, [&app, &sinceStart] {
+                    static bool reported = false;
+                    if (reported || app.screen() != QStringLiteral("home")) return;
+                    reported = true;
+                    std::printf("first-frame ms=%lld rss_kb=%ld\n",
+                                static_cast<long long>(sinceStart.elapsed()), residentKb());
+                    std::fflush(stdout);
+                    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                });
         }
         QTimer::singleShot(0, &app, [&app] { app.start(); });
         return application.exec();
