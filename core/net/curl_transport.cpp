@@ -39,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
+    CURL* handle = nullptr;
+    bool headSent = false;
     bool aborted = false;
     bool stalled = false;
     long stallSeconds = 60;
@@ -63,9 +65,19 @@ int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return 0;
 }
 
+void sendHead(Transfer& transfer) {
+    if (transfer.headSent || !transfer.request->onHead) return;
+    transfer.headSent = true;
+    long status = 0;
+    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    transfer.request->onHead(static_cast<int>(status), transfer.response->headers);
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
+    // Body bytes only flow for the final answer, so its status and headers are complete.
+    sendHead(*transfer);
     if (transfer->request->onChunk) {
         if (!transfer->request->onChunk(std::string_view(data, length))) {
             transfer->aborted = true;
@@ -121,6 +133,7 @@ class CurlTransport final : public HttpTransport {
         Transfer transfer;
         transfer.request = &request;
         transfer.response = &response;
+        transfer.handle = handle;
         transfer.stallSeconds = m_options.stallTimeoutSec;
         char errorText[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
@@ -169,7 +182,10 @@ class CurlTransport final : public HttpTransport {
 
         const CURLcode code = curl_easy_perform(handle);
         long status = 0;
-        if (code == CURLE_OK) curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        if (code == CURLE_OK) {
+            curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            sendHead(transfer);
+        }
         curl_slist_free_all(headers);
         // The error buffer names only the host, port and the failing step.
         std::string reason = transfer.aborted ? "the download was stopped"

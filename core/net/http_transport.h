@@ -23,6 +23,9 @@ struct HttpRequest {
     // HttpResponse::body (large downloads). Returning false aborts: the answer then counts
     // as no answer (status 0).
     std::function<bool(std::string_view chunk)> onChunk;
+    // When set, called once with the final answer's status and headers as soon as they
+    // are known: before its first body chunk, or at the end when the answer has no body.
+    std::function<void(int status, const HttpHeaders& headers)> onHead;
 };
 
 struct HttpResponse {

@@ -12,14 +12,16 @@
 namespace quendrix {
 namespace {
 
-bool hasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
-        return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
-                          [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          });
+bool sameHeaderName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+bool hasHeader(const HttpHeaders& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [name](const auto& header) { return sameHeaderName(header.first, name); });
 }
 
 }  // namespace
@@ -63,14 +65,34 @@ std::string downloadPackage(HttpTransport& transport, const std::string& url,
     if (!hasHeader(headers, "User-Agent")) {
         request.headers.emplace_back("User-Agent", updaterUserAgent(currentVersion));
     }
-    // The transport hands over the status and headers only with the finished answer, so
-    // the chunk sizes are kept and the events are sent once the answer is known to be good:
-    // an error page never shows up as download progress.
+    // Events flow while the body arrives once the head shows a good answer; an error page
+    // never shows up as download progress. A transport that gives no head has its chunk
+    // sizes kept and replayed once the answer is known to be good.
     std::string package;
     std::vector<std::uint64_t> chunks;
+    bool live = false;
+    request.onHead = [&](int status, const HttpHeaders& answerHeaders) {
+        if (status < 200 || status > 299 || !channel) return;
+        live = true;
+        DownloadEvent started;
+        for (const auto& [name, value] : answerHeaders) {
+            if (sameHeaderName(name, "Content-Length")) {
+                started.contentLength = parseContentLength(value);
+                break;
+            }
+        }
+        channel(started);
+    };
     request.onChunk = [&](std::string_view chunk) {
         package.append(chunk);
-        chunks.push_back(chunk.size());
+        if (live) {
+            DownloadEvent progress;
+            progress.kind = DownloadEvent::Kind::Progress;
+            progress.chunkLength = chunk.size();
+            channel(progress);
+        } else {
+            chunks.push_back(chunk.size());
+        }
         return true;
     };
     const HttpResponse response = transport.send(request);
@@ -82,12 +104,19 @@ std::string downloadPackage(HttpTransport& transport, const std::string& url,
         throw UpdateError("Download request failed with status: " +
                           std::to_string(response.status));
     }
-    if (chunks.empty() && !response.body.empty()) {
+    if (package.empty() && !response.body.empty()) {
         // A transport that ignores onChunk still gives the whole body at once.
         package = response.body;
-        chunks.push_back(package.size());
+        if (live) {
+            DownloadEvent progress;
+            progress.kind = DownloadEvent::Kind::Progress;
+            progress.chunkLength = package.size();
+            channel(progress);
+        } else {
+            chunks.push_back(package.size());
+        }
     }
-    if (channel) {
+    if (channel && !live) {
         DownloadEvent started;
         started.contentLength = parseContentLength(response.header("Content-Length"));
         channel(started);
@@ -97,6 +126,8 @@ std::string downloadPackage(HttpTransport& transport, const std::string& url,
             progress.chunkLength = size;
             channel(progress);
         }
+    }
+    if (channel) {
         DownloadEvent finished;
         finished.kind = DownloadEvent::Kind::Finished;
         channel(finished);

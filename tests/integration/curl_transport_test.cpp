@@ -67,7 +67,8 @@ TEST(CurlTransport, ReportsErrorStatusesAsAnswers) {
         response.status = 502;
         response.set_content("<html>bad gateway</html>", "text/html");
     });
-    const HttpResponse response = makeCurlTransport()->send({"GET", site.url("/gone"), {}, {}, {}});
+    const HttpResponse response =
+        makeCurlTransport()->send({"GET", site.url("/gone"), {}, {}, {}, {}});
     EXPECT_EQ(response.status, 502);
     EXPECT_EQ(response.body, "<html>bad gateway</html>");
 }
@@ -105,7 +106,7 @@ TEST(CurlTransport, GivesStatusZeroWhenNoAnswerArrives) {
     };
     for (const auto& [name, url] : cases) {
         SCOPED_TRACE(name);
-        const HttpResponse response = transport->send({"GET", url, {}, {}, {}});
+        const HttpResponse response = transport->send({"GET", url, {}, {}, {}, {}});
         EXPECT_EQ(response.status, 0);
         EXPECT_TRUE(response.body.empty());
         EXPECT_FALSE(response.error.empty());
@@ -121,18 +122,29 @@ TEST(CurlTransport, StreamsLargeBodiesAndStopsWhenAsked) {
     auto transport = makeCurlTransport();
     std::size_t received = 0;
     int chunks = 0;
-    HttpRequest request{"GET", site.url("/package"), {}, {}, {}};
+    int heads = 0;
+    HttpRequest request{"GET", site.url("/package"), {}, {}, {}, {}};
+    request.onHead = [&](int status, const HttpHeaders& headers) {
+        ++heads;
+        EXPECT_EQ(status, 200);
+        EXPECT_EQ(received, 0u) << "the head comes before the body";
+        HttpResponse head;
+        head.headers = headers;
+        EXPECT_EQ(head.header("Content-Length"), std::to_string(payload.size()));
+    };
     request.onChunk = [&](std::string_view chunk) {
         received += chunk.size();
         ++chunks;
         return true;
     };
     HttpResponse response = transport->send(request);
+    EXPECT_EQ(heads, 1);
     EXPECT_EQ(response.status, 200);
     EXPECT_TRUE(response.body.empty());
     EXPECT_EQ(received, payload.size());
     EXPECT_GT(chunks, 1);
 
+    request.onHead = nullptr;
     request.onChunk = [](std::string_view) { return false; };
     response = transport->send(request);
     EXPECT_EQ(response.status, 0);

@@ -49,6 +49,51 @@ TEST(Download, EventsInOrderWithTheContentLength) {
     EXPECT_EQ(events[4], Json::parse(R"({"event":"Finished","data":null})"));
 }
 
+// Hands the body over in steps and notes how many events had arrived after each one.
+class SteppedTransport : public HttpTransport {
+  public:
+    std::function<std::size_t()> eventCount;
+    std::vector<std::size_t> seenAfterChunk;
+    int status = 200;
+
+    HttpResponse send(const HttpRequest& request) override {
+        HttpResponse response;
+        response.status = status;
+        response.headers = {{"content-length", "6"}};
+        if (request.onHead) request.onHead(response.status, response.headers);
+        for (const char* chunk : {"ab", "cd", "ef"}) {
+            request.onChunk(chunk);
+            seenAfterChunk.push_back(eventCount());
+        }
+        return response;
+    }
+};
+
+TEST(Download, ProgressArrivesWhileTheBodyIsStillComing) {
+    SteppedTransport transport;
+    std::vector<Json> events;
+    transport.eventCount = [&] { return events.size(); };
+    const std::string body = downloadPackage(
+        transport, kUrl, "1.3.1", [&](const DownloadEvent& e) { events.push_back(e.toJson()); });
+    EXPECT_EQ(body, "abcdef");
+    // Started and the first Progress come before the second chunk is read.
+    EXPECT_EQ(transport.seenAfterChunk, (std::vector<std::size_t>{2, 3, 4}));
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0]["data"]["contentLength"], 6);
+    EXPECT_EQ(events[4]["event"], "Finished");
+}
+
+TEST(Download, AnErrorPageStreamedWithAHeadSendsNoEvents) {
+    SteppedTransport transport;
+    transport.status = 404;
+    std::vector<Json> events;
+    transport.eventCount = [&] { return events.size(); };
+    EXPECT_THROW(downloadPackage(transport, kUrl, "1.3.1",
+                                 [&](const DownloadEvent& e) { events.push_back(e.toJson()); }),
+                 UpdateError);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST(Download, WithoutContentLengthStartedCarriesNone) {
     FakeTransport transport;
     transport.answer(kUrl, {200, "abcdef", {}, {2, 4}});

@@ -112,6 +112,7 @@ class FakeTransport : public HttpTransport {
         }
         response.status = answer.status;
         response.headers = answer.headers;
+        if (request.onHead) request.onHead(response.status, response.headers);
         if (!request.onChunk) {
             response.body = answer.body;
             return response;
