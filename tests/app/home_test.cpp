@@ -323,6 +323,8 @@ class HomeTest : public QObject {
                        !web->property("loading").toBool();
             },
             20000));
+        // Typing (a barcode scanner, say) goes to the page, not to the screens underneath.
+        QVERIFY(h.waitFor([&] { return web->property("activeFocus").toBool(); }, 3000));
         // The page's own link to the app's origin brings the till back.
         QVERIFY(QMetaObject::invokeMethod(
             web, "runJavaScript",

@@ -14,6 +14,15 @@ Rectangle {
     LayoutMirroring.enabled: Theme.rtl
     LayoutMirroring.childrenInherit: true
 
+    // Nothing under the panel may be clicked, scrolled or typed into while it shows.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: function (wheel) { wheel.accepted = true }
+    }
+    Component.onCompleted: web.forceActiveFocus()
+
     Rectangle {
         id: bar
         anchors.left: parent.left
