@@ -33,6 +33,7 @@ TillModel::TillModel(AppController& app, QObject* parent)
         connect(language, &Language::changed, this, [this] {
             Q_EMIT resultsChanged();
             Q_EMIT listsChanged();
+            Q_EMIT customerChanged();
             Q_EMIT paymentMethodChanged();
         });
     }

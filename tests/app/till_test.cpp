@@ -232,6 +232,29 @@ class TillTest : public QObject {
         QCOMPARE(h->app().pendingCount(), 1);
     }
 
+    void pickersFollowTheBillAfterTheCashiersChoice() {
+        QObject* customer = h->item(QStringLiteral("tillCustomer"));
+        QObject* method = h->item(QStringLiteral("tillMethod"));
+        QCOMPARE(method->property("currentText").toString(), QStringLiteral("نقد"));
+        // The cashier moves each picker with the keyboard.
+        qobject_cast<QQuickItem*>(customer)->forceActiveFocus();
+        QTest::keyClick(h->quickWindow(), Qt::Key_Down);
+        qobject_cast<QQuickItem*>(method)->forceActiveFocus();
+        QTest::keyClick(h->quickWindow(), Qt::Key_Up);
+        QCOMPARE(till()->customerId(), QStringLiteral("c-1"));
+        QCOMPARE(till()->paymentMethodId(), QStringLiteral("pm-1"));
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        h->click(QStringLiteral("tillSave"));
+        QCOMPARE(h->app().store().all("sale").at(0)["payments"][0]["payment_method_id"], "pm-1");
+        QVERIFY(h->waitFor([&] { return customer->property("currentIndex").toInt() == 0; }));
+        QCOMPARE(customer->property("currentText").toString(), QStringLiteral("عام گاہک"));
+        QCOMPARE(method->property("currentText").toString(), QStringLiteral("کارڈ"));
+        h->app().language()->setLanguage(QStringLiteral("en"));
+        QVERIFY(h->waitFor(
+            [&] { return method->property("currentText").toString() == QStringLiteral("Card"); }));
+        QCOMPARE(customer->property("currentText").toString(), QStringLiteral("Walk-in customer"));
+    }
+
     void errorsAreShownInTheChosenLanguage() {
         h->app().language()->setLanguage(QStringLiteral("en"));
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("222\n"));

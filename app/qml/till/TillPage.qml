@@ -22,6 +22,19 @@ Item {
         function onSearchFocusRequested() { search.forceActiveFocus() }
     }
     Component.onCompleted: search.forceActiveFocus()
+    // The pickers follow the bill (a save returns to the walk-in customer) even after the
+    // cashier's own choice has replaced their bindings; after a list change their models
+    // are rebuilt first, hence the call later.
+    function showChoices() {
+        customerPicker.currentIndex = page.till.customerIndex
+        methodPicker.currentIndex = page.till.paymentMethodIndex
+    }
+    Connections {
+        target: page.till
+        function onCustomerChanged() { Qt.callLater(page.showChoices) }
+        function onPaymentMethodChanged() { Qt.callLater(page.showChoices) }
+        function onListsChanged() { Qt.callLater(page.showChoices) }
+    }
 
     // ---- search card ----
     AppCard {
@@ -209,6 +222,7 @@ Item {
                     spacing: 4
                     AppText { text: qsTr("طریقہ"); color: Theme.muted; scale: 0.9 }
                     TillPicker {
+                        id: methodPicker
                         objectName: "tillMethod"
                         Layout.fillWidth: true
                         model: page.till.paymentMethods.map(m => m.name)
