@@ -17,6 +17,7 @@
 #include "app/host/restart.h"
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
+#include "app/models/update_model.h"
 
 using namespace quendrix;
 
@@ -57,12 +58,13 @@ int main(int argc, char* argv[]) {
     QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
 
-    // The update facility first, then the process facility; nothing else.
-    setRestartArguments(context->options.restartArguments);
     registerUrlScheme();
 
     try {
         AppController app(context->config);
+        // The update facility first, then the process facility (restart); nothing else.
+        app.update()->facility();
+        setRestartArguments(context->options.restartArguments);
         MainWindow window(app);
         const QString shot = context->options.screenshotAfterSync;
         if (!shot.isEmpty()) {

@@ -52,7 +52,8 @@ Item {
                 height: strip.height
                 radius: 9
                 // Start side to end side: mirrored while the direction is right to left.
-                property real progress: 0
+                // Under reduced motion the block rests in the middle of the strip.
+                property real progress: Theme.reducedMotion ? 0.6 : 0
                 x: Theme.rtl ? strip.width - progress * (strip.width + width)
                              : -width + progress * (strip.width + width)
                 gradient: Gradient {

@@ -14,6 +14,7 @@
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
 #include "support/app_harness.h"
+#include "support/site_process.h"
 
 using namespace quendrix;
 using namespace quendrix::testing;
@@ -161,6 +162,30 @@ class HostTest : public QObject {
         QVERIFY(p.exitCode() != 0);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(QString::fromLatin1(kBuildFailedMessage)), qPrintable(err));
+    }
+
+    void pairsFromTheStartAddressAndWritesAScreenshotAfterTheFirstSync() {
+        SiteProcess site;
+        QVERIFY(site.start());
+        QTemporaryDir dir;
+        const QString shot = dir.filePath(QStringLiteral("home.png"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUENDRIX_APP_BIN),
+                {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")),
+                 QStringLiteral("--server"), site.url(),
+                 QStringLiteral("quendrix://localhost/?pair=") + site.pairCode().toLower(),
+                 QStringLiteral("--screenshot-after-sync"), shot});
+        QVERIFY(p.waitForFinished(90000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QImage image(shot);
+        QCOMPARE(image.size(), QSize(1280, 800));
+        // Drawn: the page background in the margin, not the colour before the first frame.
+        const QColor margin = image.pixelColor(4, 400);
+        QVERIFY2(qAbs(margin.red() - 0xf1) < 4 && qAbs(margin.blue() - 0xf9) < 4,
+                 qPrintable(margin.name()));
     }
 
     void windowOpensWithItsSettings() {
