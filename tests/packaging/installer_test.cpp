@@ -1,0 +1,131 @@
+// The NSIS installer compiled by makensis over a staged folder and run under Wine: what it
+// puts where, the restart after an update with the till's own arguments, and an uninstall
+// that keeps the till's data folder.
+#include <gtest/gtest.h>
+
+#include "core/update/installer_command.h"
+#include "installer_fixture.h"
+
+namespace quendrix {
+namespace {
+
+using namespace testing;
+
+using InstallerTest = InstallerFixture;
+
+TEST_F(InstallerTest, QuietInstallPutsProgramShortcutAndSchemeInPlace) {
+    installQuietly("1.3.1");
+    EXPECT_EQ(readFile(m_installDir / "version.txt"), "1.3.1");
+    EXPECT_EQ(readFile(m_installDir / "qml" / "QtQuick" / "qmldir"), "module QtQuick\n");
+    EXPECT_TRUE(fs::exists(m_installDir / "uninstall.exe"));
+    EXPECT_TRUE(fs::exists(m_shortcut));
+
+    const std::string exe = exeWindowsPath();
+    const std::string scheme = kSchemeKey;
+    EXPECT_EQ(m_wine->regValue(scheme, ""), "URL:Quendrix");
+    EXPECT_EQ(m_wine->regValue(scheme, "URL Protocol"), "");
+    EXPECT_EQ(m_wine->regValue(scheme + "\\DefaultIcon", ""), "\"" + exe + "\",0");
+    EXPECT_EQ(m_wine->regValue(scheme + "\\shell\\open\\command", ""), "\"" + exe + "\" \"%1\"");
+
+    const std::string uninstall = kUninstallKey;
+    EXPECT_EQ(m_wine->regValue(uninstall, "DisplayName"), "Quendrix");
+    EXPECT_EQ(m_wine->regValue(uninstall, "DisplayVersion"), "1.3.1");
+    EXPECT_EQ(m_wine->regValue(uninstall, "QuietUninstallString"),
+              "\"" + m_wine->driveCPath(m_installDir / "uninstall.exe") + "\" /S");
+
+    // Without /R nothing is started.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fs::exists(m_dataDir / "started.txt"));
+}
+
+TEST_F(InstallerTest, UpdateStartsTheTillAgainWithItsOwnArguments) {
+    // Quoted by the updater's own rules: blanks, a quote, an empty one, a leading "/", a
+    // trailing backslash, an apostrophe and a letter outside ASCII.
+    const std::vector<std::string> args = {"--lang", "ur PK", "/x",        "a\"b",
+                                           "",       "don't", "C:\\dir\\", "é"};
+    struct Case {
+        InstallMode mode;
+        const char* version;
+    };
+    installQuietly("1.3.1");
+    for (const Case c : {Case{InstallMode::Passive, "1.3.2"}, Case{InstallMode::Quiet, "1.3.1"}}) {
+        SCOPED_TRACE(c.version);
+        fs::remove(m_dataDir / "started.txt");
+        const std::string parameters = joinParameters(nsisParameters(c.mode, args));
+        ASSERT_EQ(launch(installer(c.version), parameters), 0);
+        ASSERT_TRUE(waitFor([&] { return fs::exists(m_dataDir / "started.txt"); }))
+            << "the till was not started again after " << parameters;
+        const auto lines = readLines(m_dataDir / "started.txt");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], exeWindowsPath());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), args);
+        EXPECT_EQ(readFile(m_installDir / "version.txt"), c.version);
+        EXPECT_EQ(m_wine->regValue(kUninstallKey, "DisplayVersion"), c.version);
+        EXPECT_EQ(m_wine->regValue(std::string(kSchemeKey) + "\\shell\\open\\command", ""),
+                  "\"" + exeWindowsPath() + "\" \"%1\"");
+    }
+}
+
+TEST_F(InstallerTest, UninstallRemovesTheProgramAndKeepsTheDataFolder) {
+    installQuietly("1.3.1");
+    fs::create_directories(m_dataDir);
+    writeFile(m_dataDir / "business-pos.db", "the shop's records");
+
+    uninstallQuietly();
+    EXPECT_FALSE(fs::exists(m_shortcut));
+    EXPECT_FALSE(m_wine->keyExists(kSchemeKey));
+    EXPECT_FALSE(m_wine->keyExists(kUninstallKey));
+    EXPECT_EQ(readFile(m_dataDir / "business-pos.db"), "the shop's records");
+
+    // A reinstall finds the records where they were.
+    installQuietly("1.3.2");
+    EXPECT_EQ(readFile(m_dataDir / "business-pos.db"), "the shop's records");
+}
+
+TEST_F(InstallerTest, UninstallLeavesASchemeThatAnotherProgramTookOver) {
+    installQuietly("1.3.1");
+    const std::string command = std::string(kSchemeKey) + "\\shell\\open\\command";
+    const std::string other = "\"C:\\Other\\Quendrix.exe\" \"%1\"";
+    ASSERT_EQ(m_wine->run({"reg", "add", command, "/ve", "/d", other, "/f"}).exitCode, 0);
+    uninstallQuietly();
+    EXPECT_EQ(m_wine->regValue(command, ""), other);
+}
+
+TEST(InstallerRecipeTest, RefusesWhatCannotBeInstalled) {
+    const fs::path stage = workDir() / "stage-refused";
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        const char* version;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no program", {"version.txt"}, "1.3.2", "holds no Quendrix.exe"},
+        {"short version", {"Quendrix.exe"}, "1.3", "1.3 is not a version like 1.3.2"},
+        {"uninstaller staged",
+         {"Quendrix.exe", "uninstall.exe"},
+         "1.3.2",
+         "must not hold uninstall.exe"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(stage);
+        fs::create_directories(stage);
+        for (const auto& file : c.files) writeFile(stage / file, "MZ");
+        const fs::path output = workDir() / "refused-setup.exe";
+        fs::remove(output);
+        const RunResult r = makeInstaller(stage, c.version, output);
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        // CMake wraps its messages: compare with the blanks folded.
+        std::string folded;
+        for (char ch : r.output) {
+            const bool blank = ch == ' ' || ch == '\n';
+            if (!blank || (!folded.empty() && folded.back() != ' '))
+                folded.push_back(blank ? ' ' : ch);
+        }
+        EXPECT_NE(folded.find(c.message), std::string::npos) << c.what << ": " << r.output;
+        EXPECT_FALSE(fs::exists(output)) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace quendrix
