@@ -95,3 +95,11 @@ QUENDRIX_TOUR_SHOT("till-change", [](TourContext& t) {
     scan(t, "8960000000031");
     till->setReceived(QStringLiteral("500"));
 });
+
+QUENDRIX_TOUR_SHOT("till-new-customer", [](TourContext& t) {
+    openTill(t);
+    scan(t, "8960000000031");
+    t.click(QStringLiteral("tillNewCustomer"));
+    t.waitFor([&] { return t.shown(QStringLiteral("tillNamePromptField")); });
+    t.typeText(QStringLiteral("tillNamePromptField"), QStringLiteral("ثناء ملک"));
+});

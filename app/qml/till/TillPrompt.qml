@@ -28,6 +28,10 @@ Popup {
     onOpened: field.forceActiveFocus()
     onClosed: if (!confirmed) prompt.cancelled()
 
+    Overlay.modal: Rectangle {
+        color: Theme.alpha("#020617", Theme.dark ? 0.6 : 0.35)
+    }
+
     background: Rectangle {
         radius: 20
         color: Theme.card
