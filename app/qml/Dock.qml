@@ -12,6 +12,14 @@ Rectangle {
     radius: 22
     height: row.implicitHeight + 12
 
+    // The page shows through only faintly (there is no backdrop blur).
+    Rectangle {
+        anchors.fill: parent
+        radius: parent.radius
+        color: Theme.alpha(Theme.bg, 0.85)
+        z: -1
+    }
+
     RowLayout {
         id: row
         anchors.fill: parent

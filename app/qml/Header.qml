@@ -130,6 +130,7 @@ Rectangle {
             iconName: "lang"
             // These two labels are shown as they are in both languages.
             text: App.language.code === "ur" ? "English" : "اردو"
+            fontFamily: App.language.code === "ur" ? Theme.latinFont : "Noto Naskh Arabic"
             onClicked: App.language.setLanguage(App.language.code === "ur" ? "en" : "ur")
         }
 

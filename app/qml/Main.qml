@@ -42,12 +42,10 @@ Window {
                 objectName: "pageColumn"
                 width: Math.min(page.width - (Theme.narrow ? 0 : 24), 1360)
                 x: (page.width - width) / 2
-                y: Theme.narrow ? 0 : 8
+                // Below the header, which stays at the top while the page scrolls.
+                y: header.y + header.height + 10
                 spacing: 10
 
-                Header {
-                    width: parent.width
-                }
                 MessageLine {
                     objectName: "noteLine"
                     width: parent.width - (Theme.narrow ? 24 : 0)
@@ -76,6 +74,20 @@ Window {
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
             }
+        }
+
+        // The page shows through the header only faintly (there is no backdrop blur).
+        Rectangle {
+            anchors.fill: header
+            radius: header.radius
+            color: Theme.alpha(Theme.bg, 0.85)
+            visible: page.contentY > 0
+        }
+        Header {
+            id: header
+            width: column.width
+            x: column.x
+            y: Theme.narrow ? 0 : 8
         }
 
         Dock {

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QQuickWindow>
 #include <QtTest>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -44,6 +46,9 @@ using namespace quendrix::tour;
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web panel's engine refuses to run as root with its sandbox on.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
     if (argc < 2) {

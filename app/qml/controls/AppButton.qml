@@ -19,6 +19,8 @@ AbstractButton {
     property color textColor: primary ? "white" : Theme.ink
     property real fontScale: big ? 1.15 : (chip ? 0.9 : 1)
     property bool hideLabel: false
+    // The label's font; a label in the other script than the page's sets its own.
+    property string fontFamily: Theme.font
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -55,6 +57,7 @@ AbstractButton {
             AppText {
                 visible: !control.iconOnly && !control.hideLabel && control.text.length > 0
                 text: control.text
+                font.family: control.fontFamily
                 color: control.textColor
                 scale: control.fontScale
                 bold: control.big
