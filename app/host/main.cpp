@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
@@ -91,6 +92,11 @@ int main(int argc, char* argv[]) {
         QTimer::singleShot(0, &app, [&app] { app.start(); });
         return application.exec();
     } catch (const std::exception& e) {
+#ifdef Q_OS_WIN
+        // A GUI-subsystem program has no console to read the message from.
+        QMessageBox::critical(nullptr, QString::fromLatin1(identity::kProductName),
+                              QString::fromUtf8(e.what()));
+#endif
         fatalStop(kBuildFailedMessage, e.what());
     }
 }
