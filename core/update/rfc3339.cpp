@@ -21,6 +21,11 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// A leap second ends the last minute of a UTC hour; `offsetMinutes` is local minus UTC.
+bool utcMinuteIs59(int localMinute, int offsetMinutes) {
+    return ((localMinute - offsetMinutes) % 60 + 60) % 60 == 59;
+}
+
 }  // namespace
 
 bool isRfc3339(std::string_view text) {
@@ -39,7 +44,6 @@ bool isRfc3339(std::string_view text) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) {
         return false;
     }
-    if (second == 60 && minute != 59) return false;
 
     size_t pos = 19;
     if (text[pos] == '.') {
@@ -48,12 +52,17 @@ bool isRfc3339(std::string_view text) {
         if (pos == start) return false;
     }
     if (pos >= text.size()) return false;
-    if (text[pos] == 'Z' || text[pos] == 'z') return pos + 1 == text.size();
+    if (text[pos] == 'Z' || text[pos] == 'z') {
+        return pos + 1 == text.size() && (second != 60 || minute == 59);
+    }
     if (text[pos] != '+' && text[pos] != '-') return false;
     if (pos + 6 != text.size() || text[pos + 3] != ':') return false;
     const int offsetHour = digits(text, pos + 1, 2);
     const int offsetMinute = digits(text, pos + 4, 2);
-    return offsetHour >= 0 && offsetHour <= 23 && offsetMinute >= 0 && offsetMinute <= 59;
+    if (offsetHour < 0 || offsetHour > 23 || offsetMinute < 0 || offsetMinute > 59) return false;
+    // The offset moves the minute too: 05:29:60+05:30 is 23:59:60 UTC.
+    const int sign = text[pos] == '+' ? 1 : -1;
+    return second != 60 || utcMinuteIs59(minute, sign * offsetMinute);
 }
 
 }  // namespace quendrix

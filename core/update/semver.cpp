@@ -61,7 +61,12 @@ int compareNumericText(std::string_view a, std::string_view b) {
 int compareIdentifier(const std::string& a, const std::string& b) {
     const bool aNum = allDigits(a);
     const bool bNum = allDigits(b);
-    if (aNum && bNum) return compareNumericText(a, b);
+    if (aNum && bNum) {
+        if (const int c = compareNumericText(a, b); c != 0) return c;
+        // Only build metadata may carry leading zeros: "1" before "01", so that only
+        // identical texts compare equal.
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
     if (aNum != bNum) return aNum ? -1 : 1;  // numeric identifiers order before alphanumeric
     const int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);

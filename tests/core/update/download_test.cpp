@@ -94,6 +94,57 @@ TEST(Download, AnErrorPageStreamedWithAHeadSendsNoEvents) {
     EXPECT_TRUE(events.empty());
 }
 
+// A transport that knows nothing of onHead, or of onChunk either: the events come once the
+// answer is known, in the same order and with the same figures.
+class HeadlessTransport : public HttpTransport {
+  public:
+    bool chunked = true;
+    int status = 200;
+
+    HttpResponse send(const HttpRequest& request) override {
+        HttpResponse response;
+        response.status = status;
+        response.headers = {{"Content-Length", "6"}};
+        if (!chunked) {
+            response.body = "abcdef";
+        } else {
+            for (const char* chunk : {"ab", "cdef"}) request.onChunk(chunk);
+        }
+        return response;
+    }
+};
+
+TEST(Download, TransportsWithoutAHeadStillSendTheEvents) {
+    struct Case {
+        bool chunked;
+        std::vector<Json> progress;
+    };
+    const Case cases[] = {{true, {2, 4}}, {false, {6}}};
+    for (const auto& c : cases) {
+        HeadlessTransport transport;
+        transport.chunked = c.chunked;
+        std::vector<Json> events;
+        const std::string body =
+            downloadPackage(transport, kUrl, "1.3.1",
+                            [&](const DownloadEvent& e) { events.push_back(e.toJson()); });
+        EXPECT_EQ(body, "abcdef");
+        ASSERT_EQ(events.size(), c.progress.size() + 2) << c.chunked;
+        EXPECT_EQ(events.front(), Json::parse(R"({"event":"Started","data":{"contentLength":6}})"));
+        for (size_t i = 0; i < c.progress.size(); ++i) {
+            EXPECT_EQ(events[i + 1]["event"], "Progress");
+            EXPECT_EQ(events[i + 1]["data"]["chunkLength"], c.progress[i]);
+        }
+        EXPECT_EQ(events.back()["event"], "Finished");
+
+        transport.status = 500;
+        events.clear();
+        EXPECT_THROW(downloadPackage(transport, kUrl, "1.3.1",
+                                     [&](const DownloadEvent& e) { events.push_back(e.toJson()); }),
+                     UpdateError);
+        EXPECT_TRUE(events.empty()) << "an error page is no progress";
+    }
+}
+
 TEST(Download, WithoutContentLengthStartedCarriesNone) {
     FakeTransport transport;
     transport.answer(kUrl, {200, "abcdef", {}, {2, 4}});

@@ -63,6 +63,10 @@ TEST(SemVer, BuildMetadataOrdersOnlyOtherwiseEqualVersions) {
     EXPECT_LT(cmp("1.3.1+zzz", "1.3.2"), 0);  // the patch decides first
     EXPECT_EQ(cmp("1.3.1+a.1", "1.3.1+a.1"), 0);
     EXPECT_NE(cmp("1.3.1+a", "1.3.1+b"), 0);
+    // Build identifiers may carry leading zeros: equal in value, still not the same version.
+    EXPECT_LT(cmp("1.3.1+1", "1.3.1+01"), 0);
+    EXPECT_LT(cmp("1.3.1+01", "1.3.1+2"), 0);
+    EXPECT_GT(cmp("1.3.1+b.007", "1.3.1+b.7"), 0);
     EXPECT_LT(cmp("1.3.1-rc.1+x", "1.3.1"), 0);
     // Numeric identifiers compare as numbers, not as text.
     EXPECT_LT(cmp("1.0.0-rc.9", "1.0.0-rc.10"), 0);
