@@ -67,6 +67,10 @@ void UpdateModel::setPhoneUpdater(std::shared_ptr<PhoneUpdater> phone) {
     m_phone = std::move(phone);
 }
 
+void UpdateModel::setPhoneTransport(std::shared_ptr<HttpTransport> transport) {
+    m_transport = std::move(transport);
+}
+
 void UpdateModel::setRestart(std::function<void()> restart) { m_restart = std::move(restart); }
 
 void UpdateModel::setPlatform(const QString& platform) { m_platform = platform; }

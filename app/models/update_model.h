@@ -47,6 +47,8 @@ class UpdateModel : public QObject {
     void setFacility(std::shared_ptr<UpdateFacility> facility);
     // The phone build's updater plug-in (none on the desktop).
     void setPhoneUpdater(std::shared_ptr<PhoneUpdater> phone);
+    // What fetches the phone's manifest (default: the curl transport, made on first use).
+    void setPhoneTransport(std::shared_ptr<HttpTransport> transport);
     // What restarts the process after an install that did not end it (default: hostRestart).
     void setRestart(std::function<void()> restart);
     // The platform the checks use; empty (the default) asks the controller each time.

@@ -2,9 +2,11 @@
 // shown while installing, the failure line, and the checks that follow the online flag.
 #include <QQuickItem>
 #include <QtTest>
+#include <atomic>
 
 #include "app/controller/app_controller.h"
 #include "app/models/update_model.h"
+#include "core/text/text_table.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"
 #include "tests/core/update/update_test_support.h"
@@ -30,6 +32,56 @@ Json manifest(const std::string& base, const std::string& version, const std::st
             {"platforms",
              {{"windows-x86_64-nsis",
                {{"url", base + "/downloads/" + name}, {"signature", signature}}}}}};
+}
+
+// Answers every request whose address starts with `prefix` (the phone's manifest carries
+// the time in its query).
+class PrefixTransport : public HttpTransport {
+  public:
+    PrefixTransport(std::string prefix, std::string body)
+        : m_prefix(std::move(prefix)), m_body(std::move(body)) {}
+    HttpResponse send(const HttpRequest& request) override {
+        HttpResponse response;
+        if (request.url.rfind(m_prefix, 0) != 0) return response;
+        response.status = 200;
+        response.body = m_body;
+        return response;
+    }
+
+  private:
+    std::string m_prefix;
+    std::string m_body;
+};
+
+// The phone's updater plug-in: installed versionCode 41, signed with certificate "abcd".
+class FakePhone : public PhoneUpdater {
+  public:
+    struct Listener : PhoneUpdateListener {
+        void remove() override {}
+    };
+    std::optional<PhoneAppInfo> getInfo() override { return PhoneAppInfo{41, "AB:CD"}; }
+    std::unique_ptr<PhoneUpdateListener> addListener(const std::string&,
+                                                     std::function<void(const Json&)>) override {
+        return std::make_unique<Listener>();
+    }
+    Json downloadAndInstallApk(const std::string&, const std::string&, double) override {
+        ++downloads;
+        return Json{{"status", status}};
+    }
+    void openInstallPermissionSettings() override { ++settingsOpened; }
+
+    std::string status = "started";
+    std::atomic<int> downloads = 0;
+    std::atomic<int> settingsOpened = 0;
+};
+
+Json phoneManifest(const std::string& certSha256) {
+    return {{"version", "1.3.2"},
+            {"android",
+             {{"versionCode", 42},
+              {"url", "https://site.test/downloads/quendrix.apk"},
+              {"sha256", "S256"},
+              {"certSha256", certSha256}}}};
 }
 
 }  // namespace
@@ -216,6 +268,96 @@ class UpdateTest : public QObject {
         QVERIFY(h.waitIdle());
         QVERIFY(!h.app().update()->offer());
         QVERIFY(!h.shown(QStringLiteral("UpdateBar")));
+    }
+
+    void phoneReinstallOnlyExplains() {
+        AppHarness h;
+        h.config.websiteUrl = QStringLiteral("https://site.test");
+        h.seedLinked();
+        h.create();
+        auto phone = std::make_shared<FakePhone>();
+        h.app().update()->setPlatform(QStringLiteral("android"));
+        h.app().update()->setPhoneUpdater(phone);
+        h.app().update()->setPhoneTransport(std::make_shared<PrefixTransport>(
+            "https://site.test/downloads/update.json?t=", phoneManifest("ffff").dump()));
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("UpdateBar")); }));
+        QCOMPARE(h.app().update()->kind(), QStringLiteral("reinstall"));
+        QVERIFY(h.waitIdle());
+        h.app().setNote(QString());
+        h.click(QStringLiteral("updateButton"));
+        QVERIFY(h.waitIdle());
+        QCOMPARE(h.app().note(), QString::fromStdString(oldAppUpdateText()));
+        QCOMPARE(phone->downloads.load(), 0);
+        QVERIFY(!h.app().update()->installing());
+        QVERIFY(h.shown(QStringLiteral("UpdateBar")));
+    }
+
+    void phonePermissionNeededSaysWhereToAllowIt() {
+        AppHarness h;
+        h.config.websiteUrl = QStringLiteral("https://site.test/");
+        h.seedLinked();
+        h.create();
+        auto phone = std::make_shared<FakePhone>();
+        phone->status = "permission_needed";
+        h.app().update()->setPlatform(QStringLiteral("android"));
+        h.app().update()->setPhoneUpdater(phone);
+        h.app().update()->setPhoneTransport(std::make_shared<PrefixTransport>(
+            "https://site.test/downloads/update.json?t=", phoneManifest("abcd").dump()));
+        int restarts = 0;
+        h.app().update()->setRestart([&] { ++restarts; });
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("UpdateBar")); }));
+        QCOMPARE(h.app().update()->kind(), QStringLiteral("update"));
+        QVERIFY(h.waitIdle());
+        h.click(QStringLiteral("updateButton"));
+        QVERIFY(
+            h.waitFor([&] { return phone->downloads == 1 && !h.app().update()->installing(); }));
+        QCOMPARE(h.app().note(),
+                 QString::fromUtf8("فون کی سیٹنگ میں \"اس ذریعے سے ایپ انسٹال کرنے کی اجازت\" آن "
+                                   "کریں، پھر واپس آ کر دوبارہ \"ابھی اپڈیٹ کریں\" دبائیں۔"));
+        QCOMPARE(phone->settingsOpened.load(), 1);
+        QCOMPARE(restarts, 0);  // the phone installs by itself
+        QVERIFY(h.app().error().isEmpty());
+    }
+
+    void theBarsLookAndPlace() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().update()->setFacility(scriptedFacility(kExe, kExe));
+        h.app().update()->setRestart([] {});
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("UpdateBar")); }));
+        QObject* background = h.item(QStringLiteral("updateBarBackground"));
+        QVERIFY(background);
+        QCOMPARE(background->property("radius").toReal(), 18.0);
+        QCOMPARE(background->property("borderWidth").toReal(), 1.0);
+        auto* tile = qobject_cast<QQuickItem*>(h.item(QStringLiteral("updateIconTile")));
+        QVERIFY(tile);
+        QCOMPARE(tile->size(), QSizeF(38, 38));
+        QObject* button = h.item(QStringLiteral("updateButton"));
+        QCOMPARE(button->property("iconName").toString(), QStringLiteral("up"));
+        QCOMPARE(button->property("text").toString(), QString::fromUtf8("ابھی اپڈیٹ کریں"));
+        auto* bar = qobject_cast<QQuickItem*>(h.item(QStringLiteral("UpdateBar")));
+        QVERIFY(h.waitFor([&] { return bar->opacity() == 1.0; }));  // risen in
+
+        QString iconWhileInstalling;
+        connect(h.app().update(), &UpdateModel::installingChanged, this, [&] {
+            if (h.app().update()->installing()) {
+                iconWhileInstalling = button->property("iconName").toString();
+            }
+        });
+        h.click(QStringLiteral("updateButton"));
+        QVERIFY(h.waitFor([&] { return m_installersStarted == 1; }));
+        QCOMPARE(iconWhileInstalling, QStringLiteral("sync"));
+        QVERIFY(h.waitFor([&] { return !h.app().update()->installing(); }));
+
+        // Not on the loading screen; back on the others.
+        h.app().setScreen(QStringLiteral("loading"));
+        QVERIFY(h.waitFor([&] { return !h.shown(QStringLiteral("UpdateBar")); }));
+        h.app().setScreen(QStringLiteral("home"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("UpdateBar")); }));
     }
 
     void aFailedCheckKeepsTheOffer() {
