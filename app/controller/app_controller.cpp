@@ -254,9 +254,17 @@ void AppController::runSync(bool quiet) {
                             QLatin1Char(' ') + tr(QString::fromUtf8(kRefused));
                 setNote(line);
             }
-            m_till->refreshTillLists();
-            m_home->refreshHome();
-            if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
+            try {
+                m_till->refreshTillLists();
+                m_home->refreshHome();
+                if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
+            } catch (const std::exception& e) {
+                // The store could not be read back: a failure with the store's message.
+                setError(QString::fromStdString(e.what()));
+                setNote(QString());
+                finishSync(false);
+                return;
+            }
             finishSync(true);
         },
         [this, quiet](std::exception_ptr error) {

@@ -27,7 +27,12 @@ void Jobs::post(QObject* context, std::function<void()> call) {
     QMetaObject::invokeMethod(
         this,
         [this, ctx, call = std::move(call)]() mutable {
-            if (ctx) call();
+            // A reply that throws must not unwind through the event loop.
+            try {
+                if (ctx) call();
+            } catch (const std::exception& e) {
+                qWarning("a job's reply failed: %s", e.what());
+            }
             finished();
         },
         Qt::QueuedConnection);

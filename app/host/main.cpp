@@ -89,7 +89,13 @@ int main(int argc, char* argv[]) {
                     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
                 });
         }
-        QTimer::singleShot(0, &app, [&app] { app.start(); });
+        QTimer::singleShot(0, &app, [&app] {
+            try {
+                app.start();
+            } catch (const std::exception& e) {
+                fatalStop(kBuildFailedMessage, e.what());
+            }
+        });
         return application.exec();
     } catch (const std::exception& e) {
 #ifdef Q_OS_WIN
