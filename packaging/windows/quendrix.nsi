@@ -60,6 +60,7 @@ Var Passive
 Var Update
 Var Restart
 Var RestartArgs
+Var Malformed
 
 !define MUI_ABORTWARNING
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenUnattended
@@ -82,6 +83,7 @@ Function ReadOptions
   StrCpy $Update 0
   StrCpy $Restart 0
   StrCpy $RestartArgs ""
+  StrCpy $Malformed 0
   ${GetParameters} $0
   StrLen $2 $0
   StrCpy $1 0  ; position
@@ -123,6 +125,12 @@ Function ReadOptions
       ${EndIf}
       IntOp $1 $1 + 1
     ${Loop}
+    ; A quote still open at the end: NSIS cut the line at a "/D=" that sat inside a quoted
+    ; argument (its own scan knows no backslash escapes), so the folder it took is not one the
+    ; caller asked for.
+    ${If} $6 == 1
+      StrCpy $Malformed 1
+    ${EndIf}
     IntOp $8 $1 - $4
     StrCpy $3 $0 $8 $4
     StrCpy $8 $3 1
@@ -151,6 +159,14 @@ FunctionEnd
 Function .onInit
   SetShellVarContext current
   Call ReadOptions
+  ${If} $Malformed == 1
+    ${IfNot} ${Silent}
+    ${AndIf} $Passive != 1
+      MessageBox MB_OK|MB_ICONSTOP "The command line has an unclosed quote; nothing was installed."
+    ${EndIf}
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
 FunctionEnd
 
 Function SkipWhenUnattended
@@ -161,8 +177,8 @@ Function SkipWhenUnattended
   ${EndIf}
 FunctionEnd
 
-; A running till holds its program file. After /UPDATE it ends within moments, so wait for it;
-; otherwise ask the user to close it (a quiet install gives up at once).
+; A running till holds its program file. After /UPDATE it ends within moments, so wait for it
+; (up to 15 s); otherwise ask the user to close it. Unattended installs ask nobody and give up.
 Function WaitForProgramFile
   ${IfNot} ${FileExists} "$INSTDIR\${EXE}"
     Return
@@ -175,17 +191,23 @@ Function WaitForProgramFile
       FileClose $0
       Return
     ${EndIf}
+    IntOp $1 $1 + 1
     ${If} $Update == 1
-    ${AndIf} $1 < 60
-      IntOp $1 $1 + 1
+    ${AndIf} $1 <= 60
       Sleep 250
       ${Continue}
     ${EndIf}
+    ${If} ${Silent}
+    ${OrIf} $Passive == 1
+      ${Break}
+    ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "${PRODUCT} is still running. Close it, then press Retry." /SD IDCANCEL IDRETRY +3
-    SetErrorLevel 2
-    Abort "${PRODUCT} is still running."
+      "${PRODUCT} is still running. Close it, then press Retry." IDRETRY retry
+    ${Break}
+    retry:
   ${Loop}
+  SetErrorLevel 2
+  Abort "${PRODUCT} is still running."
 FunctionEnd
 
 Section "Install"

@@ -66,6 +66,23 @@ TEST_F(InstallerTest, UpdateStartsTheTillAgainWithItsOwnArguments) {
     }
 }
 
+TEST_F(InstallerTest, AnArgumentThatNsisWouldReadAsItsInstallFolderIsRefused) {
+    // NSIS's own scan of the command line knows no backslash escapes: it would take the
+    // "/D=" inside this quoted argument as the install folder.
+    installQuietly("1.3.1");
+    const fs::path evil = m_wine->unixPath("C:\\evil");
+    fs::remove_all(evil);
+    const std::string parameters =
+        joinParameters(nsisParameters(InstallMode::Passive, {"x\" /D=C:\\evil"}));
+    ASSERT_EQ(parameters, "/P /UPDATE /R /ARGS \"x\\\" /D=C:\\evil\"");
+    const RunResult r = m_wine->run({Wine::windowsPath(windowsProgram("launch_installer")),
+                                     Wine::windowsPath(installer("1.3.2")), parameters, "--wait"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_FALSE(fs::exists(evil));
+    EXPECT_EQ(readFile(m_installDir / "version.txt"), "1.3.1");
+    EXPECT_FALSE(fs::exists(m_dataDir / "started.txt"));
+}
+
 TEST_F(InstallerTest, UninstallRemovesTheProgramAndKeepsTheDataFolder) {
     installQuietly("1.3.1");
     fs::create_directories(m_dataDir);
