@@ -69,6 +69,13 @@ class TillTest : public QObject {
         h->app().navigate(QStringLiteral("pos"));
         QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
         QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));  // the entry's 50 ms focus
+    }
+
+    // The prompt is open and its field has the keyboard.
+    bool promptReady(const char* field) {
+        auto* item = qobject_cast<QQuickItem*>(h->item(QString::fromLatin1(field)));
+        return item && h->shown(QString::fromLatin1(field)) && item->hasActiveFocus();
     }
 
     bool searchHasFocus() {
@@ -290,9 +297,9 @@ class TillTest : public QObject {
 
     void newCustomerIsStoredAndChosen() {
         h->click(QStringLiteral("tillNewCustomer"));
-        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillNamePromptField")); }));
+        QVERIFY(h->waitFor([&] { return promptReady("tillNamePromptField"); }));
         h->typeText(QStringLiteral("tillNamePromptField"), QStringLiteral("Zara\n"));
-        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillPhonePromptField")); }));
+        QVERIFY(h->waitFor([&] { return promptReady("tillPhonePromptField"); }));
         QTest::keyClick(h->quickWindow(), Qt::Key_Escape);  // no phone
         QVERIFY(h->waitFor([&] { return !till()->customerId().isEmpty(); }));
         const auto stored = h->app().store().get("customer", till()->customerId().toStdString());
@@ -305,7 +312,7 @@ class TillTest : public QObject {
 
     void cancellingTheNameStops() {
         h->click(QStringLiteral("tillNewCustomer"));
-        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillNamePromptField")); }));
+        QVERIFY(h->waitFor([&] { return promptReady("tillNamePromptField"); }));
         QTest::keyClick(h->quickWindow(), Qt::Key_Escape);
         QVERIFY(h->waitIdle());
         QCOMPARE(h->app().store().count("customer"), 1u);
@@ -375,6 +382,11 @@ class TillTest : public QObject {
         const QString number = QString::fromStdString(sale["number"].get<std::string>());
         QVERIFY(number.startsWith(QStringLiteral("INV-K")));  // the site's device prefix
 
+        // The save started a visible sync (online): the outbox empties.
+        QVERIFY(
+            h->waitFor([&] { return !h->app().syncing() && h->app().pendingCount() == 0; }, 20000));
+        QVERIFY(h->waitIdle());
+
         // Print: the dialog is replaced by one that sends the receipt to a PDF file.
         QTemporaryDir pdfDir;
         const QString pdf = pdfDir.filePath(QStringLiteral("receipt.pdf"));
@@ -384,6 +396,7 @@ class TillTest : public QObject {
             return true;
         });
         QSignalSpy printed(h->app().receipt(), &ReceiptPrinter::dialogFinished);
+        QVERIFY(h->shown(QStringLiteral("tillPrint")));
         h->click(QStringLiteral("tillPrint"));
         QVERIFY(printed.count() > 0 || printed.wait(5000));
         QVERIFY(printed.at(0).at(1).toBool());
@@ -394,11 +407,6 @@ class TillTest : public QObject {
         const QString receipt = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(receipt.contains(number), qPrintable(receipt));
         QVERIFY2(receipt.contains(QStringLiteral("Butter – 200 g")), qPrintable(receipt));
-
-        // The save started a visible sync (online): the outbox empties.
-        QVERIFY(
-            h->waitFor([&] { return !h->app().syncing() && h->app().pendingCount() == 0; }, 20000));
-        QVERIFY(h->waitIdle());
 
         auto http = makeCurlTransport();
         HttpRequest request;

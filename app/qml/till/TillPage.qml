@@ -13,15 +13,19 @@ Item {
     implicitHeight: Theme.compact ? searchCard.height + gap + billCard.height
                                   : Math.max(searchCard.height, billCard.height)
 
+    // The search box takes the keyboard unless a customer prompt has it.
+    function focusSearch() {
+        if (!namePrompt.visible && !phonePrompt.visible) search.forceActiveFocus()
+    }
     Connections {
         target: App
-        function onTillFocusRequested() { search.forceActiveFocus() }
+        function onTillFocusRequested() { page.focusSearch() }
     }
     Connections {
         target: page.till
-        function onSearchFocusRequested() { search.forceActiveFocus() }
+        function onSearchFocusRequested() { page.focusSearch() }
     }
-    Component.onCompleted: search.forceActiveFocus()
+    Component.onCompleted: page.focusSearch()
     // The pickers follow the bill (a save returns to the walk-in customer) even after the
     // cashier's own choice has replaced their bindings; after a list change their models
     // are rebuilt first, hence the call later.
