@@ -22,7 +22,6 @@ TextField {
     onActiveFocusChanged: if (activeFocus) selectAll()
     validator: DoubleValidator {
         bottom: 0
-        decimals: 6
         notation: DoubleValidator.StandardNotation
         locale: "C"
     }
