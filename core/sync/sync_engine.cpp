@@ -221,13 +221,13 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
         const Json& page = changes.is_array() ? changes : kNoChanges;
         applyChanges(store, page);
         received += static_cast<std::int64_t>(page.size());
-        const bool stuck = page.empty() && next == cursor;
+        const bool stuck = next == cursor;
         cursor = next;
         putSetting(store, "cursor", cursor);
         if (onPage) onPage(received);
         const Json& more = field(answer, "has_more");
-        // An empty page that leaves the cursor where it was cannot lead anywhere: asking
-        // again would loop for ever, so the pull ends there.
+        // A page that leaves the cursor where it was cannot lead anywhere: the same request
+        // would bring the same page again, for ever, so the pull ends there.
         if (!(more.is_boolean() && more.get<bool>()) || stuck) break;
     }
     putSetting(store, "last_sync_at", nowIso());

@@ -42,7 +42,8 @@ void applyChanges(LocalStore& store, const Json& changes);
 
 // Pulls pages of 500 from the stored cursor until the server has no more, storing the
 // cursor after each applied page and `last_sync_at` at the end. A page answer without a
-// cursor fails with ApiError(kUnusableAnswerMessage) before anything of it is written.
+// cursor fails with ApiError(kUnusableAnswerMessage) before anything of it is written; a
+// page that leaves the cursor where it was ends the pull (asking again would loop).
 std::int64_t pullChanges(LocalStore& store, const ApiClient& client,
                          const PageCallback& onPage = {});
 

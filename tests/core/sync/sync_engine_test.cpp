@@ -293,6 +293,18 @@ TEST_F(SyncEngineTest, AnEmptyPageThatKeepsTheCursorEndsThePullInsteadOfLooping)
     EXPECT_EQ(getSetting(*store, "cursor"), Json(7));
 }
 
+TEST_F(SyncEngineTest, AFullPageThatKeepsTheCursorIsAppliedOnceAndEndsThePull) {
+    putSetting(*store, "cursor", 7);
+    site.pages = {page(3, 7, true), page(3, 7, true), page(3, 7, true)};
+    std::vector<std::int64_t> progress;
+    EXPECT_EQ(pullChanges(*store, *client, [&](std::int64_t n) { progress.push_back(n); }), 3);
+    EXPECT_EQ(site.pullUrls.size(), 1u);
+    EXPECT_EQ(progress, std::vector<std::int64_t>{3});
+    EXPECT_EQ(store->count("product"), 3u);
+    EXPECT_EQ(getSetting(*store, "cursor"), Json(7));
+    EXPECT_EQ(getSetting(*store, "last_sync_at"), Json("2023-11-14T22:13:20.000Z"));
+}
+
 TEST_F(SyncEngineTest, AnEmptyPageThatMovesTheCursorIsFollowed) {
     site.pages = {page(0, 3, true), page(1, 4, false)};
     EXPECT_EQ(pullChanges(*store, *client), 1);
