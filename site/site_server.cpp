@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +32,26 @@ void sendError(Response& res, int status, const std::string& message) {
     sendJson(res, status, Json{{"message", message}});
 }
 
+// True for "application/json" and "+json" types, parameters (charset) allowed.
+bool isJsonType(const std::string& contentType) {
+    std::string type;
+    for (char c : contentType.substr(0, contentType.find(';'))) {
+        if (c != ' ' && c != '\t')
+            type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return type == "application/json" || (type.size() > 5 && type.rfind("application/", 0) == 0 &&
+                                          type.compare(type.size() - 5, 5, "+json") == 0);
+}
+
 // The body as JSON; an empty body is an empty object. Answers 400 and returns none otherwise.
-std::optional<Json> jsonBody(const Request& req, Response& res) {
+// `declared`: the body must also be declared as JSON, as a real website's JSON reader
+// requires (it reads a body of another type as no input at all).
+std::optional<Json> jsonBody(const Request& req, Response& res, bool declared = false) {
     if (req.body.empty()) return Json::object();
+    if (declared && !isJsonType(req.get_header_value("Content-Type"))) {
+        sendError(res, 415, "The body must be sent as JSON (Content-Type: application/json).");
+        return std::nullopt;
+    }
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded()) {
         sendError(res, 400, "The body is not valid JSON.");
@@ -208,14 +227,14 @@ void SiteServer::addDeviceApi() {
     };
 
     s.Post("/api/v1/devices/pair", withFaults(m_faults, [this](const Request& req, Response& res) {
-               if (auto body = jsonBody(req, res)) sendAnswer(res, m_store.pairDevice(*body));
+               if (auto body = jsonBody(req, res, true)) sendAnswer(res, m_store.pairDevice(*body));
            }));
     s.Post("/api/v1/app/sign-in", withFaults(m_faults, [this](const Request& req, Response& res) {
-               if (auto body = jsonBody(req, res)) sendAnswer(res, m_store.signIn(*body));
+               if (auto body = jsonBody(req, res, true)) sendAnswer(res, m_store.signIn(*body));
            }));
     s.Post("/api/v1/sync/push",
            authed([this](const DeviceAuth& d, const Request& req, Response& res) {
-               if (auto body = jsonBody(req, res)) sendAnswer(res, m_store.push(d, *body));
+               if (auto body = jsonBody(req, res, true)) sendAnswer(res, m_store.push(d, *body));
            }));
     s.Get("/api/v1/sync/pull",
           authed([this](const DeviceAuth& d, const Request& req, Response& res) {
@@ -235,7 +254,7 @@ void SiteServer::addDeviceApi() {
           }));
     s.Post("/api/v1/app/panel-link",
            authed([this](const DeviceAuth& d, const Request& req, Response& res) {
-               auto body = jsonBody(req, res);
+               auto body = jsonBody(req, res, true);
                if (!body) return;
                std::string origin = this->origin();
                std::string host = req.get_header_value("Host");

@@ -207,6 +207,43 @@ TEST_F(SiteLinkTest, BodiesThatAreNotJsonAreRefused) {
     EXPECT_FALSE(r.body["message"].get<std::string>().empty());
 }
 
+TEST_F(SiteLinkTest, BodiesNotDeclaredAsJsonAreRefusedOnEveryPost) {
+    Reply linked =
+        api.post("/api/v1/devices/pair",
+                 with(descriptor("dev-t"), {{"pair_code", site.line("demo pair-code")}}));
+    ASSERT_EQ(linked.status, 200);
+    const std::string token = linked.body["token"];
+    struct Case {
+        const char* path;
+        Json body;
+    };
+    const std::vector<Case> cases = {
+        {"/api/v1/devices/pair", with(descriptor("dev-u"), {{"pair_code", "ABCD-EFGH"}})},
+        {"/api/v1/app/sign-in",
+         with(descriptor("dev-u"), {{"login", "x@y.pk"}, {"password", "p"}})},
+        {"/api/v1/sync/push", Json{{"mutations", Json::array()}}},
+        {"/api/v1/app/panel-link", Json{{"page", ""}, {"inapp", "http://127.0.0.1:9"}}},
+    };
+    const httplib::Headers headers{{"Accept", "application/json"},
+                                   {"Authorization", "Bearer " + token}};
+    for (const Case& c : cases) {
+        for (const char* type : {"text/plain", "application/x-www-form-urlencoded"}) {
+            SCOPED_TRACE(std::string(c.path) + " as " + type);
+            auto res = api.client().Post(c.path, headers, c.body.dump(), type);
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 415);
+            EXPECT_NE(res->body.find("application/json"), std::string::npos) << res->body;
+        }
+        // Parameters and letter case of the type do not matter.
+        auto res =
+            api.client().Post(c.path, headers, c.body.dump(), "Application/JSON; charset=utf-8");
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->status, 415) << c.path;
+    }
+    // The push above with a declared type went through; the refused ones changed nothing.
+    EXPECT_EQ(site.adminGet("/admin/devices").size(), 1u);
+}
+
 TEST(SiteSecrets, PasswordsCodesAndTokensAreNotStoredInTheClear) {
     char dir[] = "/tmp/velmora-site-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
