@@ -91,7 +91,9 @@ class UpdateTest : public QObject {
 
     // A facility over a scripted transport: the package comes in 333, 333 and 334 bytes.
     std::shared_ptr<UpdateFacility> scriptedFacility(const std::string& package,
-                                                     const std::string& signedContent) {
+                                                     const std::string& signedContent,
+                                                     HttpHeaders headers = {
+                                                         {"Content-Length", "1000"}}) {
         auto transport = std::make_shared<FakeTransport>();
         const std::string base = "https://site.test";
         transport->answer(
@@ -99,7 +101,7 @@ class UpdateTest : public QObject {
             {200, manifest(base, "1.3.2", "q.exe", minisignSign(signedContent, "version:1.3.2"))
                       .dump()});
         transport->answer(base + "/downloads/q.exe",
-                          {200, package, {{"Content-Length", "1000"}}, {333, 333, 334}});
+                          {200, package, std::move(headers), {333, 333, 334}});
         UpdateSettings settings;
         settings.endpoints = {base + "/downloads/update.json"};
         settings.publicKey = devPublicKeyText();
@@ -215,6 +217,30 @@ class UpdateTest : public QObject {
                                      downloading + QStringLiteral(" 67%"),
                                      downloading + QStringLiteral(" 100%")}));
         QVERIFY(disabledWhileInstalling);
+    }
+
+    void withoutALengthTheBarStaysAtZero() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().update()->setFacility(scriptedFacility(kExe, kExe, {}));
+        h.app().update()->setRestart([] {});
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("UpdateBar")); }));
+        int progressChanges = 0;
+        connect(h.app().update(), &UpdateModel::progressChanged, this, [&] { ++progressChanges; });
+        QString shownWhileInstalling;
+        connect(h.app().update(), &UpdateModel::installingChanged, this, [&] {
+            if (h.app().update()->installing()) {
+                shownWhileInstalling = h.text(QStringLiteral("updateDetail"));
+            }
+        });
+        h.click(QStringLiteral("updateButton"));
+        QVERIFY(
+            h.waitFor([&] { return m_installersStarted == 1 && !h.app().update()->installing(); }));
+        QCOMPARE(shownWhileInstalling, QString::fromUtf8("ڈاؤن لوڈ ہو رہا ہے…") + " 0%");
+        QCOMPARE(progressChanges, 0);
+        QCOMPARE(h.app().update()->progress(), 0);
     }
 
     void aBadSignatureShowsTheFailureLine() {
