@@ -44,12 +44,15 @@ Rectangle {
                 implicitHeight: column.implicitHeight + 12
                 radius: 16
                 color: "transparent"
-                gradient: on ? onGradient : null
-                Gradient {
-                    id: onGradient
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Theme.p1 }
-                    GradientStop { position: 1; color: Theme.p2 }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    visible: item.on
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: Theme.p1 }
+                        GradientStop { position: 1; color: Theme.p2 }
+                    }
                 }
                 Column {
                     id: column

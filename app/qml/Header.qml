@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Quendrix
 
 // The header bar: brand, online and pending pills, tabs, sync button, language chip
@@ -25,123 +24,137 @@ Rectangle {
         border.width: 0
     }
 
-    RowLayout {
+    // Brand and pills at the start side, the controls at the end side; when both do not
+    // fit in one row, the controls wrap onto a second row.
+    Item {
         id: flow
-        anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
-        spacing: 8
+        x: 12
+        y: 8
+        width: parent.width - 24
+        readonly property bool oneRow: startRow.width + endRow.width + 8 <= width
+        implicitHeight: oneRow ? Math.max(startRow.height, endRow.height)
+                               : startRow.height + 8 + endRow.height
+        height: implicitHeight
 
         Row {
-            objectName: "brand"
+            id: startRow
+            anchors.left: parent.left
+            y: flow.oneRow ? (flow.height - height) / 2 : 0
             spacing: 8
-            Layout.alignment: Qt.AlignVCenter
-            Logo {
-                size: 34
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            AppText {
-                objectName: "brandName"
-                text: App.businessName.length > 0 ? App.businessName : qsTr("ویلمورا")
-                bold: true
-                scale: 1.05
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                width: Math.min(implicitWidth, Theme.narrow ? 150 : 260)
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
-
-        Pill {
-            objectName: "onlinePill"
-            Layout.alignment: Qt.AlignVCenter
-            text: App.online ? qsTr("آن لائن") : qsTr("آف لائن")
-            dot: true
-            dotColor: App.online ? Theme.ok : Theme.bad
-            halo: App.online
-        }
-
-        Pill {
-            objectName: "pendingPill"
-            Layout.alignment: Qt.AlignVCenter
-            visible: App.screen !== "setup" && App.pendingCount > 0
-            icon: "up"
-            text: App.pendingCount + " " + qsTr("بھیجنا باقی")
-            textColor: Theme.amberText
-            fill: Theme.alpha(Theme.warn, 0.12)
-            edge: Theme.alpha(Theme.warn, 0.3)
-        }
-
-        Item { Layout.fillWidth: true }
-
-        Rectangle {
-            objectName: "tabs"
-            visible: App.working && !Theme.narrow
-            Layout.alignment: Qt.AlignVCenter
-            color: Theme.soft
-            border.width: 1
-            border.color: Theme.line
-            radius: 14
-            implicitWidth: tabRow.implicitWidth + 6
-            implicitHeight: tabRow.implicitHeight + 6
             Row {
-                id: tabRow
-                anchors.centerIn: parent
-                spacing: 4
-                Repeater {
-                    model: [
-                        { key: "home", icon: "home", label: QT_TR_NOOP("ہوم") },
-                        { key: "pos", icon: "calc", label: QT_TR_NOOP("بل") },
-                        { key: "bills", icon: "list", label: QT_TR_NOOP("پرانے بل") },
-                        { key: "panel", icon: "grid", label: QT_TR_NOOP("پینل") }
-                    ]
-                    delegate: TabButton {
-                        required property var modelData
-                        objectName: "tab_" + modelData.key
-                        iconName: modelData.icon
-                        text: qsTr(modelData.label)
-                        on: App.screen === modelData.key
-                        onClicked: modelData.key === "panel" ? App.openPanel()
-                                                             : App.navigate(modelData.key)
+                objectName: "brand"
+                spacing: 8
+                anchors.verticalCenter: parent.verticalCenter
+                Logo {
+                    size: 34
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                AppText {
+                    objectName: "brandName"
+                    text: App.businessName.length > 0 ? App.businessName : qsTr("ویلمورا")
+                    bold: true
+                    scale: 1.05
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, Theme.narrow ? 150 : 260)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            Pill {
+                objectName: "onlinePill"
+                anchors.verticalCenter: parent.verticalCenter
+                text: App.online ? qsTr("آن لائن") : qsTr("آف لائن")
+                dot: true
+                dotColor: App.online ? Theme.ok : Theme.bad
+                halo: App.online
+            }
+
+            Pill {
+                objectName: "pendingPill"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: App.screen !== "setup" && App.pendingCount > 0
+                icon: "up"
+                text: App.pendingCount + " " + qsTr("بھیجنا باقی")
+                textColor: Theme.amberText
+                fill: Theme.alpha(Theme.warn, 0.12)
+                edge: Theme.alpha(Theme.warn, 0.3)
+            }
+        }
+
+        Row {
+            id: endRow
+            anchors.right: parent.right
+            y: flow.oneRow ? (flow.height - height) / 2 : startRow.height + 8
+            spacing: 8
+
+            Rectangle {
+                objectName: "tabs"
+                visible: App.working && !Theme.narrow
+                anchors.verticalCenter: parent.verticalCenter
+                color: Theme.soft
+                border.width: 1
+                border.color: Theme.line
+                radius: 14
+                implicitWidth: tabRow.implicitWidth + 6
+                implicitHeight: tabRow.implicitHeight + 6
+                Row {
+                    id: tabRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Repeater {
+                        model: [
+                            { key: "home", icon: "home", label: QT_TR_NOOP("ہوم") },
+                            { key: "pos", icon: "calc", label: QT_TR_NOOP("بل") },
+                            { key: "bills", icon: "list", label: QT_TR_NOOP("پرانے بل") },
+                            { key: "panel", icon: "grid", label: QT_TR_NOOP("پینل") }
+                        ]
+                        delegate: TabButton {
+                            required property var modelData
+                            objectName: "tab_" + modelData.key
+                            iconName: modelData.icon
+                            text: qsTr(modelData.label)
+                            on: App.screen === modelData.key
+                            onClicked: modelData.key === "panel" ? App.openPanel()
+                                                                 : App.navigate(modelData.key)
+                        }
                     }
                 }
             }
-        }
 
-        AppButton {
-            objectName: "syncButton"
-            visible: App.working
-            Layout.alignment: Qt.AlignVCenter
-            primary: true
-            iconName: "sync"
-            spinning: App.syncing
-            text: qsTr("سنک کریں")
-            hideLabel: Theme.narrow
-            enabled: !App.syncing
-            onClicked: App.runSync(false)
-        }
+            AppButton {
+                objectName: "syncButton"
+                visible: App.working
+                anchors.verticalCenter: parent.verticalCenter
+                primary: true
+                iconName: "sync"
+                spinning: App.syncing
+                text: qsTr("سنک کریں")
+                hideLabel: Theme.narrow
+                enabled: !App.syncing
+                onClicked: App.runSync(false)
+            }
 
-        AppButton {
-            objectName: "languageChip"
-            Layout.alignment: Qt.AlignVCenter
-            chip: true
-            iconName: "lang"
-            // These two labels are shown as they are in both languages.
-            text: App.language.code === "ur" ? "English" : "اردو"
-            fontFamily: App.language.code === "ur" ? Theme.latinFont : "Noto Naskh Arabic"
-            onClicked: App.language.setLanguage(App.language.code === "ur" ? "en" : "ur")
-        }
+            AppButton {
+                objectName: "languageChip"
+                anchors.verticalCenter: parent.verticalCenter
+                chip: true
+                iconName: "lang"
+                // These two labels are shown as they are in both languages.
+                text: App.language.code === "ur" ? "English" : "اردو"
+                fontFamily: App.language.code === "ur" ? Theme.latinFont : "Noto Naskh Arabic"
+                onClicked: App.language.setLanguage(App.language.code === "ur" ? "en" : "ur")
+            }
 
-        AppButton {
-            objectName: "themeChip"
-            Layout.alignment: Qt.AlignVCenter
-            chip: true
-            iconOnly: true
-            iconName: Theme.dark ? "sun" : "moon"
-            tooltip: qsTr("دن / رات کا رنگ")
-            onClicked: App.appearance.toggleTheme()
+            AppButton {
+                objectName: "themeChip"
+                anchors.verticalCenter: parent.verticalCenter
+                chip: true
+                iconOnly: true
+                iconName: Theme.dark ? "sun" : "moon"
+                tooltip: qsTr("دن / رات کا رنگ")
+                onClicked: App.appearance.toggleTheme()
+            }
         }
     }
 

@@ -4,6 +4,8 @@
 
 #include "app/controller/app_controller.h"
 #include "app/models/setup_model.h"
+#include "core/store/record_id.h"
+#include "core/sync/outbox.h"
 #include "support/site_process.h"
 #include "tools/screenshot-tour/tour.h"
 
@@ -67,4 +69,25 @@ QUENDRIX_TOUR_SHOT("setup-choose", [](TourContext& t) {
 QUENDRIX_TOUR_SHOT("home", [](TourContext& t) {
     t.seedLinked();
     t.start();
+});
+
+// The header at its fullest: a long business name, the pending pill, every tab.
+QUENDRIX_TOUR_SHOT("header-full", [](TourContext& t) {
+    t.seedLinked(QStringLiteral("http://127.0.0.1:9"),
+                 QStringLiteral("المدینہ کریانہ اینڈ جنرل اسٹور، گلبرگ"));
+    quendrix::LocalStore& store = t.store();
+    store.transaction({"outbox"}, [&] {
+        for (int i = 0; i < 12; ++i) {
+            quendrix::MutationSpec spec;
+            spec.entity = "customer";
+            spec.recordId = quendrix::newRecordId();
+            appendMutation(store, makeMutation(spec));
+        }
+    });
+    t.create();
+    t.app().handleOffline();
+    t.start();
+    t.app().navigate(QStringLiteral("pos"));
+    t.app().setNote(t.app().tr(QStringLiteral("سنک مکمل")) + QStringLiteral(": 3 ") +
+                    t.app().tr(QStringLiteral("بھیجے")));
 });

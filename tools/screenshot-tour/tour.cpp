@@ -1,15 +1,15 @@
-// quendrix-screenshot-tour OUTDIR [FILTER]: renders every shot (or those whose name
-// contains FILTER) to OUTDIR/<shot>-<ur|en>-<light|dark>-<width>.png.
+// quendrix-screenshot-tour OUTDIR [FILTER [WIDTHS]]: renders every shot (or those whose
+// name contains FILTER) to OUTDIR/<shot>-<ur|en>-<light|dark>-<width>.png, at 1280 and 700
+// pixels wide or at the comma-separated WIDTHS.
 #include "tools/screenshot-tour/tour.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QQuickWindow>
 #include <QtTest>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -57,6 +57,12 @@ int main(int argc, char* argv[]) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QList<int> widths{1280, 700};
+    if (argc > 3) {
+        widths.clear();
+        for (const QString& w : QString::fromLocal8Bit(argv[3]).split(QLatin1Char(',')))
+            if (w.toInt() > 0) widths << w.toInt();
+    }
     QDir().mkpath(out);
     auto list = shots();
     std::sort(list.begin(), list.end(),
@@ -66,7 +72,7 @@ int main(int argc, char* argv[]) {
         if (!filter.isEmpty() && !QString::fromUtf8(shot.name).contains(filter)) continue;
         for (const char* lang : {"ur", "en"}) {
             for (bool dark : {false, true}) {
-                for (int width : {1280, 700}) {
+                for (int width : widths) {
                     TourContext t;
                     t.language = QString::fromLatin1(lang);
                     t.dark = dark;
