@@ -66,6 +66,26 @@ TEST_F(InstallerTest, UpdateStartsTheTillAgainWithItsOwnArguments) {
     }
 }
 
+TEST_F(InstallerTest, AnUpdateWaitsForTheTillToLetGoOfItsProgram) {
+    installQuietly("1.3.1");
+    // The till that started the update is still ending and holds its program file.
+    std::thread ending([&] { m_wine->run({exeWindowsPath(), "--linger", "3000"}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const RunResult r = m_wine->run({Wine::windowsPath(windowsProgram("launch_installer")),
+                                     Wine::windowsPath(installer("1.3.2")),
+                                     "/S /UPDATE /R /ARGS --lang en", "--wait"});
+    ending.join();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(readFile(m_installDir / "Quendrix.exe") ==
+                readFile(workDir() / "stage-1.3.2" / "Quendrix.exe"))
+        << "the program of 1.3.1 was not replaced";
+    EXPECT_EQ(readFile(m_installDir / "version.txt"), "1.3.2");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(m_dataDir / "started.txt"); }));
+    const auto lines = readLines(m_dataDir / "started.txt");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+              (std::vector<std::string>{"--lang", "en"}));
+}
+
 TEST_F(InstallerTest, AnArgumentThatNsisWouldReadAsItsInstallFolderIsRefused) {
     // NSIS's own scan of the command line knows no backslash escapes: it would take the
     // "/D=" inside this quoted argument as the install folder.

@@ -209,7 +209,9 @@ inline const char* kUninstallKey =
 inline void makeStage(const fs::path& stage, const std::string& version) {
     fs::remove_all(stage);
     fs::create_directories(stage / "qml" / "QtQuick");
-    fs::copy_file(windowsProgram("stage_app"), stage / "Quendrix.exe");
+    // Bytes appended to a Windows program are ignored when it runs: they tell the versions'
+    // programs apart.
+    writeFile(stage / "Quendrix.exe", readFile(windowsProgram("stage_app")) + "version " + version);
     writeFile(stage / "version.txt", version);
     writeFile(stage / "qml" / "QtQuick" / "qmldir", "module QtQuick\n");
 }

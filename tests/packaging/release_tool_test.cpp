@@ -138,7 +138,8 @@ TEST_F(ReleaseToolTest, ItsReleaseIsFoundDownloadedAndVerifiedByTheTill) {
         EXPECT_TRUE(signedVersion(signature.trustedComment, signedFor));
         EXPECT_EQ(signedFor, "1.3.2");
         EXPECT_NE(signature.trustedComment.find(std::string("file:") + e.file), std::string::npos);
-        EXPECT_EQ(readFile(m_served.path() / e.file), readFile(m_packages.path() / e.file));
+        EXPECT_TRUE(readFile(m_served.path() / e.file) == readFile(m_packages.path() / e.file))
+            << "the served package differs from the one released";
     }
 
     // The NSIS build of the till takes the installer itself.
@@ -146,7 +147,7 @@ TEST_F(ReleaseToolTest, ItsReleaseIsFoundDownloadedAndVerifiedByTheTill) {
     ASSERT_EQ(update(*nsis), "prepared");
     ASSERT_EQ(m_started.size(), 1u);
     EXPECT_EQ(m_started[0].kind, InstallerKind::Nsis);
-    EXPECT_EQ(readFile(m_started[0].installer), kExe);
+    EXPECT_TRUE(readFile(m_started[0].installer) == kExe) << "not the released installer";
     EXPECT_EQ(m_started[0].command.parameters, "/P /UPDATE /R /ARGS --lang \"ur PK\"");
     ASSERT_GE(m_events.size(), 3u);
     EXPECT_EQ(m_events.front()["data"]["contentLength"], kExe.size());
@@ -157,7 +158,7 @@ TEST_F(ReleaseToolTest, ItsReleaseIsFoundDownloadedAndVerifiedByTheTill) {
     ASSERT_EQ(update(*msi), "prepared");
     ASSERT_EQ(m_started.size(), 2u);
     EXPECT_EQ(m_started[1].kind, InstallerKind::Msi);
-    EXPECT_EQ(readFile(m_started[1].installer), kMsi);
+    EXPECT_TRUE(readFile(m_started[1].installer) == kMsi) << "not the archive's package";
 }
 
 TEST_F(ReleaseToolTest, OneInstallerServesBothPlatformKeys) {
@@ -173,7 +174,7 @@ TEST_F(ReleaseToolTest, OneInstallerServesBothPlatformKeys) {
     auto plain = facility("msi");
     EXPECT_EQ(update(*plain), "prepared");
     ASSERT_EQ(m_started.size(), 1u);
-    EXPECT_EQ(readFile(m_started[0].installer), kExe);
+    EXPECT_TRUE(readFile(m_started[0].installer) == kExe) << "not the released installer";
 }
 
 TEST_F(ReleaseToolTest, ResignedOrChangedPackagesAreRefused) {

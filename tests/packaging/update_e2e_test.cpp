@@ -71,7 +71,8 @@ TEST_F(UpdateEndToEndTest, AnnouncedInstallerIsInstalledAndTheTillStartsAgain) {
     ASSERT_EQ(started.size(), 1u);
     const PreparedInstall& prepared = started[0];
     EXPECT_EQ(prepared.kind, InstallerKind::Nsis);
-    EXPECT_EQ(readFile(prepared.installer), readFile(installer("1.3.2")));
+    EXPECT_TRUE(readFile(prepared.installer) == readFile(installer("1.3.2")))
+        << "the prepared installer is not the one released";
     EXPECT_EQ(prepared.command.program, prepared.installer.string());
     EXPECT_EQ(prepared.command.parameters, "/P /UPDATE /R /ARGS --lang \"ur PK\" \"/x\"");
     ASSERT_GE(events.size(), 3u);
