@@ -330,6 +330,44 @@ class ShellTest : public QObject {
         QVERIFY(h.waitFor([&] { return !h.shown(QStringLiteral("dock")); }, 2000));
     }
 
+    void headerControlsStayInsideTheWindow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char* lang : {"ur", "en"})
+            for (int width : {900, 761, 700, 1280})
+                QTest::addRow("%s %d", lang, width) << QString::fromLatin1(lang) << width;
+    }
+    void headerControlsStayInsideTheWindow() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        AppHarness h;
+        h.setPreference(QStringLiteral("bp_lang"), language);
+        h.seedLinked(QStringLiteral("http://127.0.0.1:9"),
+                     QStringLiteral("المدینہ کریانہ اینڈ جنرل اسٹور، گلبرگ"));
+        appendStaleMutations(h.store(), 12);
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.quickWindow()->setMinimumSize(QSize(1, 1));
+        h.quickWindow()->resize(width, 800);
+        QTest::qWait(50);
+        for (const char* name : {"brand", "onlinePill", "pendingPill", "syncButton", "languageChip",
+                                 "themeChip", "tabs"}) {
+            auto* item = qobject_cast<QQuickItem*>(h.item(QString::fromLatin1(name)));
+            QVERIFY2(item, name);
+            if (!item->isVisible()) continue;
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(r.left() >= 0 && r.right() <= width, name);
+        }
+        // The line under the header starts below it.
+        auto* header = qobject_cast<QQuickItem*>(h.item(QStringLiteral("header")));
+        h.app().setNote(QStringLiteral("x"));
+        QTest::qWait(20);
+        auto* note = qobject_cast<QQuickItem*>(h.item(QStringLiteral("noteLine")));
+        QVERIFY(note->mapToScene(QPointF(0, 0)).y() >=
+                header->mapToScene(QPointF(0, header->height())).y());
+    }
+
     void timersHaveTheirPeriods() {
         AppHarness h;
         h.create();
