@@ -63,7 +63,7 @@ Var RestartArgs
 Var Malformed
 
 !define MUI_ABORTWARNING
-!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenUnattended
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenUnattended
@@ -167,6 +167,14 @@ Function .onInit
     SetErrorLevel 2
     Quit
   ${EndIf}
+FunctionEnd
+
+; An update goes where the till already is.
+Function SkipFolderPage
+  ${If} $Update == 1
+    Abort
+  ${EndIf}
+  Call SkipWhenUnattended
 FunctionEnd
 
 Function SkipWhenUnattended
