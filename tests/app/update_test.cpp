@@ -362,6 +362,16 @@ class UpdateTest : public QObject {
         auto* tile = qobject_cast<QQuickItem*>(h.item(QStringLiteral("updateIconTile")));
         QVERIFY(tile);
         QCOMPARE(tile->size(), QSizeF(38, 38));
+        QQuickItem* bolt = nullptr;
+        QQuickItem* tileBox = nullptr;
+        for (QQuickItem* child : tile->childItems()) {
+            if (child->property("name").toString() == QStringLiteral("bolt")) bolt = child;
+            if (child->property("radius").isValid()) tileBox = child;
+        }
+        QVERIFY(bolt && tileBox);
+        QCOMPARE(bolt->property("size").toReal(), 18.0);
+        QCOMPARE(bolt->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(tileBox->property("radius").toReal(), 12.0);
         QObject* button = h.item(QStringLiteral("updateButton"));
         QCOMPARE(button->property("iconName").toString(), QStringLiteral("up"));
         QCOMPARE(button->property("text").toString(), QString::fromUtf8("ابھی اپڈیٹ کریں"));
