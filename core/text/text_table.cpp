@@ -27,8 +27,8 @@ std::string oldAppUpdateText() {
 }
 
 std::string oldAppUpdateEnglish() {
-    return "This older app cannot update itself. Download and install the new app once from " +
-           websiteDomain() + "; after that every update happens here.";
+    return "This older app cannot update itself. Download and install the new app from " +
+           websiteDomain() + " once; after that every update happens here.";
 }
 
 std::string noAccountText() {
