@@ -8,6 +8,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/link_settings.h"
 #include "app/models/setup_model.h"
+#include "app/models/update_model.h"
 #include "core/store/record_id.h"
 #include "core/sync/outbox.h"
 #include "support/app_harness.h"
@@ -366,6 +367,20 @@ class ShellTest : public QObject {
         auto* note = qobject_cast<QQuickItem*>(h.item(QStringLiteral("noteLine")));
         QVERIFY(note->mapToScene(QPointF(0, 0)).y() >=
                 header->mapToScene(QPointF(0, header->height())).y());
+    }
+
+    void updateChecksAtStartEveryPeriodAndOnGoingOnline() {
+        AppHarness h;
+        h.create();
+        QCOMPARE(h.app().update()->checksStarted(), 0);
+        QVERIFY(h.start());
+        QCOMPARE(h.app().update()->checksStarted(), 1);
+        h.app().handleOffline();
+        QCOMPARE(h.app().update()->checksStarted(), 1);
+        h.app().handleOnline();
+        QCOMPARE(h.app().update()->checksStarted(), 2);
+        h.app().updateTimer().setInterval(5);
+        QVERIFY(h.waitFor([&] { return h.app().update()->checksStarted() >= 3; }, 2000));
     }
 
     void timersHaveTheirPeriods() {
