@@ -390,6 +390,24 @@ TEST_F(SyncEngineTest, AppliesChangesByEntityWithTheChangesIdAndVersion) {
     EXPECT_TRUE(store->get("tax_rate", 7));
 }
 
+TEST_F(SyncEngineTest, ChangesNamingTheStoresOwnTablesGoToOther) {
+    putSetting(*store, "token", "kept");
+    const Json changes = Json::parse(R"([
+      {"entity":"meta","id":"token","version":1,"deleted":false,"data":{"key":"token","value":"x"}},
+      {"entity":"outbox","id":"m1","version":2,"deleted":false,"data":{"status":"pending"}},
+      {"entity":"other","id":"o1","version":3,"deleted":false,"data":{}},
+      {"entity":"meta","id":"cursor","version":4,"deleted":true}
+    ])");
+    applyChanges(*store, changes);
+    EXPECT_EQ(getSetting(*store, "token"), Json("kept"));
+    EXPECT_EQ(store->count("outbox"), 0u);
+    EXPECT_EQ(store->count("meta"), 1u);
+    EXPECT_EQ(store->count("other"), 3u);
+    EXPECT_EQ((*store->get("other", Json::array({"meta", "token"})))["value"], "x");
+    EXPECT_TRUE(store->get("other", Json::array({"outbox", "m1"})));
+    EXPECT_TRUE(store->get("other", Json::array({"other", "o1"})));
+}
+
 TEST_F(SyncEngineTest, AChangeTheStoreCannotTakeFailsTheWholePage) {
     const std::vector<Json> unusable = {
         Json::parse(R"({"entity":"product","version":1,"data":{}})"),
