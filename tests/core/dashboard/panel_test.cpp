@@ -40,6 +40,56 @@ TEST(PanelModules, PutsTheFourMilkModulesFirstWithTheMilkFlag) {
     }
 }
 
+// Every button: page key, label, English label and icon, in the order shown.
+TEST(PanelModules, EveryButtonHasItsKeyLabelAndIcon) {
+    struct Row {
+        const char* key;
+        const char* label;
+        const char* english;
+        const char* icon;
+    };
+    const Row rows[] = {
+        {"milk-subscriptions", "دودھ کے گاہک", "Milk customers", "user"},
+        {"milk-bills", "ماہانہ بل", "Monthly bills", "list"},
+        {"milk-collections", "گوالوں سے دودھ", "Milk from milkmen", "cart"},
+        {"milk-productions", "دہی، مکھن", "Yogurt, butter", "store"},
+        {"", "ڈیش بورڈ", "Dashboard", "grid"},
+        {"sales", "فروخت اور بل", "Sales and bills", "list"},
+        {"products", "مال اور قیمتیں", "Products and prices", "barcode"},
+        {"stock", "اسٹاک", "Stock", "store"},
+        {"customers", "گاہک اور ادھار", "Customers and credit", "user"},
+        {"suppliers", "سپلائر", "Suppliers", "userplus"},
+        {"purchases", "خرید", "Purchases", "cart"},
+        {"expenses", "خرچے", "Expenses", "cash"},
+        {"payments", "وصولی اور ادائیگی", "Payments", "cash"},
+        {"reports", "رپورٹیں", "Reports", "chart"},
+        {"employees", "ملازم", "Employees", "user"},
+        {"attendance", "حاضری", "Attendance", "clock"},
+        {"payslips", "تنخواہیں", "Payslips", "cash"},
+        {"appointments", "اپائنٹمنٹ", "Appointments", "clock"},
+        {"loyalty", "پوائنٹس", "Loyalty points", "bolt"},
+        {"branches", "برانچیں", "Branches", "store"},
+        {"devices", "موبائل اور کمپیوٹر", "Mobiles and computers", "device"},
+        {"backup", "بیک اپ", "Backup", "shield"},
+    };
+    const auto withMilk = panelModules(true);
+    const auto plain = panelModules(false);
+    ASSERT_EQ(withMilk.size(), std::size(rows));
+    ASSERT_EQ(plain.size(), std::size(rows) - 4);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].english);
+        EXPECT_EQ(withMilk[i].pageKey, rows[i].key);
+        EXPECT_EQ(withMilk[i].label, rows[i].label);
+        EXPECT_EQ(translate(withMilk[i].label, "en"), rows[i].english);
+        EXPECT_EQ(withMilk[i].icon, rows[i].icon);
+        if (i >= 4) {
+            EXPECT_EQ(plain[i - 4].pageKey, rows[i].key);
+            EXPECT_EQ(plain[i - 4].label, rows[i].label);
+            EXPECT_EQ(plain[i - 4].icon, rows[i].icon);
+        }
+    }
+}
+
 TEST(PanelModules, EveryLabelHasItsEnglishText) {
     std::set<std::string> keys;
     for (const auto& module : panelModules(true)) {
