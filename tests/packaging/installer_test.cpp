@@ -66,6 +66,26 @@ TEST_F(InstallerTest, UpdateStartsTheTillAgainWithItsOwnArguments) {
     }
 }
 
+TEST_F(InstallerTest, AnUpdateGoesWhereTheTillWasInstalled) {
+    const fs::path shop = m_wine->unixPath("C:\\Shop\\Quendrix");
+    fs::remove_all(shop.parent_path());
+    const RunResult first = m_wine->run(
+        {Wine::windowsPath(installer("1.3.1")), "/S", "/D=" + m_wine->driveCPath(shop)});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(fs::exists(shop / "Quendrix.exe"));
+
+    const std::string parameters = joinParameters(nsisParameters(InstallMode::Passive, {"-x"}));
+    ASSERT_EQ(launch(installer("1.3.2"), parameters), 0);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(m_dataDir / "started.txt"); }));
+    EXPECT_EQ(readLines(m_dataDir / "started.txt"),
+              (std::vector<std::string>{m_wine->driveCPath(shop / "Quendrix.exe"), "-x"}));
+    EXPECT_EQ(readFile(shop / "version.txt"), "1.3.2");
+    EXPECT_FALSE(fs::exists(m_installDir));
+    EXPECT_EQ(m_wine->regValue(std::string(kSchemeKey) + "\\shell\\open\\command", ""),
+              "\"" + m_wine->driveCPath(shop / "Quendrix.exe") + "\" \"%1\"");
+    fs::remove_all(shop.parent_path());
+}
+
 TEST_F(InstallerTest, AnUpdateWaitsForTheTillToLetGoOfItsProgram) {
     installQuietly("1.3.1");
     // The till that started the update is still ending and holds its program file.

@@ -163,11 +163,14 @@ TEST_F(ReleaseToolTest, ItsReleaseIsFoundDownloadedAndVerifiedByTheTill) {
 
 TEST_F(ReleaseToolTest, OneInstallerServesBothPlatformKeys) {
     startSite();
+    writeFile(m_packages.path() / "notes.txt", "Faster bills.\nNew receipt.\n");
     const RunResult made = release("v1.3.2", m_served.path(),
-                                   {(m_packages.path() / "quendrix-1.3.2-setup.exe").string()});
+                                   {"--notes-file", (m_packages.path() / "notes.txt").string(),
+                                    (m_packages.path() / "quendrix-1.3.2-setup.exe").string()});
     ASSERT_EQ(made.exitCode, 0) << made.output;
     const Json manifest = Json::parse(readFile(m_served.path() / "update.json"));
     EXPECT_EQ(manifest["version"], "v1.3.2");
+    EXPECT_EQ(manifest["notes"], "Faster bills.\nNew receipt.");
     EXPECT_EQ(manifest["platforms"]["windows-x86_64"],
               manifest["platforms"]["windows-x86_64-nsis"]);
     EXPECT_FALSE(manifest.contains("android"));
