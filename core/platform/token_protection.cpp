@@ -100,10 +100,21 @@ std::string loadOrCreateKey(const std::filesystem::path& keyFile) {
     }
     const int linked = ::link(tmp.c_str(), keyFile.c_str());
     const int linkErrno = errno;
-    ::unlink(tmp.c_str());
-    if (linked != 0 && linkErrno != EEXIST) {
-        errno = linkErrno;
-        failKey(keyFile, "link");
+    if (linked != 0 && linkErrno == EEXIST && !readKey(keyFile)) {
+        // What is there is no key (cut short or damaged): nothing can be read with it, and
+        // keeping it would make every later link fail, so the fresh key takes its place.
+        if (::rename(tmp.c_str(), keyFile.c_str()) != 0) {
+            const int renameErrno = errno;
+            ::unlink(tmp.c_str());
+            errno = renameErrno;
+            failKey(keyFile, "replace");
+        }
+    } else {
+        ::unlink(tmp.c_str());
+        if (linked != 0 && linkErrno != EEXIST) {
+            errno = linkErrno;
+            failKey(keyFile, "link");
+        }
     }
     if (auto existing = readKey(keyFile)) return *existing;
     failKey(keyFile, "read back");

@@ -75,6 +75,25 @@ TEST_F(TokenProtectionTest, ADamagedKeyFileIsNotUsed) {
     EXPECT_EQ(unprotectToken(text, keyFile), std::nullopt);
 }
 
+TEST_F(TokenProtectionTest, ADamagedKeyFileIsReplacedWhenATokenIsProtected) {
+    for (std::uintmax_t size : {0, 10, 33, 64}) {
+        SCOPED_TRACE(size);
+        const std::string old = protectToken("old", keyFile);
+        std::filesystem::resize_file(keyFile, size);
+        // Linking again must work: a fresh key replaces the damaged file.
+        const std::string text = protectToken("new", keyFile);
+        EXPECT_EQ(unprotectToken(text, keyFile), "new");
+        EXPECT_EQ(unprotectToken(old, keyFile), std::nullopt);
+        struct stat st {};
+        ASSERT_EQ(stat(keyFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_size, 32);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keyFile.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
 TEST_F(TokenProtectionTest, DefaultKeyLivesInTheAppDataFolder) {
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
     EXPECT_EQ(defaultTokenKeyFile(), dir / "com.quendrix.pos.desktop" / "token.key");
