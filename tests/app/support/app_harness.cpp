@@ -1,5 +1,7 @@
 #include "support/app_harness.h"
 
+#include <unistd.h>
+
 #include <QQuickItem>
 #include <QtTest>
 
@@ -13,6 +15,9 @@
 namespace quendrix::testing {
 
 AppHarness::AppHarness() {
+    // The web panel's engine refuses to start as root with its sandbox on.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     config.dataDir = m_dir.path();
     config.websiteUrl = QStringLiteral("http://127.0.0.1:9");
     config.hostPresent = true;
