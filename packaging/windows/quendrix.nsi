@@ -218,9 +218,24 @@ Function WaitForProgramFile
   Abort "${PRODUCT} is still running."
 FunctionEnd
 
+; The version already there removes its own files first (its uninstaller knows them), so no
+; file of it lingers beside the new ones: a stale Qt plugin could break the new version. The
+; keys and the shortcut it takes away are written again below; the data folder stays.
+Function RemovePreviousVersion
+  ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    Return
+  ${EndIf}
+  InitPluginsDir
+  CopyFiles /SILENT "$INSTDIR\${UNINSTALLER}" "$PLUGINSDIR\previous-uninstall.exe"
+  ExecWait '"$PLUGINSDIR\previous-uninstall.exe" /S _?=$INSTDIR'
+  Delete "$PLUGINSDIR\previous-uninstall.exe"
+FunctionEnd
+
 Section "Install"
   SetOutPath "$INSTDIR"
   Call WaitForProgramFile
+  Call RemovePreviousVersion
+  SetOutPath "$INSTDIR"
   !insertmacro QuendrixInstallFiles
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"

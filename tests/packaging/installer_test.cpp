@@ -10,6 +10,7 @@ namespace quendrix {
 namespace {
 
 using namespace testing;
+using namespace std::string_literals;
 
 using InstallerTest = InstallerFixture;
 
@@ -60,6 +61,9 @@ TEST_F(InstallerTest, UpdateStartsTheTillAgainWithItsOwnArguments) {
         EXPECT_EQ(lines[0], exeWindowsPath());
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), args);
         EXPECT_EQ(readFile(m_installDir / "version.txt"), c.version);
+        // Nothing of the version before lingers.
+        EXPECT_EQ(fs::exists(m_installDir / "qml" / "only-1.3.1.qml"), c.version == "1.3.1"s);
+        EXPECT_EQ(fs::exists(m_installDir / "qml" / "only-1.3.2.qml"), c.version == "1.3.2"s);
         EXPECT_EQ(m_wine->regValue(kUninstallKey, "DisplayVersion"), c.version);
         EXPECT_EQ(m_wine->regValue(std::string(kSchemeKey) + "\\shell\\open\\command", ""),
                   "\"" + exeWindowsPath() + "\" \"%1\"");

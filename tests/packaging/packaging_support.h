@@ -213,6 +213,7 @@ inline void makeStage(const fs::path& stage, const std::string& version) {
     // programs apart.
     writeFile(stage / "Quendrix.exe", readFile(windowsProgram("stage_app")) + "version " + version);
     writeFile(stage / "version.txt", version);
+    writeFile(stage / "qml" / ("only-" + version + ".qml"), version);
     writeFile(stage / "qml" / "QtQuick" / "qmldir", "module QtQuick\n");
 }
 
