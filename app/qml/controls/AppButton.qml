@@ -33,7 +33,12 @@ AbstractButton {
     rightPadding: leftPadding
     Accessible.name: text.length ? text : tooltip
 
-    transform: Translate { y: control.hovered && control.enabled && !Theme.reducedMotion ? -1 : 0 }
+    transform: Translate {
+        y: control.hovered && control.enabled && !Theme.reducedMotion ? -1 : 0
+        Behavior on y { NumberAnimation { duration: Theme.ms(150) } }
+    }
+    // A disabled button shows the plain pointer.
+    HoverHandler { cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 
     ToolTip.visible: tooltip.length > 0 && hovered
     ToolTip.text: tooltip

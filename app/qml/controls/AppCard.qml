@@ -10,6 +10,14 @@ Rectangle {
     border.width: 1
     border.color: Theme.line
     implicitHeight: inner.childrenRect.height + 2 * padding
+    SoftShadow {
+        anchors.fill: parent
+        z: -1
+        radius: parent.radius
+        strength: 0.02
+        spread: 12
+        offsetY: 4
+    }
     Item {
         id: inner
         anchors.fill: parent

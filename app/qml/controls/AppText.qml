@@ -14,4 +14,5 @@ Text {
     horizontalAlignment: Text.AlignLeft
     wrapMode: Text.Wrap
     elide: Text.ElideNone
+    Behavior on color { ColorAnimation { duration: Theme.ms(300) } }
 }
