@@ -43,7 +43,16 @@ MilkModel::~MilkModel() = default;
 bool MilkModel::shown() const { return m_app.screen() == QStringLiteral("milk"); }
 
 void MilkModel::reloadIfShown() {
-    if (shown()) loadRound();
+    if (shown()) loadRoundShowingFailure();
+}
+
+void MilkModel::loadRoundShowingFailure() {
+    // Called from QML and signals, where an exception must not escape into Qt.
+    try {
+        loadRound();
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+    }
 }
 
 std::string MilkModel::locale() const { return m_app.language()->locale().toStdString(); }
@@ -135,7 +144,7 @@ void MilkModel::save(int index, std::optional<double> given) {
         return;
     }
     m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));
-    loadRound();
+    loadRoundShowingFailure();
     m_app.refreshStatus();
     if (m_app.online()) m_app.autoSync();
 }

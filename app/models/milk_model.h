@@ -68,6 +68,7 @@ class MilkModel : public QObject {
   private:
     bool shown() const;
     void reloadIfShown();
+    void loadRoundShowingFailure();
     void save(int index, std::optional<double> given);
     std::string locale() const;
 

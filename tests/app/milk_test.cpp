@@ -319,6 +319,18 @@ class MilkTest : public QObject {
         QCOMPARE(h.text("milkQty0"), QStringLiteral("3"));
     }
 
+    void aStoreThatCannotBeReadShowsItsMessageWhenTheDayChanges() {
+        AppHarness h;
+        QVERIFY(open(h));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(h.app().storePath().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE other", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        h.app().setError(QString());
+        h.app().milk()->shiftDay(1);  // must not throw into Qt
+        QVERIFY(!h.app().error().isEmpty());
+    }
+
     // Against the stand-in website: the demo shop's round arrives by sync, a save is sent
     // by the automatic sync, and the reload after it shows the server's copy.
     void aSaveIsSyncedAndTheRoundReloads() {
