@@ -2,11 +2,17 @@
 // way an answer can fail to arrive, which all come back as status 0.
 #include "core/net/curl_transport.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "core/net/api_client.h"
 
@@ -111,6 +117,58 @@ TEST(CurlTransport, GivesStatusZeroWhenNoAnswerArrives) {
         EXPECT_TRUE(response.body.empty());
         EXPECT_FALSE(response.error.empty());
     }
+}
+
+// A loopback port whose listener never accepts and whose backlog is full: the kernel drops
+// further connection requests, so a connect there never completes.
+class UnansweredPort {
+  public:
+    UnansweredPort() {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(m_listener, 0) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            throw std::runtime_error("cannot listen on loopback");
+        }
+        port = ntohs(address.sin_port);
+        for (int i = 0; i < 8; ++i) {
+            const int filler = socket(AF_INET, SOCK_STREAM, 0);
+            fcntl(filler, F_SETFL, O_NONBLOCK);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_fillers.push_back(filler);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~UnansweredPort() {
+        for (int fd : m_fillers) close(fd);
+        close(m_listener);
+    }
+    int port = 0;
+
+  private:
+    int m_listener = -1;
+    std::vector<int> m_fillers;
+};
+
+TEST(CurlTransport, AConnectionThatNeverCompletesIsNoAnswerAfterTheConnectTimeout) {
+    UnansweredPort unanswered;
+    CurlTransportOptions options;
+    options.connectTimeoutMs = 500;
+    options.stallTimeoutSec = 600;  // only the connect limit can end this request
+    auto transport = makeCurlTransport(options);
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResponse response = transport->send(
+        {"GET", "http://127.0.0.1:" + std::to_string(unanswered.port) + "/", {}, {}, {}, {}});
+    // A hang guard, far above the limit: without it the kernel would retry for minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(response.error.empty());
+    EXPECT_EQ(CurlTransportOptions{}.connectTimeoutMs, 10'000);
+    EXPECT_EQ(CurlTransportOptions{}.stallTimeoutSec, 60);
 }
 
 TEST(CurlTransport, StreamsLargeBodiesAndStopsWhenAsked) {
