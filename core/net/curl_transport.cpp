@@ -110,6 +110,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+bool isHeaderText(const std::string& text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
 class CurlTransport final : public HttpTransport {
   public:
     explicit CurlTransport(CurlTransportOptions options) : m_options(std::move(options)) {
@@ -124,8 +128,17 @@ class CurlTransport final : public HttpTransport {
     }
 
     HttpResponse send(const HttpRequest& request) override {
-        CURL* handle = take();
         HttpResponse response;
+        // curl sends header lines as given: a line break inside one would start a header (or a
+        // request) of the peer's choosing, so such a request is never sent.
+        for (const auto& [name, value] : request.headers) {
+            if (!isHeaderText(name) || name.find(':') != std::string::npos ||
+                !isHeaderText(value)) {
+                response.error = "a request header holds a line break or a NUL; nothing was sent";
+                return response;
+            }
+        }
+        CURL* handle = take();
         if (!handle) {
             response.error = "the HTTP client could not start";
             return response;

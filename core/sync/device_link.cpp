@@ -1,5 +1,7 @@
 #include "core/sync/device_link.h"
 
+#include <algorithm>
+
 #include "core/platform/token_protection.h"
 
 namespace quendrix {
@@ -14,8 +16,14 @@ std::string normalizeServerAddress(const std::string& address) {
 
 void saveLinkSettings(LocalStore& store, const std::string& server, const Json& linkAnswer) {
     const auto token = linkAnswer.is_object() ? linkAnswer.find("token") : linkAnswer.end();
+    // A token goes into a header line: control characters in it could never be sent.
+    const auto isTokenText = [](const std::string& text) {
+        return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+    };
     if (!linkAnswer.is_object() || token == linkAnswer.end() || !token->is_string() ||
-        token->get_ref<const std::string&>().empty()) {
+        !isTokenText(token->get_ref<const std::string&>())) {
         throw ApiError(kUnusableAnswerMessage, 200, Json::object(),
                        linkAnswer.is_object() ? linkAnswer : Json::object());
     }

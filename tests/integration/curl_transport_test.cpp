@@ -171,6 +171,33 @@ TEST(CurlTransport, AConnectionThatNeverCompletesIsNoAnswerAfterTheConnectTimeou
     EXPECT_EQ(CurlTransportOptions{}.stallTimeoutSec, 60);
 }
 
+TEST(CurlTransport, AHeaderWithALineBreakIsNeverSent) {
+    LoopbackServer site;
+    int requests = 0;
+    std::string injected;
+    site.server.Get("/h", [&](const httplib::Request& request, httplib::Response& response) {
+        ++requests;
+        injected = request.get_header_value("X-Injected");
+        response.set_content("{}", "application/json");
+    });
+    auto transport = makeCurlTransport();
+    const std::vector<std::string> values = {"Bearer a\r\nX-Injected: 1", "Bearer a\nX-Injected: 1",
+                                             "Bearer a\rX-Injected: 1",
+                                             std::string("Bearer a\0b", 10)};
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        HttpRequest request{"GET", site.url("/h"), {{"Authorization", value}}, {}, {}, {}};
+        const HttpResponse response = transport->send(request);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_FALSE(response.error.empty());
+        EXPECT_EQ(response.error.find("Bearer"), std::string::npos) << "the value is not shown";
+    }
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(injected, "");
+    HttpRequest plain{"GET", site.url("/h"), {{"Authorization", "Bearer a b"}}, {}, {}, {}};
+    EXPECT_EQ(transport->send(plain).status, 200);
+}
+
 TEST(CurlTransport, StreamsLargeBodiesAndStopsWhenAsked) {
     LoopbackServer site;
     const std::string payload(3'000'000, 'z');

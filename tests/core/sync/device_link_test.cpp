@@ -58,7 +58,9 @@ TEST_F(DeviceLinkTest, StoresTheLinkWithTheTokenProtected) {
 }
 
 TEST_F(DeviceLinkTest, AnAnswerWithoutTokenStoresNothing) {
-    for (const Json& answer : {Json::object(), Json{{"token", ""}}, Json{{"token", 5}}}) {
+    for (const Json& answer : {Json::object(), Json{{"token", ""}}, Json{{"token", 5}},
+                               Json{{"token", "t\r\nX-Injected: 1"}}, Json{{"token", "t\n"}},
+                               Json{{"token", std::string("t\0u", 3)}}, Json{{"token", "t\tu"}}}) {
         EXPECT_THROW(saveLinkSettings(*store, "https://shop.test", answer), ApiError);
     }
     EXPECT_FALSE(getSetting(*store, "server"));
