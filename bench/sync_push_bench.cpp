@@ -14,16 +14,16 @@ constexpr int kMutations = 10'000;
 void queueSales(LocalStore& store) {
     store.transaction({"outbox"}, [&] {
         for (int i = 0; i < kMutations; ++i) {
-            MutationSpec spec;
-            spec.entity = "sale";
-            spec.recordId = "sale-" + std::to_string(i);
-            spec.changes = {{"number", "K01-INV-" + std::to_string(i + 1)},
+            MutationSpec draft;
+            draft.entity = "sale";
+            draft.recordId = "sale-" + std::to_string(i);
+            draft.changes = {{"number", "K01-INV-" + std::to_string(i + 1)},
                             {"kind", "sale"},
                             {"sold_at", isoUtc(1735000000000 + i * 1000LL)},
                             {"grand_total", 370.5},
                             {"due_total", 0},
                             {"discount_total", 0}};
-            spec.children = Json{{"items", Json::array({{{"id", "i1-" + std::to_string(i)},
+            draft.children = Json{{"items", Json::array({{{"id", "i1-" + std::to_string(i)},
                                                          {"variant_id", "v-1"},
                                                          {"name", "دودھ 1 لیٹر"},
                                                          {"quantity", 2},
@@ -36,8 +36,8 @@ void queueSales(LocalStore& store) {
                                  {"payments", Json::array({{{"id", "p-" + std::to_string(i)},
                                                             {"method_id", "cash"},
                                                             {"amount", 370.5}}})}};
-            spec.deviceTime = isoUtc(1735000000000 + i * 1000LL);
-            appendMutation(store, makeMutation(spec));
+            draft.deviceTime = isoUtc(1735000000000 + i * 1000LL);
+            appendMutation(store, makeMutation(draft));
         }
     });
 }

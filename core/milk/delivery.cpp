@@ -49,19 +49,19 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
         const Json storedVersion = stored ? field(*stored, "version") : Json();
         record["version"] = storedVersion.is_null() ? Json(0) : storedVersion;
 
-        MutationSpec spec;
-        spec.entity = std::string(kMilkDelivery);
-        spec.recordId = id;
+        MutationSpec draft;
+        draft.entity = std::string(kMilkDelivery);
+        draft.recordId = id;
         // Only a version the server has sent is a base; 0 is the device's own copy.
         auto version = readNumber(storedVersion);
         if (version && std::isfinite(*version) && *version != 0) {
-            spec.baseVersion = static_cast<std::int64_t>(*version);
+            draft.baseVersion = static_cast<std::int64_t>(*version);
         }
-        spec.changes = fields;
-        spec.deviceTime = now;
+        draft.changes = fields;
+        draft.deviceTime = now;
 
         store.put("other", record);
-        appendMutation(store, makeMutation(spec));
+        appendMutation(store, makeMutation(draft));
     });
     return {id, fields};
 }

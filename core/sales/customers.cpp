@@ -19,14 +19,14 @@ NewCustomer createCustomer(LocalStore& store, const std::string& name,
     record["phone"] = phoneJson;
     record["version"] = 0;
 
-    MutationSpec spec;
-    spec.entity = "customer";
-    spec.recordId = customer.id;
-    spec.changes = Json::object();
-    spec.changes["name"] = customer.name;
-    spec.changes["phone"] = phoneJson;
-    spec.deviceTime = now;
-    const Json mutation = makeMutation(spec);
+    MutationSpec draft;
+    draft.entity = "customer";
+    draft.recordId = customer.id;
+    draft.changes = Json::object();
+    draft.changes["name"] = customer.name;
+    draft.changes["phone"] = phoneJson;
+    draft.deviceTime = now;
+    const Json mutation = makeMutation(draft);
 
     store.transaction({"customer", "outbox"}, [&] {
         store.put("customer", record);

@@ -119,15 +119,15 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         changes["channel"] = "pos";
         changes["note"] = optionalText(request.note);
 
-        MutationSpec spec;
-        spec.entity = "sale";
-        spec.recordId = saleId;
-        spec.changes = changes;
-        spec.children = Json::object();
-        (*spec.children)["items"] = items;
-        (*spec.children)["payments"] = payments;
-        spec.deviceTime = soldAt;
-        appendMutation(store, makeMutation(spec));
+        MutationSpec draft;
+        draft.entity = "sale";
+        draft.recordId = saleId;
+        draft.changes = changes;
+        draft.children = Json::object();
+        (*draft.children)["items"] = items;
+        (*draft.children)["payments"] = payments;
+        draft.deviceTime = soldAt;
+        appendMutation(store, makeMutation(draft));
 
         Json record = Json::object();
         record["id"] = saleId;

@@ -5,16 +5,16 @@
 
 namespace quendrix {
 
-Json makeMutation(const MutationSpec& spec) {
+Json makeMutation(const MutationSpec& draft) {
     Json envelope = Json::object();
     envelope["mutation_id"] = newRecordId();
-    envelope["entity"] = spec.entity;
+    envelope["entity"] = draft.entity;
     envelope["op"] = "upsert";
-    envelope["record_id"] = spec.recordId;
-    envelope["base_version"] = spec.baseVersion ? Json(*spec.baseVersion) : Json(nullptr);
-    envelope["changes"] = spec.changes;
-    if (spec.children) envelope["children"] = *spec.children;
-    envelope["device_time"] = spec.deviceTime.empty() ? nowIso() : spec.deviceTime;
+    envelope["record_id"] = draft.recordId;
+    envelope["base_version"] = draft.baseVersion ? Json(*draft.baseVersion) : Json(nullptr);
+    envelope["changes"] = draft.changes;
+    if (draft.children) envelope["children"] = *draft.children;
+    envelope["device_time"] = draft.deviceTime.empty() ? nowIso() : draft.deviceTime;
     return envelope;
 }
 

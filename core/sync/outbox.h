@@ -22,7 +22,7 @@ struct MutationSpec {
 
 // Builds the envelope with a new `mutation_id`, fields in wire order:
 // mutation_id, entity, op ("upsert"), record_id, base_version, changes, [children], device_time.
-Json makeMutation(const MutationSpec& spec);
+Json makeMutation(const MutationSpec& draft);
 
 // Puts the outbox entry {mutation_id, created_at, status "pending", payload} for `envelope`.
 // Call it inside the writer's own transaction, which must name the table "outbox", so the

@@ -28,12 +28,12 @@ const QString kSignedOut =
 void appendStaleMutations(LocalStore& store, int count) {
     store.transaction({"outbox"}, [&] {
         for (int i = 0; i < count; ++i) {
-            MutationSpec spec;
-            spec.entity = "customer";
-            spec.recordId = newRecordId();
-            spec.baseVersion = 7;
-            spec.changes = Json{{"name", "Stale " + std::to_string(i)}};
-            appendMutation(store, makeMutation(spec));
+            MutationSpec draft;
+            draft.entity = "customer";
+            draft.recordId = newRecordId();
+            draft.baseVersion = 7;
+            draft.changes = Json{{"name", "Stale " + std::to_string(i)}};
+            appendMutation(store, makeMutation(draft));
         }
     });
 }

@@ -81,18 +81,18 @@ class SiteTest : public ::testing::Test {
     std::vector<std::string> queueSales(int count) {
         std::vector<std::string> ids;
         for (int i = 0; i < count; ++i) {
-            MutationSpec spec;
-            spec.entity = "sale";
-            spec.recordId = "sale-" + std::to_string(i);
-            spec.changes = {{"number", "K01-INV-" + std::to_string(i + 1)},
+            MutationSpec draft;
+            draft.entity = "sale";
+            draft.recordId = "sale-" + std::to_string(i);
+            draft.changes = {{"number", "K01-INV-" + std::to_string(i + 1)},
                             {"grand_total", 250.5},
                             {"sold_at", isoUtc(1735000000000 + i * 1000LL)}};
-            spec.children = Json{{"items", Json::array({{{"id", "item-" + std::to_string(i)},
+            draft.children = Json{{"items", Json::array({{{"id", "item-" + std::to_string(i)},
                                                          {"quantity", 2},
                                                          {"line_total", 250.5}}})},
                                  {"payments", Json::array()}};
-            spec.deviceTime = isoUtc(1735000000000 + i * 1000LL);
-            const Json envelope = makeMutation(spec);
+            draft.deviceTime = isoUtc(1735000000000 + i * 1000LL);
+            const Json envelope = makeMutation(draft);
             store->transaction({"outbox"}, [&] { appendMutation(*store, envelope); });
             ids.push_back(envelope["mutation_id"]);
         }

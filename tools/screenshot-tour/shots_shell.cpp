@@ -78,10 +78,10 @@ QUENDRIX_TOUR_SHOT("header-full", [](TourContext& t) {
     quendrix::LocalStore& store = t.store();
     store.transaction({"outbox"}, [&] {
         for (int i = 0; i < 12; ++i) {
-            quendrix::MutationSpec spec;
-            spec.entity = "customer";
-            spec.recordId = quendrix::newRecordId();
-            appendMutation(store, makeMutation(spec));
+            quendrix::MutationSpec draft;
+            draft.entity = "customer";
+            draft.recordId = quendrix::newRecordId();
+            appendMutation(store, makeMutation(draft));
         }
     });
     t.create();

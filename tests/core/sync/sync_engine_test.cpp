@@ -75,13 +75,13 @@ class SyncEngineTest : public ::testing::Test {
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
         std::vector<std::string> ids(count);
         for (int i : order) {
-            MutationSpec spec;
-            spec.entity = "sale";
-            spec.recordId = "sale-" + std::to_string(i);
-            spec.changes = {{"grand_total", 10.5 + i}};
-            spec.children = Json{{"items", Json::array()}, {"payments", Json::array()}};
-            spec.deviceTime = isoUtc(1700000000000 + (firstSecond + i) * 1000LL);
-            const Json envelope = makeMutation(spec);
+            MutationSpec draft;
+            draft.entity = "sale";
+            draft.recordId = "sale-" + std::to_string(i);
+            draft.changes = {{"grand_total", 10.5 + i}};
+            draft.children = Json{{"items", Json::array()}, {"payments", Json::array()}};
+            draft.deviceTime = isoUtc(1700000000000 + (firstSecond + i) * 1000LL);
+            const Json envelope = makeMutation(draft);
             store->transaction({"outbox"}, [&] { appendMutation(*store, envelope); });
             ids[i] = envelope["mutation_id"];
         }
@@ -272,10 +272,14 @@ TEST_F(SyncEngineTest, PullsPagesUntilTheLastAndStoresEachCursor) {
     site.pages = {page(500, 540, true, "product", 0), page(500, "c-1040", true, "product", 500),
                   page(20, 1060, false, "product", 1000)};
     std::vector<std::int64_t> progress;
-    const std::int64_t received =
-        pullChanges(*store, *client, [&](std::int64_t count) { progress.push_back(count); });
+    std::vector<Json> storedCursors;  // as the store holds it when each page is reported
+    const std::int64_t received = pullChanges(*store, *client, [&](std::int64_t count) {
+        progress.push_back(count);
+        storedCursors.push_back(*getSetting(*store, "cursor"));
+    });
     EXPECT_EQ(received, 1020);
     EXPECT_EQ(progress, (std::vector<std::int64_t>{500, 1000, 1020}));
+    EXPECT_EQ(storedCursors, (std::vector<Json>{540, "c-1040", 1060}));
     EXPECT_EQ(site.pullUrls, (std::vector<std::string>{
                                  "https://shop.test/api/v1/sync/pull?cursor=40&limit=500",
                                  "https://shop.test/api/v1/sync/pull?cursor=540&limit=500",
@@ -435,12 +439,12 @@ TEST_F(SyncEngineTest, PendingCountLeavesRefusedEntriesOut) {
 
 TEST(Outbox, EnvelopeAndEntryFollowTheWireOrder) {
     setClockForTesting([] { return std::int64_t{1700000000000}; });
-    MutationSpec spec;
-    spec.entity = "milk_delivery";
-    spec.recordId = "d-1";
-    spec.baseVersion = 3;
-    spec.changes = {{"quantity", 2.5}};
-    const Json envelope = makeMutation(spec);
+    MutationSpec draft;
+    draft.entity = "milk_delivery";
+    draft.recordId = "d-1";
+    draft.baseVersion = 3;
+    draft.changes = {{"quantity", 2.5}};
+    const Json envelope = makeMutation(draft);
     setClockForTesting({});
     std::vector<std::string> keys;
     for (const auto& item : envelope.items()) keys.push_back(item.key());
@@ -449,9 +453,9 @@ TEST(Outbox, EnvelopeAndEntryFollowTheWireOrder) {
     EXPECT_EQ(envelope["op"], "upsert");
     EXPECT_EQ(envelope["base_version"], 3);
     EXPECT_EQ(envelope["device_time"], "2023-11-14T22:13:20.000Z");
-    spec.baseVersion.reset();
-    spec.children = Json{{"items", Json::array()}, {"payments", Json::array()}};
-    const Json sale = makeMutation(spec);
+    draft.baseVersion.reset();
+    draft.children = Json{{"items", Json::array()}, {"payments", Json::array()}};
+    const Json sale = makeMutation(draft);
     EXPECT_TRUE(sale["base_version"].is_null());
     EXPECT_EQ(std::prev(sale.end()).key(), "device_time");
     EXPECT_TRUE(sale.contains("children"));
