@@ -1,0 +1,440 @@
+// The till screen to the frame, on Qt's offscreen platform over a store of 50,000 products
+// with 100,000 variants: a keystroke in the search box until the frame with its results is
+// drawn, and a press of the save button on a 5-line bill until the frame showing the saved
+// bill. Each time runs from the input event to QQuickWindow::frameSwapped of the first frame
+// begun after the screen's state changed, so it holds Qt's wait for the frame too.
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/controller/app_controller.h"
+#include "app/models/till_model.h"
+#include "core/store/local_store.h"
+#include "support/app_harness.h"
+
+namespace {
+
+using namespace quendrix;
+using quendrix::testing::AppHarness;
+
+double ms(qint64 nanos) { return static_cast<double>(nanos) / 1e6; }
+
+// Times the first frame begun (its UpdateRequest) after markChanged() and its swap.
+class FrameWatch : public QObject {
+  public:
+    explicit FrameWatch(QQuickWindow* window) : m_window(window) {
+        m_clock.start();
+        window->installEventFilter(this);
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                if (m_begun < 0 || m_swapped >= 0) return;
+                m_swapped = now();
+                m_drawnRight = !m_check || m_check();
+            },
+            Qt::DirectConnection);
+    }
+
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    // Forgets the last change; `check` tells at the swap whether the frame shows it.
+    void reset(std::function<bool()> check = {}) {
+        m_changed = m_begun = m_swapped = -1;
+        m_check = std::move(check);
+        m_drawnRight = false;
+    }
+    void markChanged() {
+        m_changed = now();
+        m_begun = m_swapped = -1;
+    }
+    bool changed() const { return m_changed >= 0; }
+    qint64 changedAt() const { return m_changed; }
+    qint64 begun() const { return m_begun; }
+    qint64 swapped() const { return m_swapped; }
+    bool drawnRight() const { return m_drawnRight; }
+
+    // Runs the event loop until the frame after the change has been swapped.
+    bool waitForFrame(int timeoutMs = 5000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_swapped < 0 && waited.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            10);
+        return m_swapped >= 0;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest && m_changed >= 0 &&
+            m_begun < 0)
+            m_begun = now();
+        return false;
+    }
+
+  private:
+    QQuickWindow* m_window;
+    QElapsedTimer m_clock;
+    qint64 m_changed = -1, m_begun = -1, m_swapped = -1;
+    std::function<bool()> m_check;
+    bool m_drawnRight = false;
+};
+
+// A port on loopback that refuses connections, or while open() accepts them into the
+// backlog and never answers: a sync started then stays under way, off the UI thread,
+// until close() resets it.
+class SilentPort {
+  public:
+    SilentPort() { bindSocket(); }
+    ~SilentPort() { ::close(m_fd); }
+    int port() const { return m_port; }
+    void open() { ::listen(m_fd, 16); }
+    void close() {
+        ::close(m_fd);
+        bindSocket();
+    }
+
+  private:
+    void bindSocket() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            std::perror("bind 127.0.0.1");
+            std::exit(1);
+        }
+        socklen_t size = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// 50,000 products with 100,000 variants (the catalogue of bench/sales_bench.cpp), a cash
+// method, a linked business whose server is the silent port, and the till screen shown.
+class TillScreen {
+  public:
+    static TillScreen& get() {
+        if (!s_instance) s_instance.reset(new TillScreen);
+        return *s_instance;
+    }
+    static void release() { s_instance.reset(); }
+
+    AppHarness& harness() { return *m_harness; }
+    TillModel* till() { return m_harness->app().till(); }
+    FrameWatch& watch() { return *m_watch; }
+    SilentPort& server() { return m_server; }
+    bool ready() const { return m_ready; }
+    QQuickItem* item(const char* name) {
+        return qobject_cast<QQuickItem*>(m_harness->item(QString::fromLatin1(name)));
+    }
+
+    // Sends one typed character to the window, as a keyboard does.
+    void key(QChar c) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(m_harness->quickWindow(), &press);
+        QCoreApplication::sendEvent(m_harness->quickWindow(), &release);
+    }
+
+    // Empties the search box and waits until that is drawn.
+    bool clearSearch() {
+        m_watch->reset();
+        till()->setQuery(QString());
+        if (m_watch->changed() && !m_watch->waitForFrame()) return false;
+        item("tillSearch")->forceActiveFocus();
+        return m_harness->text(QStringLiteral("tillSearch")).isEmpty();
+    }
+
+  private:
+    TillScreen() {
+        m_harness = std::make_unique<AppHarness>();
+        m_harness->seedLinked(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()),
+                              QStringLiteral("Bench Store"));
+        seedCatalogue(m_harness->store());
+        m_harness->create();
+        if (!m_harness->start(60000)) return;
+        m_harness->waitIdle(60000);
+        m_harness->app().navigate(QStringLiteral("pos"));
+        if (!m_harness->waitFor([this] { return m_harness->shown(QStringLiteral("TillPage")); }))
+            return;
+        if (!m_harness->waitFor([this] { return !till()->catalogueLoading(); }, 120000)) return;
+        m_harness->waitIdle();
+        m_watch = std::make_unique<FrameWatch>(m_harness->quickWindow());
+        // Connected after the page's own bindings, so a change is marked once the screen
+        // has taken it in.
+        QObject::connect(till(), &TillModel::resultsChanged, m_watch.get(),
+                         [this] { m_watch->markChanged(); });
+        QObject::connect(till(), &TillModel::saved, m_watch.get(),
+                         [this] { m_watch->markChanged(); });
+        m_ready = true;
+    }
+
+    static void seedCatalogue(LocalStore& store) {
+        static const char* const kWords[] = {"Rice",  "Sugar", "Tea",     "Milk",    "Soap",
+                                             "Flour", "Oil",   "Butter",  "Salt",    "Lentils",
+                                             "Ghee",  "Juice", "Biscuit", "Shampoo", "Spice"};
+        static const char* const kUrdu[] = {"چاول", "چینی", "چائے", "دودھ", "صابن"};
+        std::mt19937 rng(7);
+        store.transaction({"product", "product_variant", "tax_rate", "payment_method"}, [&] {
+            store.put("payment_method", {{"id", "pm-cash"}, {"name", "نقد"}, {"kind", "cash"}});
+            store.put("tax_rate", {{"id", "tr-17"}, {"rate", "17.00"}});
+            for (int p = 0; p < 50000; ++p) {
+                char id[16];
+                std::snprintf(id, sizeof id, "p%06d", p);
+                Json product = {{"id", id},
+                                {"name", std::string(kWords[rng() % 15]) + " " +
+                                             kWords[rng() % 15] + " " + std::to_string(p)},
+                                {"tax_rate_id", p % 4 ? Json("tr-17") : Json(nullptr)}};
+                if (p % 3 == 0)
+                    product["name_ur"] = std::string(kUrdu[rng() % 5]) + " " + std::to_string(p);
+                if (p % 50 == 0) product["is_active"] = false;
+                store.put("product", product);
+                for (int v = 0; v < 2; ++v) {
+                    char vid[16];
+                    std::snprintf(vid, sizeof vid, "v%06d%d", p, v);
+                    store.put("product_variant",
+                              {{"id", vid},
+                               {"product_id", id},
+                               {"name", v ? "1 kg" : "500 g"},
+                               {"barcode", std::to_string(8960000000000LL + p * 2 + v)},
+                               {"sku", "SKU-" + std::to_string(p * 2 + v)},
+                               {"sale_price", std::to_string(50 + p % 900) + ".00"},
+                               {"is_active", (p * 2 + v) % 97 != 0}});
+                }
+            }
+        });
+    }
+
+    static std::unique_ptr<TillScreen> s_instance;
+    SilentPort m_server;
+    std::unique_ptr<AppHarness> m_harness;
+    std::unique_ptr<FrameWatch> m_watch;
+    bool m_ready = false;
+};
+std::unique_ptr<TillScreen> TillScreen::s_instance;
+
+struct Spread {
+    std::vector<double> all;
+    void add(double v) { all.push_back(v); }
+    double mean() const {
+        double sum = 0;
+        for (double v : all) sum += v;
+        return all.empty() ? 0 : sum / static_cast<double>(all.size());
+    }
+    double max() const { return all.empty() ? 0 : *std::max_element(all.begin(), all.end()); }
+    double percentile(std::size_t p) const {
+        if (all.empty()) return 0;
+        std::vector<double> sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)];
+    }
+};
+
+// One measured input: its time to the frame, split where the screen's state changed and
+// where the frame began, and the spread over the run.
+class Phases {
+  public:
+    void add(benchmark::State& state, const FrameWatch& watch, qint64 start) {
+        const double seconds = static_cast<double>(watch.swapped() - start) / 1e9;
+        state.SetIterationTime(seconds);
+        m_total.add(seconds * 1e3);
+        m_input.add(ms(watch.changedAt() - start));
+        m_wait.add(ms(watch.begun() - watch.changedAt()));
+        m_draw.add(ms(watch.swapped() - watch.begun()));
+    }
+    // input_ms: from the event to the screen's model changed (our code and the bindings);
+    // wait_ms: from there to the frame's start (the rest of the handler, whatever else the
+    // UI thread runs first, Qt's update timer); draw_ms: the frame itself.
+    void report(benchmark::State& state) const {
+        state.counters["input_ms"] = m_input.mean();
+        state.counters["wait_ms"] = m_wait.mean();
+        state.counters["draw_ms"] = m_draw.mean();
+        state.counters["p50_ms"] = m_total.percentile(50);
+        state.counters["p95_ms"] = m_total.percentile(95);
+        state.counters["max_ms"] = m_total.max();
+    }
+
+  private:
+    Spread m_total, m_input, m_wait, m_draw;
+};
+
+// Typed one character per iteration, the box emptied after the last: a barcode (every
+// prefix matches many), a common word (results fill up early), a rare one, an Urdu one
+// and one that matches nothing (its later keystrokes scan the whole catalogue).
+const char* const kTyped[] = {"8960000012345", "milk", "butter salt 4999", "دودھ 4",
+                              "nothing matches"};
+
+void BM_KeystrokeToResultsFrame(benchmark::State& state) {
+    TillScreen& screen = TillScreen::get();
+    if (!screen.ready()) {
+        state.SkipWithError("the till screen did not open");
+        return;
+    }
+    FrameWatch& watch = screen.watch();
+    QQuickItem* list = screen.item("tillResults");
+    const QString typed = QString::fromUtf8(kTyped[state.range(0)]);
+    state.SetLabel(kTyped[state.range(0)]);
+    Phases phases;
+    Spread rows;
+    int next = 0;
+    if (!screen.clearSearch()) {
+        state.SkipWithError("the search box did not empty");
+        return;
+    }
+    for (auto _ : state) {
+        if (next == typed.size()) {
+            if (!screen.clearSearch()) {
+                state.SkipWithError("the search box did not empty");
+                break;
+            }
+            next = 0;
+        }
+        watch.reset(
+            [&] { return list->property("count").toInt() == screen.till()->results().size(); });
+        const qint64 start = watch.now();
+        screen.key(typed[next]);
+        if (!watch.changed() || !watch.waitForFrame()) {
+            state.SkipWithError("the keystroke's results were not drawn");
+            break;
+        }
+        ++next;
+        if (!watch.drawnRight() ||
+            screen.harness().text(QStringLiteral("tillSearch")) != typed.left(next)) {
+            state.SkipWithError("the frame did not show the typed text's results");
+            break;
+        }
+        phases.add(state, watch, start);
+        rows.add(list->property("count").toDouble());
+    }
+    phases.report(state);
+    state.counters["rows"] = rows.mean();
+    screen.clearSearch();
+}
+BENCHMARK(BM_KeystrokeToResultsFrame)
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// Five scanned barcodes, none of an inactive variant.
+const char* const kBill[] = {"8960000000002", "8960000000004", "8960000000006", "8960000000008",
+                             "8960000000010"};
+
+bool ringUp(TillScreen& screen) {
+    for (const char* code : kBill) {
+        screen.till()->setQuery(QString::fromLatin1(code));
+        if (!screen.till()->enter()) return false;
+    }
+    if (screen.till()->lineCount() != 5) return false;
+    screen.watch().reset();
+    screen.watch().markChanged();
+    screen.harness().quickWindow()->requestUpdate();
+    return screen.watch().waitForFrame();
+}
+
+void BM_SaveFiveLineBill(benchmark::State& state) {
+    TillScreen& screen = TillScreen::get();
+    if (!screen.ready()) {
+        state.SkipWithError("the till screen did not open");
+        return;
+    }
+    AppHarness& h = screen.harness();
+    FrameWatch& watch = screen.watch();
+    QQuickWindow* window = h.quickWindow();
+    Phases phases;
+    QString savedNumber;
+    const auto showsSaved = [&] {
+        savedNumber = screen.till()->lastBillNumber();
+        return screen.till()->lineCount() == 0 && h.shown(QStringLiteral("tillLastBill")) &&
+               h.text(QStringLiteral("tillLastBillText"))
+                   .startsWith(savedNumber + QLatin1Char(' '));
+    };
+    for (auto _ : state) {
+        // The server takes the sync the save starts and does not answer while we measure.
+        screen.server().open();
+        if (!ringUp(screen)) {
+            state.SkipWithError("the 5-line bill could not be rung up");
+            break;
+        }
+        QQuickItem* button = screen.item("tillSave");
+        const QPoint centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        if (!button->isEnabled() || !window->contentItem()->contains(centre)) {
+            state.SkipWithError("the save button is not on the screen");
+            break;
+        }
+        const QString before = screen.till()->lastBillNumber();
+        watch.reset(showsSaved);
+        const qint64 start = watch.now();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+        if (!watch.changed()) {
+            state.SkipWithError(
+                ("the bill was not saved: " + h.app().error().toStdString()).c_str());
+            break;
+        }
+        if (!watch.waitForFrame() || !watch.drawnRight() || savedNumber == before) {
+            state.SkipWithError("the frame did not show the saved bill");
+            break;
+        }
+        phases.add(state, watch, start);
+        // Resets the held sync; it ends as a failed one before the next bill.
+        screen.server().close();
+        h.waitFor([&] { return !h.app().syncing(); });
+        h.waitIdle();
+    }
+    phases.report(state);
+    state.counters["sales"] = static_cast<double>(h.app().store().count("sale"));
+}
+BENCHMARK(BM_SaveFiveLineBill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Qt's state for this run: offscreen unless told otherwise, its own XDG folders.
+void prepareEnvironment(const QTemporaryDir& xdg) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    for (const char* name :
+         {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = xdg.filePath(QString::fromLatin1(name));
+        QDir().mkpath(dir);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setenv(name, dir.toLocal8Bit().constData(), 1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir xdg;
+    if (!xdg.isValid()) return 1;
+    prepareEnvironment(xdg);
+    benchmark::Initialize(&argc, argv);
+    QtWebEngineQuick::initialize();
+    QApplication application(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    TillScreen::release();
+    benchmark::Shutdown();
+    return 0;
+}
