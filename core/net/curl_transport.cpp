@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "core/build_config.h"
+#ifdef _WIN32
+#include "core/net/proxy_choice.h"
+#include "core/platform/windows/system_proxy.h"
+#endif
 
 namespace quendrix {
 
@@ -35,6 +39,18 @@ std::string defaultCaBundle() {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+#ifdef _WIN32
+// libcurl reads only the proxy environment variables; when none is set, the proxy the user
+// chose in Windows is honoured.
+std::optional<std::string> windowsProxyFor(const std::string& url) {
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        if (std::getenv(name)) return std::nullopt;
+    }
+    return proxyForUrl(win::readSystemProxySettings(), url);
+}
+#endif
 
 struct Transfer {
     const HttpRequest* request = nullptr;
@@ -166,6 +182,11 @@ class CurlTransport final : public HttpTransport {
         if (!m_options.caBundle.empty()) {
             curl_easy_setopt(handle, CURLOPT_CAINFO, m_options.caBundle.c_str());
         }
+#ifdef _WIN32
+        // Set on every request: handles are reused, and the setting may have changed.
+        const std::optional<std::string> proxy = windowsProxyFor(request.url);
+        curl_easy_setopt(handle, CURLOPT_PROXY, proxy ? proxy->c_str() : nullptr);
+#endif
         curl_easy_setopt(handle, CURLOPT_USERAGENT, m_options.userAgent.c_str());
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);

@@ -19,6 +19,7 @@
 #include "core/platform/windows/dpapi.h"
 #include "core/platform/windows/known_folders.h"
 #include "core/platform/windows/shell_launcher.h"
+#include "core/platform/windows/system_proxy.h"
 #include "core/platform/windows/url_scheme.h"
 #include "core/platform/windows/wide_text.h"
 #include "core/update/installer_command.h"
@@ -203,6 +204,35 @@ void testKnownFolders() {
     }
 }
 
+void setInternetSetting(const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER,
+                    L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0, nullptr,
+                    0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+void setInternetText(const wchar_t* name, const std::wstring& value) {
+    setInternetSetting(name, REG_SZ, value.c_str(),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+void testSystemProxy() {
+    const DWORD off = 0;
+    setInternetSetting(L"ProxyEnable", REG_DWORD, &off, sizeof off);
+    check(!quendrix::win::readSystemProxySettings().enabled, "a switched-off proxy is off");
+    const DWORD on = 1;
+    setInternetSetting(L"ProxyEnable", REG_DWORD, &on, sizeof on);
+    setInternetText(L"ProxyServer", L"http=10.9.9.9:80;https=10.1.1.1:3128");
+    setInternetText(L"ProxyOverride", L"*.velmora.pk;<local>");
+    const auto settings = quendrix::win::readSystemProxySettings();
+    check(settings.enabled, "the proxy is on");
+    check(settings.servers == "http=10.9.9.9:80;https=10.1.1.1:3128", "the proxy list is read");
+    check(settings.bypass == "*.velmora.pk;<local>", "the bypass list is read");
+    setInternetSetting(L"ProxyEnable", REG_DWORD, &off, sizeof off);
+}
+
 }  // namespace
 
 int main() {
@@ -214,7 +244,8 @@ int main() {
         {"msiexec path", testMsiexecPath},
         {"dpapi", testDpapi},
         {"url scheme", testUrlScheme},
-        {"known folders", testKnownFolders}};
+        {"known folders", testKnownFolders},
+        {"system proxy", testSystemProxy}};
     for (const auto& [name, run] : tests) {
         const int before = g_failures;
         try {
