@@ -55,6 +55,7 @@ HomeModel::HomeModel(AppController& app, QObject* parent) : QObject(parent), m_a
         connect(language, &Language::changed, this, [this] {
             Q_EMIT textsChanged();
             Q_EMIT figuresChanged();
+            rowsUpdated();
         });
     }
 }
@@ -84,7 +85,24 @@ void HomeModel::applyFigures(HomeFigures figures) {
     const bool milkBefore = m_figures.milk;
     m_figures = std::move(figures);
     Q_EMIT figuresChanged();
+    rowsUpdated();
     if (m_figures.milk != milkBefore) Q_EMIT milkChanged();
+}
+
+void HomeModel::rowsUpdated() {
+    if (!m_shown) {
+        m_rowsStale = true;
+        return;
+    }
+    m_rowsStale = false;
+    Q_EMIT rowsChanged();
+}
+
+void HomeModel::setShown(bool shown) {
+    if (shown == m_shown) return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    if (m_shown && m_rowsStale) rowsUpdated();
 }
 
 QString HomeModel::longDate() const {

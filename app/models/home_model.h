@@ -26,8 +26,11 @@ class HomeModel : public QObject {
     Q_PROPERTY(QString todayTotal READ todayTotal NOTIFY figuresChanged)
     Q_PROPERTY(int todayCount READ todayCount NOTIFY figuresChanged)
     Q_PROPERTY(QString todayDue READ todayDue NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList week READ week NOTIFY figuresChanged)
-    Q_PROPERTY(QVariantList recentBills READ recentBills NOTIFY figuresChanged)
+    // The week's bars and the recent bills are rebuilt rows; while the screen is hidden
+    // their change waits until it is shown, so a save on the till does not pay for them.
+    Q_PROPERTY(QVariantList week READ week NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList recentBills READ recentBills NOTIFY rowsChanged)
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QVariantList modules READ modules NOTIFY milkChanged)
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
     Q_PROPERTY(QString openingKey READ openingKey NOTIFY openingChanged)
@@ -69,23 +72,32 @@ class HomeModel : public QObject {
     QString openingKey() const { return m_opening.value_or(QString()); }
     // How many refreshes have been applied (tests wait on it).
     int refreshCount() const { return m_applied; }
+    // Whether the home screen is on view (set by the screen itself).
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
   Q_SIGNALS:
     void milkChanged();
     void textsChanged();
     void figuresChanged();
+    void rowsChanged();
+    void shownChanged();
     void openingChanged();
 
   private:
     void applyFigures(HomeFigures figures);
     void openingFailed(std::exception_ptr error);
     void setOpening(std::optional<QString> key);
+    // The rows changed: tells the screen now if it is shown, else once it is.
+    void rowsUpdated();
 
     AppController& m_app;
     HomeFigures m_figures;
     int m_started = 0;  // refreshes started
     int m_applied = 0;  // the latest refresh whose figures are shown
     std::optional<QString> m_opening;
+    bool m_shown = false;
+    bool m_rowsStale = false;
 };
 
 }  // namespace quendrix

@@ -7,6 +7,7 @@
 #include "app/controller/language.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
+#include "app/models/till_results_model.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customers.h"
 #include "core/sales/money.h"
@@ -27,11 +28,14 @@ QString initialOf(const std::string& name) {
 }  // namespace
 
 TillModel::TillModel(AppController& app, QObject* parent)
-    : QObject(parent), m_app(app), m_lines(new TillLinesModel(m_bill, this)) {
+    : QObject(parent),
+      m_app(app),
+      m_lines(new TillLinesModel(m_bill, this)),
+      m_resultRows(new TillResultsModel(this)) {
     if (Language* language = m_app.language()) {
         // Result titles and method names follow the language.
         connect(language, &Language::changed, this, [this] {
-            Q_EMIT resultsChanged();
+            resultsUpdated();
             Q_EMIT listsChanged();
             Q_EMIT customerChanged();
             Q_EMIT paymentMethodChanged();
@@ -113,26 +117,46 @@ void TillModel::runSearch() {
     try {
         const Catalog* catalog = catalogue();
         m_bill.search(m_query.toStdString(), *catalog);
-        Q_EMIT resultsChanged();
+        resultsUpdated();
     } catch (const std::exception& e) {
         showError(e);
     }
 }
 
+namespace {
+
+std::vector<TillResultRow> resultRowsOf(const std::vector<SearchResult>& results, bool urdu) {
+    std::vector<TillResultRow> rows;
+    rows.reserve(results.size());
+    for (const SearchResult& r : results) {
+        rows.push_back({qs(r.variantId), initialOf(r.productName),
+                        qs(urdu && !r.productNameUr.empty() ? r.productNameUr : r.productName),
+                        qs(r.variantName), qs(formatAmount(r.unitPrice))});
+    }
+    return rows;
+}
+
+}  // namespace
+
 QVariantList TillModel::results() const {
     const bool urdu = m_app.language() && m_app.language()->code() == QStringLiteral("ur");
     QVariantList list;
-    for (const SearchResult& r : m_bill.results()) {
+    for (const TillResultRow& r : resultRowsOf(m_bill.results(), urdu)) {
         QVariantMap row;
-        row[QStringLiteral("variantId")] = qs(r.variantId);
-        row[QStringLiteral("initial")] = initialOf(r.productName);
-        row[QStringLiteral("title")] =
-            qs(urdu && !r.productNameUr.empty() ? r.productNameUr : r.productName);
-        row[QStringLiteral("variantName")] = qs(r.variantName);
-        row[QStringLiteral("price")] = qs(formatAmount(r.unitPrice));
+        row[QStringLiteral("variantId")] = r.variantId;
+        row[QStringLiteral("initial")] = r.initial;
+        row[QStringLiteral("title")] = r.title;
+        row[QStringLiteral("variantName")] = r.variantName;
+        row[QStringLiteral("price")] = r.price;
         list.push_back(row);
     }
     return list;
+}
+
+void TillModel::resultsUpdated() {
+    const bool urdu = m_app.language() && m_app.language()->code() == QStringLiteral("ur");
+    m_resultRows->setRows(resultRowsOf(m_bill.results(), urdu));
+    Q_EMIT resultsChanged();
 }
 
 void TillModel::addResult(int index) {
@@ -151,7 +175,7 @@ void TillModel::addResult(int index) {
     }
     m_query.clear();
     Q_EMIT queryChanged();
-    Q_EMIT resultsChanged();
+    resultsUpdated();
     Q_EMIT totalsChanged();
     Q_EMIT searchFocusRequested();
 }

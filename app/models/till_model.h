@@ -14,12 +14,16 @@ namespace quendrix {
 
 class AppController;
 class TillLinesModel;
+class TillResultsModel;
 
 class TillModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("app/models/till_lines_model.h")
+    Q_MOC_INCLUDE("app/models/till_results_model.h")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    // The same results as a list model for the screen, updated before resultsChanged.
+    Q_PROPERTY(quendrix::TillResultsModel* resultRows READ resultRows CONSTANT)
     Q_PROPERTY(quendrix::TillLinesModel* lines READ lines CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY totalsChanged)
     Q_PROPERTY(QVariantList customers READ customers NOTIFY listsChanged)
@@ -55,6 +59,7 @@ class TillModel : public QObject {
     QString query() const;
     void setQuery(const QString& text);
     QVariantList results() const;
+    TillResultsModel* resultRows() const { return m_resultRows; }
     TillLinesModel* lines() const { return m_lines; }
     int lineCount() const { return static_cast<int>(m_bill.lines().size()); }
     QVariantList customers() const;
@@ -119,6 +124,8 @@ class TillModel : public QObject {
   private:
     const Catalog* catalogue();
     void runSearch();
+    // Brings the screen's result rows up to the bill's results, then tells the watchers.
+    void resultsUpdated();
     void startCatalogueBuild();
     void showError(const std::exception& e);
 
@@ -128,6 +135,7 @@ class TillModel : public QObject {
     // which leaves the earlier results in place.
     QString m_query;
     TillLinesModel* m_lines = nullptr;
+    TillResultsModel* m_resultRows = nullptr;
     std::shared_ptr<const Catalog> m_catalogue;
     Json m_catalogueMark;
     bool m_catalogueLoading = false;

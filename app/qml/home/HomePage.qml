@@ -10,6 +10,12 @@ Item {
     implicitHeight: column.implicitHeight + 8
 
     readonly property var home: App.home
+    // The week bars and recent bills wait for this before they rebuild.
+    Binding {
+        target: page.home
+        property: "shown"
+        value: page.visible
+    }
 
     ColumnLayout {
         id: column

@@ -111,11 +111,15 @@ Item {
                 spacing: 2
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
-                model: page.till.results
+                model: page.till.resultRows
                 delegate: TillResultRow {
+                    required property int index
+                    required initial
+                    required title
+                    required variantName
+                    required price
                     objectName: "tillResult" + index
                     width: resultList.width
-                    result: modelData
                     onPicked: page.till.addResult(index)
                 }
             }

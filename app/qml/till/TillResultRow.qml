@@ -6,7 +6,10 @@ import Quendrix
 // variant's name, the price and a plus. A click adds it to the bill.
 Rectangle {
     id: row
-    property var result
+    property string initial
+    property string title
+    property string variantName
+    property string price
     signal picked()
 
     implicitHeight: 54
@@ -25,7 +28,7 @@ Rectangle {
             color: Theme.alpha(Theme.p1, 0.12)
             AppText {
                 anchors.centerIn: parent
-                text: row.result.initial
+                text: row.initial
                 color: Theme.p1
                 bold: true
             }
@@ -44,14 +47,14 @@ Rectangle {
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
-            text: "<b>" + escaped(row.result.title) + "</b>"
-                  + (row.result.variantName.length > 0
+            text: "<b>" + escaped(row.title) + "</b>"
+                  + (row.variantName.length > 0
                      ? "<font color=\"" + Theme.muted + "\"><small> – "
-                       + escaped(row.result.variantName) + "</small></font>"
+                       + escaped(row.variantName) + "</small></font>"
                      : "")
         }
         AppText {
-            text: row.result.price
+            text: row.price
             font.family: Theme.latinFont
             bold: true
             wrapMode: Text.NoWrap
