@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <limits>
 #include <unordered_map>
@@ -69,6 +70,36 @@ void bindValue(sqlite3_stmt* s, int pos, const Json& v) {
     if (rc != SQLITE_OK) throw StoreError(sqlite3_errstr(rc));
 }
 
+// Whether column `col` of the current row already holds what bindValue stores for `v`
+// (nullptr: stored as NULL). Unsure cases answer false, which only costs an index update.
+bool holds(sqlite3_stmt* s, int col, const Json* v) {
+    const int type = sqlite3_column_type(s, col);
+    if (!v) return type == SQLITE_NULL;
+    const auto sameDouble = [&](double d) {
+        return type == SQLITE_FLOAT && std::bit_cast<std::uint64_t>(sqlite3_column_double(
+                                           s, col)) == std::bit_cast<std::uint64_t>(d);
+    };
+    if (v->is_number_integer() && !v->is_number_unsigned()) {
+        return type == SQLITE_INTEGER && sqlite3_column_int64(s, col) == v->get<std::int64_t>();
+    }
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return sameDouble(static_cast<double>(u));
+        }
+        return type == SQLITE_INTEGER &&
+               sqlite3_column_int64(s, col) == static_cast<std::int64_t>(u);
+    }
+    if (v->is_number_float()) return sameDouble(v->get<double>());
+    if (v->is_string()) {
+        if (type != SQLITE_TEXT) return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+        return v->get_ref<const std::string&>() == std::string_view(text, n);
+    }
+    return false;
+}
+
 std::string describe(const TableDef& t) {
     std::string fields;
     for (std::size_t i = 0; i < t.keyFields.size(); ++i) {
@@ -92,6 +123,8 @@ struct LocalStore::Impl {
     int readDepth = 0;
     std::uint64_t changes = 0;
     std::string buffer;  // the record text being written; reused to spare allocations
+    std::vector<const Json*> keyScratch;
+    std::vector<const Json*> indexScratch;
 
     ~Impl() {
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -202,7 +235,8 @@ struct LocalStore::Impl {
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
-        std::vector<const Json*> keyParts;
+        std::vector<const Json*>& keyParts = keyScratch;
+        keyParts.clear();
         for (const auto& field : t.keyFields) {
             auto it = record.find(field);
             if (it == record.end() || !isIndexable(*it)) {
@@ -210,6 +244,12 @@ struct LocalStore::Impl {
                                  " as text or number");
             }
             keyParts.push_back(&*it);
+        }
+        std::vector<const Json*>& values = indexScratch;  // nullptr: not in that index
+        values.clear();
+        for (const auto& ix : t.indexes) {
+            auto it = record.find(ix.field);
+            values.push_back(it != record.end() && isIndexable(*it) ? &*it : nullptr);
         }
         std::string& doc = buffer;
         doc.clear();
@@ -219,23 +259,73 @@ struct LocalStore::Impl {
             throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
         }
         beforeWrite(t);
-        sqlite3_stmt* s = statement(t.upsert);
+        if (scopes.empty()) {
+            // On its own: one statement, so nothing can come between the lookup and the write.
+            writeRow(statement(t.upsert), keyParts, doc, values);
+        } else {
+            // Under the transaction's write lock: look the row up, then touch only the index
+            // entries whose value changed (an unchanged index costs a delete and an insert).
+            sqlite3_int64 rowid = 0;
+            std::size_t changed = 0;
+            bool found = false;
+            {
+                sqlite3_stmt* s = statement(t.lookup);
+                StatementUse use(s);
+                int pos = 1;
+                for (const Json* part : keyParts) bindValue(s, pos++, *part);
+                const int rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW) {
+                    found = true;
+                    rowid = sqlite3_column_int64(s, 0);
+                    for (std::size_t i = 0; i < values.size(); ++i) {
+                        if (!holds(s, static_cast<int>(i + 1), values[i])) changed |= 1u << i;
+                    }
+                } else if (rc != SQLITE_DONE) {
+                    fail();
+                }
+            }
+            if (found) {
+                sqlite3_stmt* s = statement(t.updates[changed]);
+                StatementUse use(s);
+                bindDoc(s, 1, doc);
+                int pos = 2;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    if (!(changed & (1u << i))) continue;
+                    if (values[i]) {
+                        bindValue(s, pos, *values[i]);
+                    } else if (sqlite3_bind_null(s, pos) != SQLITE_OK) {
+                        fail();
+                    }
+                    ++pos;
+                }
+                if (sqlite3_bind_int64(s, pos, rowid) != SQLITE_OK) fail();
+                stepWrite(s);
+            } else {
+                writeRow(statement(t.insert), keyParts, doc, values);
+            }
+        }
+        afterWrite();
+    }
+
+    // Binds key, doc and index values in the order of TableDef::upsert and runs it.
+    void writeRow(sqlite3_stmt* s, const std::vector<const Json*>& keyParts, const std::string& doc,
+                  const std::vector<const Json*>& values) {
         StatementUse use(s);
         int pos = 1;
         for (const Json* part : keyParts) bindValue(s, pos++, *part);
-        if (sqlite3_bind_text(s, pos++, doc.data(), static_cast<int>(doc.size()), SQLITE_STATIC) !=
-            SQLITE_OK) {
-            fail();
-        }
-        for (const auto& ix : t.indexes) {
-            auto it = record.find(ix.field);
-            if (it != record.end() && isIndexable(*it)) {
-                bindValue(s, pos, *it);
-            }  // else stays NULL: not in the index
+        bindDoc(s, pos++, doc);
+        for (const Json* v : values) {
+            if (v) bindValue(s, pos, *v);  // else stays NULL: not in the index
             ++pos;
         }
         stepWrite(s);
-        afterWrite();
+    }
+
+    void bindDoc(sqlite3_stmt* s, int pos, const std::string& doc) {
+        if (sqlite3_bind_text(s, pos, doc.data(), static_cast<int>(doc.size()), SQLITE_STATIC) !=
+            SQLITE_OK) {
+            fail();
+        }
     }
 
     std::optional<Json> get(const TableDef& t, const Json& key) {

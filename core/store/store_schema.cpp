@@ -66,6 +66,21 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     }
     t.upsert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params +
                ") ON CONFLICT(" + keyCols + ") DO UPDATE SET " + updates;
+    t.insert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params + ")";
+    std::string lookupCols = "rowid";
+    for (const auto& ix : t.indexes) lookupCols += ", " + ix.column;
+    t.lookup = "SELECT " + lookupCols + " FROM " + table + " WHERE " + keyWhere;
+    for (std::size_t mask = 0; mask < (std::size_t{1} << t.indexes.size()); ++mask) {
+        std::string set = "doc = ?1";
+        int pos = 2;
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+            if (mask & (std::size_t{1} << i)) {
+                set += ", " + t.indexes[i].column + " = ?" + std::to_string(pos++);
+            }
+        }
+        t.updates.push_back("UPDATE " + table + " SET " + set + " WHERE rowid = ?" +
+                            std::to_string(pos));
+    }
     (void)keyOrderDesc;
     return t;
 }

@@ -28,6 +28,12 @@ struct TableDef {
     std::vector<std::string> createIndexes;
     std::string selectOne;
     std::string upsert;
+    // The write path inside a transaction: find the row and its index values, then insert,
+    // or update the record and only the index columns whose value changed.
+    std::string lookup;  // rowid, x_<field>... of the record with key ?1(, ?2)
+    std::string insert;  // same parameters as upsert
+    std::vector<std::string>
+        updates;  // by bit mask of changed indexes: ?1 doc, ?2.. values, last rowid
     std::string deleteOne;
     std::string selectAll;
     std::string countAll;
