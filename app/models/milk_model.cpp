@@ -43,22 +43,21 @@ MilkModel::~MilkModel() = default;
 bool MilkModel::shown() const { return m_app.screen() == QStringLiteral("milk"); }
 
 void MilkModel::reloadIfShown() {
-    if (shown()) loadRoundShowingFailure();
-}
-
-void MilkModel::loadRoundShowingFailure() {
-    // Called from QML and signals, where an exception must not escape into Qt.
-    try {
-        loadRound();
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
-    }
+    if (shown()) loadRound();
 }
 
 std::string MilkModel::locale() const { return m_app.language()->locale().toStdString(); }
 
 void MilkModel::loadRound() {
-    m_state.loadRound(m_app.store(), locale());
+    // Reached from QML (navigate, the day bar) and from timers and signals, where an
+    // exception must not escape into Qt: a store that cannot be read keeps the round
+    // shown as it was and says why in the error line.
+    try {
+        m_state.loadRound(m_app.store(), locale());
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+        return;
+    }
 
     QVariantList routes;
     for (const MilkRoute& r : m_state.routes()) {
@@ -144,9 +143,13 @@ void MilkModel::save(int index, std::optional<double> given) {
         return;
     }
     m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));
-    loadRoundShowingFailure();
-    m_app.refreshStatus();
-    if (m_app.online()) m_app.autoSync();
+    loadRound();
+    try {
+        m_app.refreshStatus();
+        if (m_app.online()) m_app.autoSync();
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace quendrix

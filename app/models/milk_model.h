@@ -30,7 +30,8 @@ class MilkModel : public QObject {
     ~MilkModel() override;
 
     // Reloads routes, rows and quantity texts for the day and filters (navigate "milk",
-    // after each sync while the milk screen shows, after a change while it shows).
+    // after each sync while the milk screen shows, after a change while it shows). A store
+    // that cannot be read leaves the round as it was and puts its message in the error line.
     void loadRound();
 
     QString day() const;
@@ -68,7 +69,6 @@ class MilkModel : public QObject {
   private:
     bool shown() const;
     void reloadIfShown();
-    void loadRoundShowingFailure();
     void save(int index, std::optional<double> given);
     std::string locale() const;
 

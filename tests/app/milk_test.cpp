@@ -299,6 +299,26 @@ class MilkTest : public QObject {
         QCOMPARE(h.app().error(), QStringLiteral("Enter a valid quantity"));
     }
 
+    // A choice made in the selector itself (which replaces its index binding) still shows
+    // the filter after the entries are rebuilt by a language change or a reload.
+    void aChosenShiftStaysShownWhenTheEntriesChange() {
+        AppHarness h;
+        QVERIFY(open(h));
+        QObject* shift = h.item("milkShift");
+        QVERIFY(shift);
+        shift->setProperty("currentIndex", 2);
+        QVERIFY(QMetaObject::invokeMethod(shift, "activated", Q_ARG(int, 2)));
+        QCOMPARE(h.app().milk()->shiftFilter(), QStringLiteral("evening"));
+        h.app().language()->setLanguage(QStringLiteral("en"));
+        QVERIFY(h.waitFor([&] { return lineOf(h, 0).endsWith(QStringLiteral("Evening")); }));
+        h.waitIdle();
+        QCOMPARE(shift->property("displayText").toString(), QStringLiteral("Evening"));
+        h.app().milk()->setShiftFilter(QStringLiteral("morning"));
+        QCOMPARE(shift->property("displayText").toString(), QStringLiteral("Morning"));
+        h.app().milk()->setShiftFilter(QString());
+        QCOMPARE(shift->property("displayText").toString(), QStringLiteral("Morning and evening"));
+    }
+
     void aStoreFailureKeepsTheRowAsItWas() {
         AppHarness h;
         QVERIFY(open(h));
@@ -329,6 +349,12 @@ class MilkTest : public QObject {
         h.app().setError(QString());
         h.app().milk()->shiftDay(1);  // must not throw into Qt
         QVERIFY(!h.app().error().isEmpty());
+        QCOMPARE(h.app().milk()->rows()->count(), 3);  // the round shown stays
+        // Entering the screen (the dock's navigate from QML) reports it the same way.
+        h.app().navigate(QStringLiteral("home"));
+        h.app().navigate(QStringLiteral("milk"));
+        QCOMPARE(h.app().screen(), QStringLiteral("milk"));
+        QVERIFY(h.app().error().contains(QStringLiteral("other")));
     }
 
     // Against the stand-in website: the demo shop's round arrives by sync, a save is sent

@@ -12,7 +12,12 @@ ComboBox {
 
     textRole: "label"
     valueRole: "value"
-    currentIndex: Math.max(0, indexOfValue(value))
+    // Set, not bound: a choice in the popup replaces any binding of currentIndex, and the
+    // entries are rebuilt on a change of language or routes.
+    function showValue() { currentIndex = Math.max(0, indexOfValue(value)) }
+    onValueChanged: showValue()
+    onModelChanged: { showValue(); Qt.callLater(showValue) }
+    Component.onCompleted: showValue()
     implicitHeight: 42
     font.family: Theme.font
     font.pixelSize: Theme.base
