@@ -148,7 +148,13 @@ void ReceiptPrinter::openPrintDialog() {
         }
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    const bool printed = accepted && printTo(printer);
+    bool printed = false;
+    try {
+        // Runs from a timer: nothing may unwind into Qt's event loop.
+        printed = accepted && printTo(printer);
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+    }
     Q_EMIT dialogFinished(accepted, printed);
 }
 

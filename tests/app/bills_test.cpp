@@ -1,5 +1,6 @@
 // The past-bills screen and the printed receipt (read back from a real PDF).
 #include <QColor>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QQuickItem>
@@ -51,6 +52,43 @@ double pdfWidthMm(const QString& pdf) {
     const QRegularExpression re(QStringLiteral("Page size:\\s+([0-9.]+) x"));
     const auto m = re.match(info);
     return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72.0 : -1;
+}
+
+// The fonts the PDF embeds, one per line of pdffonts' table ("ABCDEF+NotoNaskhArabic ...").
+QString pdfFonts(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return QStringLiteral("<pdffonts failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The page rendered at 96 dpi (one CSS pixel a pixel), as pdftoppm draws it.
+QImage pdfImage(const QString& pdf, const QString& dir) {
+    QProcess p;
+    const QString base = dir + QStringLiteral("/page");
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, base});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    return QImage(base + QStringLiteral(".png"));
+}
+
+// Ink rows of the image: [first, last] y of each band of rows holding a dark pixel.
+QVector<QPair<int, int>> inkBands(const QImage& image) {
+    QVector<QPair<int, int>> bands;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; y < image.height() && x < image.width() && !ink; ++x) {
+            ink = qGray(image.pixel(x, y)) < 128;
+        }
+        if (ink && start < 0) start = y;
+        if (!ink && start >= 0) {
+            bands.push_back({start, y - 1});
+            start = -1;
+        }
+    }
+    return bands;
 }
 
 QQuickItem* childNamed(QObject* root, const QString& name) {
@@ -294,6 +332,97 @@ class BillsTest : public QObject {
         if (creditLine) QVERIFY(at(QStringLiteral("Credit: 100")) > total);
         QVERIFY(at(QStringLiteral("Thank you")) > total);
         QVERIFY(!text.contains(QStringLiteral("Rs")));
+    }
+
+    // Black on white, in the language's font, with 12 px text: at 96 dpi the number line
+    // reaches from its capitals' tops to the descender of "pm", about 0.9 of the text size
+    // in Plus Jakarta Sans and a pixel more in Noto Naskh, so 10 or 14 px text falls outside.
+    void receiptIsBlackOnWhiteInTheLanguagesFont_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<int>("lineMin");
+        QTest::addColumn<int>("lineMax");
+        QTest::newRow("Urdu") << "ur"
+                              << "NotoNaskhArabic" << 11 << 13;
+        QTest::newRow("English") << "en"
+                                 << "PlusJakartaSans" << 10 << 12;
+    }
+
+    void receiptIsBlackOnWhiteInTheLanguagesFont() {
+        QFETCH(QString, language);
+        QFETCH(QString, font);
+        QFETCH(int, lineMin);
+        QFETCH(int, lineMax);
+        AppHarness h;
+        h.seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("Noor Store"));
+        h.setPreference(QString::fromLatin1(Language::kKey), language);
+        h.create();
+        QVERIFY(h.start());
+        h.app().receipt()->setLastBill(syncedBill());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
+        QVERIFY(h.app().receipt()->writePdf(pdf));
+        const QString fonts = pdfFonts(pdf);
+        QVERIFY2(fonts.contains(font), qPrintable(fonts));
+
+        const QImage page = pdfImage(pdf, dir.path());
+        QVERIFY(!page.isNull());
+        // 72 mm at 96 dpi.
+        QVERIFY2(qAbs(page.width() - 272) <= 2, qPrintable(QString::number(page.width())));
+        int white = 0, dark = 0, coloured = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c == Qt::white) ++white;
+                if (qGray(c.rgb()) < 60) ++dark;
+                if (qMax(qAbs(c.red() - c.green()), qAbs(c.green() - c.blue())) > 16) ++coloured;
+            }
+        }
+        QVERIFY(white > page.width() * page.height() / 2);
+        QVERIFY(dark > 100);
+        QCOMPARE(coloured, 0);
+
+        // The number line "INV-7 · 01/05/2024, 03:00:00 pm" is the second band of ink.
+        const auto bands = inkBands(page);
+        QVERIFY(bands.size() >= 6);
+        const int lineHeight = bands[1].second - bands[1].first + 1;
+        QVERIFY2(lineHeight >= lineMin && lineHeight <= lineMax,
+                 qPrintable(QString::number(lineHeight)));
+    }
+
+    // The heading row and every bill row put each column at the same place.
+    void columnsLineUpUnderTheirHeadings_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("Urdu wide") << "ur" << 1280;
+        QTest::newRow("English narrow") << "en" << 700;
+    }
+
+    void columnsLineUpUnderTheirHeadings() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        AppHarness h;
+        h.seedLinked();
+        h.setPreference(QString::fromLatin1(Language::kKey), language);
+        h.store().put("sale", sale("a", "INV-12", "2024-05-01T10:00:00.000Z", 12500, 2500));
+        h.store().put("sale", sale("b", "RET-2", "2024-05-01T11:00:00.000Z", 86.5, 0));
+        h.create();
+        QVERIFY(h.start());
+        h.quickWindow()->resize(width, 800);
+        h.app().navigate(QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("billRow1")); }, 5000));
+        h.waitIdle();
+        QTest::qWait(50);
+        const auto cellX = [&](const QString& row, const char* cell) {
+            QQuickItem* item = childNamed(h.item(row), QString::fromLatin1(cell));
+            return item ? qRound(item->mapToScene(QPointF(0, 0)).x()) : -1;
+        };
+        for (const char* cell : {"billNumber", "billTime", "billTotal", "billDue"}) {
+            const int heading = cellX(QStringLiteral("billsHeading"), cell);
+            QVERIFY(heading >= 0);
+            QCOMPARE(cellX(QStringLiteral("billRow0"), cell), heading);
+            QCOMPARE(cellX(QStringLiteral("billRow1"), cell), heading);
+        }
     }
 
     void urduReceiptKeepsTheNumberLineLeftToRight() {

@@ -15,6 +15,10 @@ Item {
     signal printClicked()
 
     implicitHeight: layout.implicitHeight + 16
+    // Fixed shares of the row, so the columns line up under their headings whatever
+    // each cell's text is.
+    readonly property real cellsWidth: Math.max(0, layout.width - printCell.width - 4 * layout.spacing)
+    function share(parts) { return cellsWidth * parts / 14 }
 
     Rectangle {
         anchors.left: parent.left
@@ -33,8 +37,8 @@ Item {
 
         AppText {
             objectName: "billNumber"
-            Layout.preferredWidth: 3
-            Layout.fillWidth: true
+            Layout.preferredWidth: row.share(3)
+            Layout.alignment: Qt.AlignBaseline
             text: row.number
             color: row.heading ? Theme.muted : Theme.ink
             bold: row.heading
@@ -47,8 +51,8 @@ Item {
         AppText {
             objectName: "billTime"
             horizontalAlignment: Text.AlignLeft
-            Layout.preferredWidth: 5
-            Layout.fillWidth: true
+            Layout.preferredWidth: row.share(5)
+            Layout.alignment: Qt.AlignBaseline
             text: row.time
             color: Theme.muted
             bold: row.heading
@@ -57,8 +61,8 @@ Item {
         AppText {
             objectName: "billTotal"
             horizontalAlignment: Text.AlignLeft
-            Layout.preferredWidth: 3
-            Layout.fillWidth: true
+            Layout.preferredWidth: row.share(3)
+            Layout.alignment: Qt.AlignBaseline
             text: row.total
             bold: true
             color: row.heading ? Theme.muted : Theme.ink
@@ -67,24 +71,28 @@ Item {
         AppText {
             objectName: "billDue"
             horizontalAlignment: Text.AlignLeft
-            Layout.preferredWidth: 3
-            Layout.fillWidth: true
+            Layout.preferredWidth: row.share(3)
+            Layout.alignment: Qt.AlignBaseline
             text: row.due
             color: row.heading ? Theme.muted : (row.dueNonZero ? Theme.bad : Theme.ink)
             bold: row.heading
             scale: row.heading ? 0.85 : 1
         }
         Item {
+            id: printCell
             Layout.preferredWidth: printButton.implicitWidth
             Layout.preferredHeight: printButton.implicitHeight
             AppButton {
                 id: printButton
                 objectName: "billPrint"
-                visible: !row.heading
+                // Kept laid out in the heading (only unseen), so its column has the same width.
+                opacity: row.heading ? 0 : 1
+                enabled: !row.heading
                 chip: true
                 iconName: "print"
                 text: qsTr("پرنٹ")
-                hideLabel: Theme.narrow
+                // The label goes only where five columns leave no room for it.
+                hideLabel: row.width < 520
                 tooltip: qsTr("پرنٹ")
                 onClicked: row.printClicked()
             }
