@@ -1,5 +1,10 @@
-// Shots of the past bills: a list with bills on credit, and the empty list.
+// Shots of the past bills: a list with bills on credit, the empty list, and a receipt.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
 #include "app/controller/app_controller.h"
+#include "app/models/receipt_printer.h"
 #include "tools/screenshot-tour/tour.h"
 
 using quendrix::Json;
@@ -36,4 +41,31 @@ QUENDRIX_TOUR_SHOT("bills-empty", [](TourContext& t) {
     t.seedLinked();
     t.start();
     t.app().navigate(QStringLiteral("bills"));
+});
+
+// The printed receipt of a bill with a fraction, a discount and credit: the window shows
+// the list it was printed from; the receipt goes beside the pictures as a PDF and, with
+// pdftoppm, as a PNG page (once per language: it has no colour scheme or window width).
+QUENDRIX_TOUR_SHOT("bills-receipt", [](TourContext& t) {
+    t.seedLinked();
+    const Json bill = Json::parse(R"({"id":"bill-7","number":"INV-7","kind":"sale",
+        "sold_at":"2024-05-01T10:05:00.000Z","grand_total":539.99,"discount_total":60,
+        "due_total":200,"items":[
+          {"id":"i1","name":"Sugar – 1 kg","quantity":1.5,"line_total":225},
+          {"id":"i2","name":"Basmati rice – 5 kg","quantity":1,"line_total":315},
+          {"id":"i3","name":"Tea – 190 g","quantity":2,"line_total":59.99}]})");
+    t.store().put("sale", bill);
+    t.start();
+    t.app().navigate(QStringLiteral("bills"));
+    t.app().receipt()->setLastBill(bill);
+    t.afterShot = [&t] {
+        if (t.dark || t.width != 1280) return;
+        const QStringList args = QCoreApplication::arguments();
+        if (args.size() < 2) return;
+        const QString base = args.at(1) + QStringLiteral("/bills-receipt-page-") + t.language;
+        if (!t.app().receipt()->writePdf(base + QStringLiteral(".pdf"))) return;
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("192"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), base + QStringLiteral(".pdf"), base});
+    };
 });
