@@ -160,6 +160,26 @@ class MilkTest : public QObject {
         QCOMPARE(h.text("milkHouses"), QStringLiteral("1"));
     }
 
+    // The field's arrow keys step by a quarter and stop at 0; nothing is saved by them.
+    void arrowKeysStepTheQuantityByAQuarter() {
+        AppHarness h;
+        QVERIFY(open(h));
+        auto* field = qobject_cast<QQuickItem*>(h.item("milkQty0"));
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QTest::keyClick(h.quickWindow(), Qt::Key_Up);
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("1.25"));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(h.quickWindow(), Qt::Key_Down);
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("0.25"));
+        QTest::keyClick(h.quickWindow(), Qt::Key_Down);
+        QTest::keyClick(h.quickWindow(), Qt::Key_Down);
+        QCOMPARE(h.text("milkQty0"), QStringLiteral("0"));
+        QCOMPARE(deliveries(h), 0);
+        QTest::keyClick(h.quickWindow(), Qt::Key_Return);
+        QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
+        QCOMPARE(delivery(h, "s1")["status"], "skipped");
+    }
+
     void aBadQuantityIsRefusedAndKept() {
         AppHarness h;
         QVERIFY(open(h));
