@@ -37,6 +37,17 @@ const char* const kRefused = "رد";
 const char* const kSignedOut = "یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔";
 const char* const kNoInternet = "انٹرنیٹ نہیں ہے۔ کام جاری رکھیں، بعد میں سنک کریں۔";
 
+// The message a failure carries for the user; a foreign exception has none of its own.
+QString failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected failure");
+    }
+}
+
 }  // namespace
 
 AppController::AppController(const AppConfig& config, QObject* parent)
@@ -69,10 +80,17 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_clockTimer.setInterval(kClockPeriodMs);
     m_syncTimer.setInterval(kSyncPeriodMs);
     m_updateTimer.setInterval(kUpdatePeriodMs);
+    // The online flag starts as the system reports it; its events are followed from the
+    // end of start-up.
+    if (m_config.watchNetwork) {
+        m_network = std::make_unique<NetworkWatch>();
+        if (m_network->available()) m_online = m_network->online();
+    }
     connect(&m_clockTimer, &QTimer::timeout, this,
             [this] { setNow(QDateTime::currentDateTime()); });
     connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
-    connect(&m_updateTimer, &QTimer::timeout, this, [this] { m_update->runUpdateCheck(); });
+    connect(&m_updateTimer, &QTimer::timeout, this,
+            [this] { guarded([this] { m_update->runUpdateCheck(); }); });
 }
 
 AppController::~AppController() {
@@ -96,11 +114,12 @@ void AppController::start() {
     setScreen(linked ? QStringLiteral("home") : QStringLiteral("setup"));
     auto rest = [this, linked] {
         refreshStatus();
-        m_till->refreshTillLists();
-        m_home->refreshHome();
+        // A screen that cannot read its lists shows why; start-up goes on all the same.
+        guarded([this] { m_till->refreshTillLists(); });
+        guarded([this] { m_home->refreshHome(); });
         m_clockTimer.start();
         m_syncTimer.start();
-        m_update->runUpdateCheck();
+        guarded([this] { m_update->runUpdateCheck(); });
         m_updateTimer.start();
         if (linked) autoSync();
         if (m_config.watchNetwork) watchNetwork();
@@ -119,14 +138,21 @@ void AppController::start() {
 }
 
 void AppController::watchNetwork() {
-    m_network = std::make_unique<NetworkWatch>();
+    if (!m_network) m_network = std::make_unique<NetworkWatch>();
     if (!m_network->available()) return;
-    const bool online = m_network->online();
-    if (online != m_online) {
-        m_online = online;
-        Q_EMIT onlineChanged();
-    }
     m_network->onChange = [this](bool online) { online ? handleOnline() : handleOffline(); };
+    // A change between creation and now counts as the event it was.
+    if (m_network->online() != m_online) m_network->online() ? handleOnline() : handleOffline();
+}
+
+bool AppController::guarded(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (...) {
+        setError(failureText(std::current_exception()));
+        return false;
+    }
 }
 
 void AppController::reloadLink() {
@@ -176,39 +202,46 @@ QString AppController::tr(const QString& urdu) const { return m_language->tr(urd
 
 void AppController::navigate(const QString& target) {
     setError(QString());
+    // A screen whose store cannot be read shows the store's message, never throws into Qt.
     if (target == QStringLiteral("bills")) {
-        m_bills->loadBillsList();
+        guarded([this] { m_bills->loadBillsList(); });
         return;
     }
     setScreen(target);
     if (target == QStringLiteral("home")) {
-        m_home->refreshHome();
+        guarded([this] { m_home->refreshHome(); });
     } else if (target == QStringLiteral("milk")) {
-        m_milk->loadRound();
+        guarded([this] { m_milk->loadRound(); });
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }
 }
 
-void AppController::openPanel() { m_home->openPanelPage(QString()); }
+void AppController::openPanel() {
+    guarded([this] { m_home->openPanelPage(QString()); });
+}
 
 void AppController::refreshStatus() {
-    m_pendingCount = static_cast<int>(quendrix::pendingCount(*m_store));
-    const auto last = getSetting(*m_store, "last_sync_at");
-    m_lastSyncAt =
-        last && last->is_string() ? QString::fromStdString(last->get<std::string>()) : QString();
+    guarded([this] {
+        const int pending = static_cast<int>(quendrix::pendingCount(*m_store));
+        const auto last = getSetting(*m_store, "last_sync_at");
+        m_pendingCount = pending;
+        m_lastSyncAt = last && last->is_string() ? QString::fromStdString(last->get<std::string>())
+                                                 : QString();
+    });
     Q_EMIT statusChanged();
 }
 
 void AppController::autoSync() {
     if (!m_online || m_syncing || !working()) return;
-    if (!hasToken(*m_store)) return;
+    bool linked = false;
+    if (!guarded([&] { linked = hasToken(*m_store); }) || !linked) return;
     runSync(true);
 }
 
 void AppController::afterSave() {
     refreshStatus();
-    m_home->refreshHome();
+    guarded([this] { m_home->refreshHome(); });
     if (m_online) runSync(false);
 }
 
@@ -258,9 +291,9 @@ void AppController::runSync(bool quiet) {
                 m_till->refreshTillLists();
                 m_home->refreshHome();
                 if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
-            } catch (const std::exception& e) {
+            } catch (...) {
                 // The store could not be read back: a failure with the store's message.
-                setError(QString::fromStdString(e.what()));
+                setError(failureText(std::current_exception()));
                 setNote(QString());
                 finishSync(false);
                 return;
@@ -275,8 +308,8 @@ void AppController::runSync(bool quiet) {
             } catch (const ApiError& e) {
                 status = e.status();
                 message = QString::fromStdString(e.message());
-            } catch (const std::exception& e) {
-                message = QString::fromStdString(e.what());
+            } catch (...) {
+                message = failureText(std::current_exception());
             }
             if (quiet && status == 0) {
                 finishSync(false);
@@ -306,7 +339,7 @@ void AppController::handleOnline() {
         Q_EMIT onlineChanged();
     }
     autoSync();
-    m_update->runUpdateCheck();
+    guarded([this] { m_update->runUpdateCheck(); });
 }
 
 void AppController::handleOffline() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "core/store/local_store.h"
@@ -183,6 +184,9 @@ class AppController : public QObject {
   private:
     void finishSync(bool ok);
     void watchNetwork();
+    // Runs `action`; a failure shows its message in the error line instead of reaching
+    // Qt's event loop. False when it failed.
+    bool guarded(const std::function<void()>& action);
 
     AppConfig m_config;
     std::unique_ptr<Preferences> m_prefs;

@@ -32,6 +32,8 @@ void Jobs::post(QObject* context, std::function<void()> call) {
                 if (ctx) call();
             } catch (const std::exception& e) {
                 qWarning("a job's reply failed: %s", e.what());
+            } catch (...) {
+                qWarning("a job's reply failed");
             }
             finished();
         },

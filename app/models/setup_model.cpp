@@ -126,14 +126,22 @@ void SetupModel::pairWithCode(std::function<void()> done) {
     address = stripTrailingSlashes(address);
     m_app.setApiBase(address);
 
-    const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
-    const Json body = makePairBody(descriptor, m_pairCode.trimmed().toUpper().toStdString());
-    const std::string base = address.toStdString();
     auto finish = [this, done] {
         m_pendingPairCode.clear();
         setLinking(false);
         if (done) done();
     };
+    Json body;
+    try {
+        // The descriptor reads (and may first write) the installation's id in the store.
+        const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
+        body = makePairBody(descriptor, m_pairCode.trimmed().toUpper().toStdString());
+    } catch (...) {
+        showFailure(std::current_exception(), false);
+        finish();
+        return;
+    }
+    const std::string base = address.toStdString();
     m_app.jobs()->run(
         this,
         [base, body] {
@@ -151,6 +159,8 @@ void SetupModel::pairWithCode(std::function<void()> done) {
 
 void SetupModel::signIn(const QString& businessCode) {
     if (m_linking) return;
+    // The form is not sent while the login or the password is empty.
+    if (businessCode.isEmpty() && !canSubmit()) return;
     setLinking(true);
     m_app.setError(QString());
     QString address = m_app.websiteUrl();
@@ -159,12 +169,19 @@ void SetupModel::signIn(const QString& businessCode) {
     m_app.setApiBase(address);
 
     const bool withBusiness = !businessCode.isEmpty();
-    const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
-    const Json body = withBusiness
-                          ? makeBusinessChoiceBody(descriptor, m_ticket.toStdString(),
-                                                   Json(businessCode.toStdString()))
-                          : makeSignInBody(descriptor, m_login.trimmed().toStdString(),
-                                           m_password.toStdString(), m_twoFactorCode.toStdString());
+    Json body;
+    try {
+        const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
+        body = withBusiness
+                   ? makeBusinessChoiceBody(descriptor, m_ticket.toStdString(),
+                                            Json(businessCode.toStdString()))
+                   : makeSignInBody(descriptor, m_login.trimmed().toStdString(),
+                                    m_password.toStdString(), m_twoFactorCode.toStdString());
+    } catch (...) {
+        showFailure(std::current_exception(), withBusiness);
+        setLinking(false);
+        return;
+    }
     const std::string base = address.toStdString();
     m_app.jobs()->run(
         this,
@@ -212,6 +229,8 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
                                 : QString::fromStdString(e.message());
     } catch (const std::exception& e) {
         message = QString::fromStdString(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unexpected failure");
     }
     if (businessGiven) {
         m_ticket.clear();

@@ -1,5 +1,7 @@
 // Linking the device: the start address, pairing at start-up, sign-in with the two-step
 // code and the business choice, the stored link and the first sync.
+#include <sqlite3.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -7,6 +9,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/link_settings.h"
 #include "app/models/setup_model.h"
+#include "core/net/api_error.h"
 #include "core/sync/device_link.h"
 #include "support/app_harness.h"
 #include "support/fake_site.h"
@@ -52,17 +55,21 @@ class SetupTest : public QObject {
   private Q_SLOTS:
     void signInSendsTheTypedFieldsAndShowsTheRefusal_data() {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("hostPresent");
         QTest::addColumn<QString>("deviceName");
-        QTest::newRow("ur") << "ur" << QStringLiteral("کمپیوٹر");
-        QTest::newRow("en") << "en"
-                            << "Computer";
+        QTest::newRow("ur") << "ur" << true << QStringLiteral("کمپیوٹر");
+        QTest::newRow("en") << "en" << true << "Computer";
+        QTest::newRow("ur outside the desktop host") << "ur" << false << QStringLiteral("کاؤنٹر 1");
+        QTest::newRow("en outside the desktop host") << "en" << false << "Counter 1";
     }
     void signInSendsTheTypedFieldsAndShowsTheRefusal() {
         QFETCH(QString, language);
+        QFETCH(bool, hostPresent);
         FakeSite site;
         site.reply(refusal(422, "The login or password is wrong.",
                            Json{{"login", {"The login or password is wrong."}}}));
         AppHarness h;
+        h.config.hostPresent = hostPresent;
         h.config.websiteUrl = site.url() + QStringLiteral("/");
         h.setPreference(QStringLiteral("bp_lang"), language);
         h.create();
@@ -94,6 +101,11 @@ class SetupTest : public QObject {
         QVERIFY(h.start());
         h.typeText(QStringLiteral("setupLogin"), QStringLiteral("demo@velmora.pk\n"));
         h.click(QStringLiteral("setupSubmit"));
+        // Nor by a direct call, with either field empty.
+        h.app().setup()->signIn();
+        h.app().setup()->setLogin(QString());
+        h.app().setup()->setPassword(QStringLiteral("pw"));
+        h.app().setup()->signIn();
         QTest::qWait(100);
         QVERIFY(site.requests().isEmpty());
         QVERIFY(!h.app().setup()->linking());
@@ -303,6 +315,63 @@ class SetupTest : public QObject {
         QVERIFY(!h.app().setup()->linking());
         QVERIFY(h.app().setup()->pairCode().isEmpty());
         QCOMPARE(h.text(QStringLiteral("brandName")), QStringLiteral("Fake Shop"));
+    }
+
+    void aLinkAnswerWithoutATokenStoresNothing() {
+        FakeSite site;
+        site.reply({200, Json{{"device", {{"id", 9}}}, {"business", {{"name", "No Token"}}}}});
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        SetupModel* setup = h.app().setup();
+        setup->setLogin(QStringLiteral("a@b.pk"));
+        setup->setPassword(QStringLiteral("pw"));
+        setup->signIn();
+        QVERIFY(h.waitFor([&] { return !setup->linking() && !h.app().error().isEmpty(); }));
+        QCOMPARE(h.app().error(), QString::fromUtf8(kUnusableAnswerMessage));
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+        QVERIFY(!hasToken(h.app().store()));
+        QVERIFY(!getSetting(h.app().store(), "business").has_value());
+        QCOMPARE(setup->password(), QStringLiteral("pw"));
+    }
+
+    void pairingWithoutConnectionLeavesTheSetupScreenWithItsMessage() {
+        AppHarness h;  // the website is a closed port
+        h.config.startAddress = QStringLiteral("quendrix://localhost/?pair=ABCD-1234");
+        h.create();
+        QVERIFY(h.start());
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+        QCOMPARE(h.app().error(), kNoConnection);
+        QVERIFY(h.app().setup()->pendingPairCode().isEmpty());
+        QVERIFY(!h.app().setup()->linking());
+        // Start-up went on after the failed pairing.
+        QVERIFY(h.app().clockTimer().isActive());
+        QVERIFY(h.app().syncTimer().isActive());
+    }
+
+    // The request body reads the installation's id from the store: a store that cannot be
+    // read shows its message, sends nothing and leaves the form usable.
+    void aStoreThatCannotBeReadStopsTheSignInWithItsMessage() {
+        FakeSite site;
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.create();
+        QVERIFY(h.start());
+        QVERIFY(h.waitIdle());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(h.app().storePath().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE meta", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        SetupModel* setup = h.app().setup();
+        h.typeText(QStringLiteral("setupLogin"), QStringLiteral("a@b.pk"));
+        h.typeText(QStringLiteral("setupPassword"), QStringLiteral("pw\n"));
+        QVERIFY(h.waitFor([&] { return !h.app().error().isEmpty(); }, 2000));
+        QVERIFY(!setup->linking());
+        QCOMPARE(setup->step(), QStringLiteral("login"));
+        QTest::qWait(50);
+        QVERIFY(site.requests().isEmpty());
+        QVERIFY(h.item(QStringLiteral("setupSubmit"))->property("enabled").toBool());
     }
 
     void aTokenThatCannotBeUnprotectedCountsAsNone() {

@@ -1,5 +1,7 @@
 // The window shell and the controller: screens at start-up, the sync runs with their
 // lines, navigation rules, online and offline events, the header's pills and the dock.
+#include <sqlite3.h>
+
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,6 +46,25 @@ FakeReply emptyPull() {
 
 bool waitForSyncs(AppHarness& h, QSignalSpy& spy, int count) {
     return h.waitFor([&] { return spy.count() >= count && h.app().jobs()->running() == 0; }, 20000);
+}
+
+// Breaks the store under the running till, as a damaged or foreign-written file would.
+bool dropTables(AppHarness& h, std::initializer_list<const char*> tables) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(h.app().storePath().toUtf8().constData(), &db) == SQLITE_OK;
+    for (const char* t : tables)
+        ok = ok && sqlite3_exec(db, (std::string("DROP TABLE ") + t).c_str(), nullptr, nullptr,
+                                nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A pulled change of an entity the till does not keep a table for.
+Json otherChange(int n) {
+    return Json{{"entity", "widget"},
+                {"id", "w" + std::to_string(n)},
+                {"version", 1},
+                {"data", {{"n", n}}}};
 }
 
 }  // namespace
@@ -179,6 +200,78 @@ class ShellTest : public QObject {
         QTEST(h.app().note(), "expected");
         QCOMPARE(h.app().error(), QString());
         QVERIFY(h.waitFor([&] { return h.text("noteLineText") == h.app().note(); }, 2000));
+    }
+
+    void visibleSyncReportsTheChangesReceivedAfterEachPage_data() {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("visible") << false;
+        QTest::newRow("quiet shows no progress") << true;
+    }
+    void visibleSyncReportsTheChangesReceivedAfterEachPage() {
+        QFETCH(bool, quiet);
+        FakeSite site;
+        site.reply({200, Json{{"changes", {otherChange(1), otherChange(2)}},
+                              {"cursor", 2},
+                              {"has_more", true}}});
+        site.reply({200, Json::object(), true});  // the second page is held
+        AppHarness h;
+        h.seedLinked(site.url());
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.app().setNote(QStringLiteral("kept"));
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        h.app().runSync(quiet);
+        QVERIFY(h.waitFor([&] { return site.requests().size() == 2; }));
+        QTest::qWait(50);
+        if (quiet) {
+            QCOMPARE(h.app().note(), QStringLiteral("kept"));
+        } else {
+            QVERIFY(h.waitFor(
+                [&] { return h.app().note() == QStringLiteral("2 تبدیلیاں آ گئیں…"); }, 2000));
+        }
+        site.release(
+            {200, Json{{"changes", {otherChange(3)}}, {"cursor", 3}, {"has_more", false}}});
+        QVERIFY(waitForSyncs(h, finished, 1));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(h.app().note(),
+                 quiet ? QStringLiteral("kept") : QStringLiteral("سنک مکمل: 0 بھیجے، 3 وصول"));
+        QCOMPARE(getSetting(h.app().store(), "cursor").value_or(Json()), Json(3));
+    }
+
+    // Every path from a slot, a timer or a QML call that reads the store shows the store's
+    // message in the error line; an exception must never reach Qt's event loop.
+    void aStoreThatCannotBeReadShowsItsMessageInsteadOfThrowing() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        QVERIFY(h.waitIdle());
+        QVERIFY(dropTables(h, {"outbox", "other"}));
+        const std::pair<const char*, std::function<void()>> actions[] = {
+            {"refreshStatus", [&] { h.app().refreshStatus(); }},
+            {"the milk screen", [&] { h.app().navigate(QStringLiteral("milk")); }},
+            {"after a saved bill", [&] { h.app().afterSave(); }},
+            {"from QML", [&] { QMetaObject::invokeMethod(&h.app(), "refreshStatus"); }},
+        };
+        for (const auto& [name, act] : actions) {
+            h.app().setError(QString());
+            act();
+            QVERIFY2(!h.app().error().isEmpty(), name);
+        }
+        // The token cannot be read: the automatic sync from the online event and the sync
+        // timer shows why and starts nothing.
+        QVERIFY(dropTables(h, {"meta"}));
+        QSignalSpy syncing(&h.app(), &AppController::syncingChanged);
+        h.app().setError(QString());
+        h.app().handleOnline();
+        QVERIFY(!h.app().error().isEmpty());
+        h.app().setError(QString());
+        h.app().syncTimer().setInterval(5);
+        QVERIFY(h.waitFor([&] { return !h.app().error().isEmpty(); }, 2000));
+        QCOMPARE(syncing.count(), 0);
+        h.waitIdle();
     }
 
     void failuresByStatus_data() {
