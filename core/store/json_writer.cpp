@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace quendrix::store {
 namespace {
@@ -29,6 +31,18 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
     return 0;
 }
 
+// Whether eight bytes at p are all printable ASCII other than '"' and '\\' (bit tricks on
+// one word; a false answer only sends the bytes through the byte-wise check below).
+bool plainWord(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const auto hasZero = [&](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
+    return ((w & kHigh) | below20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) == 0;
+}
+
 void appendString(const std::string& s, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
@@ -37,6 +51,7 @@ void appendString(const std::string& s, std::string& out) {
     while (i < n) {
         // Copy the longest run that needs no escape and is plain ASCII in one go.
         std::size_t run = i;
+        while (run + 8 <= n && plainWord(s.data() + run)) run += 8;
         while (run < n) {
             const auto c = static_cast<unsigned char>(s[run]);
             if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;

@@ -61,9 +61,9 @@ void bindValue(sqlite3_stmt* s, int pos, const Json& v) {
     } else if (v.is_number_float()) {
         rc = sqlite3_bind_double(s, pos, v.get<double>());
     } else if (v.is_string()) {
+        // No copy: callers keep `v` alive until their StatementUse clears the bindings.
         const auto& text = v.get_ref<const std::string&>();
-        rc =
-            sqlite3_bind_text(s, pos, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(s, pos, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     } else {
         rc = sqlite3_bind_null(s, pos);
     }

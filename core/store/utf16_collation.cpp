@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace quendrix::store {
 namespace {
@@ -42,8 +43,21 @@ std::uint32_t utf16Weight(std::uint32_t cp) {
 int compareUtf16(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
+    // Skip the common prefix a word at a time, then byte by byte.
+    while (i + 8 <= n) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a.data() + i, sizeof wa);
+        std::memcpy(&wb, b.data() + i, sizeof wb);
+        if (wa != wb) break;
+        i += 8;
+    }
     while (i < n && a[i] == b[i]) ++i;
     if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    // Two ASCII bytes are whole characters whose code units compare as the bytes do.
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (ca < 0x80 && cb < 0x80) return ca < cb ? -1 : 1;
     // Back up to the first byte of the character that differs.
     while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80) --i;
     const std::uint32_t wa = utf16Weight(decodeAt(a, i));
