@@ -133,7 +133,23 @@ bool ReceiptPrinter::printTo(QPrinter& printer) const {
 }
 
 void ReceiptPrinter::openPrintDialog() {
+    // The timer of a second press fires inside the open dialog's event loop.
+    if (m_dialogOpen) {
+        ++m_dialogsWaiting;
+        return;
+    }
     if (!m_lastBill) return;
+    m_dialogOpen = true;
+    struct CloseDialog {
+        ReceiptPrinter& printer;
+        ~CloseDialog() {
+            printer.m_dialogOpen = false;
+            if (printer.m_dialogsWaiting > 0) {
+                --printer.m_dialogsWaiting;
+                QTimer::singleShot(0, &printer, &ReceiptPrinter::openPrintDialog);
+            }
+        }
+    } closeDialog{*this};
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(lastBillNumber());
     bool accepted = false;

@@ -39,6 +39,8 @@ class ReceiptPrinter : public QObject {
 
     // Makes `sale` the last bill and, 50 ms later, opens the print dialog for the window;
     // only the receipt is printed. Cancelling leaves the last bill set and nothing else.
+    // A press while a dialog is open gets its own dialog after that one closes, never
+    // one on top of it.
     void printBill(const Json& sale);
     // The same for a sale record handed over from QML or by invokeMethod.
     Q_INVOKABLE void printBill(const QVariantMap& sale);
@@ -70,6 +72,8 @@ class ReceiptPrinter : public QObject {
 
     AppController& m_app;
     std::optional<Json> m_lastBill;
+    bool m_dialogOpen = false;
+    int m_dialogsWaiting = 0;  // presses whose dialog waits for the open one to close
     std::function<bool(QPrinter&)> m_dialogForTesting;
 };
 

@@ -233,6 +233,37 @@ class BillsTest : public QObject {
         QCOMPARE(h.app().till()->lastBillNumber(), QStringLiteral("INV-1"));
     }
 
+    // A press while the dialog is open (its own event loop runs) opens no dialog on top of
+    // it: that press's dialog follows once the first is closed, showing the bill pressed last.
+    void dialogsFollowOneAnotherAndNeverStack() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        QVERIFY(h.start());
+        ReceiptPrinter* receipt = h.app().receipt();
+        int dialogs = 0;
+        int open = 0;
+        int mostOpen = 0;
+        QStringList shown;
+        receipt->setDialogForTesting([&](QPrinter&) {
+            ++dialogs;
+            mostOpen = std::max(mostOpen, ++open);
+            shown << receipt->lastBillNumber();
+            if (dialogs == 1) {
+                receipt->printBill(sale("b", "INV-2", "2024-05-01T11:00:00.000Z", 600, 0));
+            }
+            QTest::qWait(3 * ReceiptPrinter::kDialogDelayMs);
+            --open;
+            return false;
+        });
+        receipt->printBill(sale("a", "INV-1", "2024-05-01T10:00:00.000Z", 500, 0));
+        QVERIFY(h.waitFor([&] { return dialogs == 2 && open == 0; }, 3000));
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(shown, (QStringList{QStringLiteral("INV-1"), QStringLiteral("INV-2")}));
+        QTest::qWait(3 * ReceiptPrinter::kDialogDelayMs);
+        QCOMPARE(dialogs, 2);
+    }
+
     void tillAndHomeHandOverTheirRecords() {
         AppHarness h;
         h.seedLinked();
