@@ -111,6 +111,10 @@ Item {
                 spacing: 2
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
+                // Rows that leave go to a pool and come back for the next text's results,
+                // and only the rows on view are made, so a keystroke stays within a frame.
+                reuseItems: true
+                cacheBuffer: 0
                 model: page.till.resultRows
                 delegate: TillResultRow {
                     required property int index
