@@ -66,8 +66,10 @@ Json pulledVariant(int i, int version) {
     return v;
 }
 
+// Fresh pages carry records the store has not seen yet; otherwise each page rewrites the
+// same 500 records with a new version, as a re-pull does.
 template <Json (*Make)(int, int)>
-void applyPage(benchmark::State& state, const char* table) {
+void applyPage(benchmark::State& state, const char* table, bool fresh = false) {
     BenchStore bench;
     LocalStore& store = *bench.store;
     std::vector<std::string> pageTables = syncedTables();
@@ -79,7 +81,7 @@ void applyPage(benchmark::State& state, const char* table) {
         state.PauseTiming();
         std::vector<Json> page;
         page.reserve(500);
-        for (int i = 0; i < 500; ++i) page.push_back(Make(i, version));
+        for (int i = 0; i < 500; ++i) page.push_back(Make(fresh ? version * 500 + i : i, version));
         ++version;
         state.ResumeTiming();
         store.transaction(pageTables, [&] {
@@ -95,6 +97,11 @@ void BM_ApplyPulledPageOf500Products(benchmark::State& state) {
     applyPage<pulledProduct>(state, "product");
 }
 BENCHMARK(BM_ApplyPulledPageOf500Products)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ApplyPulledPageOf500NewProducts(benchmark::State& state) {
+    applyPage<pulledProduct>(state, "product", true);
+}
+BENCHMARK(BM_ApplyPulledPageOf500NewProducts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ApplyPulledPageOf500Variants(benchmark::State& state) {
     applyPage<pulledVariant>(state, "product_variant");
