@@ -180,6 +180,36 @@ class MilkTest : public QObject {
         QCOMPARE(delivery(h, "s1")["status"], "skipped");
     }
 
+    // However narrow the window, the action chips wrap inside their row.
+    void actionsStayInsideTheRow_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::newRow("Urdu narrow") << "ur" << 300;
+        QTest::newRow("English narrow") << "en" << 300;
+        QTest::newRow("English wide") << "en" << 1280;
+    }
+    void actionsStayInsideTheRow() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        AppHarness h;
+        h.setPreference(QString::fromLatin1(Language::kKey), language);
+        QVERIFY(open(h));
+        press(h, "milkSave0");  // delivered: all four chips
+        QVERIFY(h.waitFor([&] { return h.shown("milkUsual0"); }));
+        h.quickWindow()->resize(width, 800);
+        h.waitIdle();
+        QTest::qWait(50);
+        auto* row = qobject_cast<QQuickItem*>(h.item("milkRow0"));
+        QVERIFY(row);
+        const QRectF inside = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        for (const char* chip : {"milkSave0", "milkNotToday0", "milkUsual0", "milkCall0"}) {
+            auto* it = qobject_cast<QQuickItem*>(h.item(QString::fromLatin1(chip)));
+            QVERIFY(it && it->isVisible());
+            const QRectF r = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+            QVERIFY2(inside.contains(r), chip);
+        }
+    }
+
     void aBadQuantityIsRefusedAndKept() {
         AppHarness h;
         QVERIFY(open(h));

@@ -121,10 +121,23 @@ Rectangle {
             }
         }
 
-        Row {
+        Flow {
             id: actions
             spacing: 6
+            // As wide as the chips in one line, and wrapping them when the row is narrower.
+            readonly property real naturalWidth: {
+                let w = 0
+                let n = 0
+                for (const chip of [saveChip, notTodayChip, usualChip, callChip]) {
+                    if (!chip.visible) continue
+                    w += chip.implicitWidth
+                    ++n
+                }
+                return w + Math.max(0, n - 1) * spacing
+            }
+            width: Math.min(parts.width, naturalWidth)
             AppButton {
+                id: saveChip
                 objectName: "milkSave" + item.index
                 chip: true
                 iconName: "check"
@@ -133,6 +146,7 @@ Rectangle {
                 onClicked: App.milk.saveRow(item.index)
             }
             AppButton {
+                id: notTodayChip
                 objectName: "milkNotToday" + item.index
                 visible: !item.skipped
                 chip: true
@@ -140,6 +154,7 @@ Rectangle {
                 onClicked: App.milk.saveRowWith(item.index, 0)
             }
             AppButton {
+                id: usualChip
                 objectName: "milkUsual" + item.index
                 visible: item.status !== "due"
                 chip: true
@@ -147,6 +162,7 @@ Rectangle {
                 onClicked: App.milk.saveRowWith(item.index, item.usual)
             }
             AppButton {
+                id: callChip
                 objectName: "milkCall" + item.index
                 visible: item.tel.length > 0
                 chip: true
