@@ -164,6 +164,15 @@ Rectangle {
             radius: 11
             color: tab.on ? Theme.card : "transparent"
             border.width: 0
+            SoftShadow {
+                visible: tab.on
+                anchors.fill: parent
+                z: -1
+                radius: parent.radius
+                strength: 0.03
+                spread: 4
+                offsetY: 1
+            }
         }
         textColor: on ? Theme.p1 : Theme.ink
         topPadding: 6

@@ -11,6 +11,8 @@ Item {
     // Turns once a second while true (the busy sync icon).
     property bool spinning: false
 
+    // Decoration only: assistive technology reads the label beside it.
+    Accessible.ignored: true
     implicitWidth: size
     implicitHeight: size
     width: size

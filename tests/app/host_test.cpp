@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -197,6 +198,10 @@ class HostTest : public QObject {
         QCOMPARE(w->minimumSize(), QSize(900, 600));
         QCOMPARE(w->maximumSize().width() >= 16777215, true);
         QCOMPARE(w->color(), QColor(QStringLiteral("#4f46e5")));
+        // Centred on the screen (within the few pixels of the platform's frame).
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY(qAbs(w->geometry().center().x() - area.center().x()) <= 8);
+        QVERIFY(qAbs(w->geometry().center().y() - area.center().y()) <= 8);
         QVERIFY(!(w->flags() & Qt::FramelessWindowHint));
         QVERIFY(!(w->flags() & Qt::WindowStaysOnTopHint));
     }

@@ -81,6 +81,12 @@ class LookTest : public QObject {
         QTEST(h.app().language()->rtl(), "rtl");
         QCOMPARE(QGuiApplication::layoutDirection() == Qt::RightToLeft, h.app().language()->rtl());
         QTEST(h.text(QStringLiteral("onlinePill")), "onlineText");
+        // Without a business the header and the loading screen name the product.
+        QFETCH(QString, onlineText);
+        const QString product = onlineText == QStringLiteral("Online") ? QStringLiteral("Velmora")
+                                                                       : QStringLiteral("ویلمورا");
+        QCOMPARE(h.text(QStringLiteral("brandName")), product);
+        QCOMPARE(h.text(QStringLiteral("bootBrand")), product);
         QFETCH(bool, rtl);
         QCOMPARE(evaluate(h, QStringLiteral("Theme.rtl")).toBool(), rtl);
     }
@@ -249,6 +255,46 @@ class LookTest : public QObject {
         }
         QCOMPARE(redInUnknown, 0);
         QVERIFY(redInKnown > 20);
+    }
+
+    // The common controls' measures: buttons and chips, fields plain and with an icon, and
+    // the empty state's 40 by 10 pixels of padding. Two measures read as one number:
+    // vertical * 100 + horizontal (8 by 14 is 814).
+    void controlMeasures_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("button padding") << "AppButton {}"
+                                        << "c.topPadding * 100 + c.leftPadding" << 814.0;
+        QTest::newRow("button radius") << "AppButton {}"
+                                       << "c.background.radius" << 12.0;
+        QTest::newRow("big button") << "AppButton { big: true }"
+                                    << "c.topPadding * 100 + c.background.radius" << 1514.0;
+        QTest::newRow("chip") << "AppButton { chip: true }"
+                              << "c.topPadding * 100 + c.leftPadding" << 712.0;
+        QTest::newRow("icon chip") << "AppButton { chip: true; iconOnly: true; iconName: \"sun\" }"
+                                   << "c.topPadding * 100 + c.leftPadding" << 707.0;
+        QTest::newRow("field") << "AppField {}"
+                               << "c.input.topPadding * 100 + c.input.leftPadding" << 911.0;
+        QTest::newRow("field with an icon")
+            << "AppField { icon: \"user\" }"
+            << "c.input.topPadding * 100 + c.input.leftPadding" << 1140.0;
+        QTest::newRow("empty state") << "EmptyState { title: \"x\" }"
+                                     << "c.topPadding * 100 + c.leftPadding" << 4010.0;
+    }
+    void controlMeasures() {
+        QFETCH(QString, control);
+        QFETCH(QString, expression);
+        AppHarness h;
+        h.create();
+        QQmlComponent c(&h.window().engine());
+        c.setData(("import QtQuick\nimport Quendrix\nItem { property var value: " + expression +
+                   "\n " + control.replace(QStringLiteral("{"), QStringLiteral("{ id: c; ")) + " }")
+                      .toUtf8(),
+                  QUrl(QStringLiteral("qrc:/Quendrix/qml/MeasureProbe.qml")));
+        std::unique_ptr<QObject> probe(c.create());
+        QVERIFY2(probe, qPrintable(c.errorString()));
+        QTEST(probe->property("value").toDouble(), "expected");
     }
 
     void urduIsDrawnInTheBundledNaskhFont() {

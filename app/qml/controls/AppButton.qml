@@ -79,6 +79,17 @@ AbstractButton {
         border.color: control.hovered && control.enabled ? Theme.p1 : Theme.line
         gradient: control.primary ? primaryGradient : null
         Behavior on border.color { ColorAnimation { duration: Theme.ms(150) } }
+        // The primary button's soft glow of the first accent.
+        SoftShadow {
+            visible: control.primary
+            anchors.fill: parent
+            z: -1
+            radius: parent.radius
+            color: Theme.p1
+            strength: 0.1
+            spread: 10
+            offsetY: 4
+        }
         Gradient {
             id: primaryGradient
             orientation: Gradient.Horizontal

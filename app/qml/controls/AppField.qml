@@ -38,8 +38,9 @@ Column {
         // Logins, codes and numbers are written left to right, also in Urdu.
         horizontalAlignment: TextInput.AlignLeft
         LayoutMirroring.enabled: field.ltr ? false : Theme.rtl
-        topPadding: 11
-        bottomPadding: 11
+        // 9 by 11 for a plain field; a field with an icon inside has 11 and 40.
+        topPadding: field.icon.length ? 11 : 9
+        bottomPadding: topPadding
         leftPadding: field.icon.length ? 40 : 11
         rightPadding: field.icon.length ? 40 : 11
         selectByMouse: true

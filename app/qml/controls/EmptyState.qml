@@ -8,8 +8,10 @@ Column {
     property string title
     property string detail
     spacing: 6
-    topPadding: 10
-    bottomPadding: 10
+    topPadding: 40
+    bottomPadding: 40
+    leftPadding: 10
+    rightPadding: 10
     Icon {
         visible: empty.icon.length > 0
         name: empty.icon
@@ -22,7 +24,7 @@ Column {
         color: Theme.muted
         bold: true
         horizontalAlignment: Text.AlignHCenter
-        width: empty.width
+        width: empty.width - 20
     }
     AppText {
         visible: text.length > 0
@@ -30,6 +32,6 @@ Column {
         color: Theme.muted
         scale: 0.9
         horizontalAlignment: Text.AlignHCenter
-        width: empty.width
+        width: empty.width - 20
     }
 }
