@@ -33,6 +33,14 @@ long residentKb() {
     return 0;
 }
 
+// A GUI-subsystem program has no console to read a fatal message from: show it first.
+void showFatalDialog([[maybe_unused]] const char* message) {
+#ifdef Q_OS_WIN
+    QMessageBox::critical(nullptr, QString::fromLatin1(identity::kProductName),
+                          QString::fromUtf8(message));
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -93,16 +101,15 @@ int main(int argc, char* argv[]) {
             try {
                 app.start();
             } catch (const std::exception& e) {
+                showFatalDialog(e.what());
                 fatalStop(kBuildFailedMessage, e.what());
+            } catch (...) {
+                fatalStop(kBuildFailedMessage);
             }
         });
         return application.exec();
     } catch (const std::exception& e) {
-#ifdef Q_OS_WIN
-        // A GUI-subsystem program has no console to read the message from.
-        QMessageBox::critical(nullptr, QString::fromLatin1(identity::kProductName),
-                              QString::fromUtf8(e.what()));
-#endif
+        showFatalDialog(e.what());
         fatalStop(kBuildFailedMessage, e.what());
     }
 }

@@ -242,12 +242,12 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
 void SetupModel::saveLink(const QString& address, const Json& answer, std::function<void()> done) {
     try {
         saveLinkSettings(m_app.store(), address.toStdString(), answer);
+        m_app.reloadLink();
     } catch (...) {
         showFailure(std::current_exception(), false);
         if (done) done();
         return;
     }
-    m_app.reloadLink();
     m_password.clear();
     m_pairCode.clear();
     m_twoFactorCode.clear();
