@@ -9,6 +9,7 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/link_settings.h"
+#include "app/models/home_model.h"
 #include "app/models/setup_model.h"
 #include "app/models/update_model.h"
 #include "core/store/record_id.h"
@@ -311,7 +312,9 @@ class ShellTest : public QObject {
         QTEST(h.app().error(), "error");
         QTEST(h.app().note(), "note");
         QVERIFY(!h.app().syncing());
+        // No failure leaves a working screen or forgets the link.
         QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QVERIFY(hasToken(h.app().store()));
     }
 
     void aSyncAskedForWhileOneRunsIsDropped() {
@@ -422,6 +425,64 @@ class ShellTest : public QObject {
         QCOMPARE(h.app().screen(), QStringLiteral("pos"));
         h.quickWindow()->resize(761, 800);
         QVERIFY(h.waitFor([&] { return !h.shown(QStringLiteral("dock")); }, 2000));
+    }
+
+    // With the milk flag the dock has five buttons in their order; the panel entries open
+    // the panel (here offline: its message) and leave the screen as it is.
+    void dockWithTheMilkFlagAndThePanelEntries() {
+        AppHarness h;
+        h.setPreference(QStringLiteral("bp_lang"), QStringLiteral("en"));
+        h.seedLinked();
+        h.store().put("other", Json{{"entity", "milk_subscription"}, {"id", "7"}, {"version", 2}});
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.app().home()->milk(); }));
+        const QString needsInternet = QStringLiteral(
+            "This part needs the internet. Bills, items and customers work without it.");
+        h.click(QStringLiteral("tab_panel"));
+        QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QCOMPARE(h.app().error(), needsInternet);
+        h.quickWindow()->setMinimumSize(QSize(1, 1));
+        h.quickWindow()->resize(700, 800);
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("dock_milk")); }, 2000));
+        qreal lastX = -1;
+        for (const char* key : {"dock_home", "dock_pos", "dock_bills", "dock_milk", "dock_panel"}) {
+            auto* item = qobject_cast<QQuickItem*>(h.item(QString::fromLatin1(key)));
+            QVERIFY2(item && item->isVisible(), key);
+            const qreal x = item->mapToScene(QPointF(0, 0)).x();
+            QVERIFY2(x > lastX, key);  // left to right in English
+            lastX = x;
+        }
+        h.click(QStringLiteral("dock_milk"));
+        QCOMPARE(h.app().screen(), QStringLiteral("milk"));
+        QVERIFY(h.item(QStringLiteral("dock_milk"))->property("on").toBool());
+        h.app().setError(QString());
+        h.click(QStringLiteral("dock_panel"));
+        QCOMPARE(h.app().screen(), QStringLiteral("milk"));
+        QCOMPARE(h.app().error(), needsInternet);
+    }
+
+    // The automatic sync reads the token from the store each time it is asked.
+    void automaticSyncReadsTheTokenEachTime() {
+        FakeSite site;
+        site.reply(emptyPull());
+        AppHarness h;
+        h.seedLinked(site.url());
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        putSetting(h.app().store(), "token", "");
+        h.app().handleOnline();
+        QTest::qWait(100);
+        QVERIFY(site.requests().isEmpty());
+        QVERIFY(!h.app().syncing());
+        storeToken(h.app().store(), "tok-later");
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        h.app().autoSync();
+        QVERIFY(waitForSyncs(h, finished, 1));
+        QCOMPARE(site.requests().size(), 1);
+        QVERIFY(site.requests().first().head.contains("Bearer tok-later"));
     }
 
     void headerControlsStayInsideTheWindow_data() {
