@@ -149,20 +149,34 @@ class ShellTest : public QObject {
         QCOMPARE(h.app().shownAddress(), QStringLiteral("quendrix://localhost/"));
     }
 
+    void quietSyncShowsTheLineOnlyWhenSomethingWasRefused_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("ur") << "ur" << QStringLiteral("سنک مکمل: 0 بھیجے، ")
+                            << QStringLiteral(" وصول، 2 رد");
+        QTest::newRow("en") << "en"
+                            << "Sync complete: 0 sent, "
+                            << " received, 2 refused";
+    }
     void quietSyncShowsTheLineOnlyWhenSomethingWasRefused() {
+        QFETCH(QString, language);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
         SiteProcess site;
         QVERIFY(site.start());
         AppHarness h;
         QVERIFY(h.linkTo(site));
         appendStaleMutations(h.store(), 2);
+        h.setPreference(QStringLiteral("bp_lang"), language);
         h.create();
         h.app().setNote(QStringLiteral("before"));
         QSignalSpy finished(&h.app(), &AppController::syncFinished);
         QVERIFY(h.start());
         QVERIFY(waitForSyncs(h, finished, 1));
         const QString note = h.app().note();
-        QVERIFY2(note.startsWith(QStringLiteral("سنک مکمل: 0 بھیجے، ")), qPrintable(note));
-        QVERIFY2(note.endsWith(QStringLiteral(" وصول، 2 رد")), qPrintable(note));
+        QVERIFY2(note.startsWith(start), qPrintable(note));
+        QVERIFY2(note.endsWith(end), qPrintable(note));
         QCOMPARE(h.app().pendingCount(), 0);
         // Nothing refused: the quiet sync leaves the note line as it was.
         h.app().setNote(QStringLiteral("before"));
