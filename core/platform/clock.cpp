@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "core/platform/broken_down_time_internal.h"
+
 namespace quendrix {
 namespace {
 std::mutex g_clockMutex;
@@ -26,19 +28,7 @@ void setClockForTesting(std::function<std::int64_t()> clock) {
 }
 
 std::string isoUtc(std::int64_t unixMillis) {
-    std::int64_t secs = unixMillis / 1000;
-    int ms = static_cast<int>(unixMillis % 1000);
-    if (ms < 0) {
-        ms += 1000;
-        --secs;
-    }
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &t);
-#else
-    gmtime_r(&t, &tm);
-#endif
+    const auto [tm, ms] = detail::breakDown(unixMillis, false);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
                   tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);

@@ -2,24 +2,14 @@
 
 #include <ctime>
 
+#include "core/platform/broken_down_time_internal.h"
+
 namespace quendrix {
 
 LocalDateTime toLocal(std::int64_t unixMillis) {
-    std::int64_t secs = unixMillis / 1000;
-    int ms = static_cast<int>(unixMillis % 1000);
-    if (ms < 0) {
-        ms += 1000;
-        --secs;
-    }
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-            tm.tm_sec,         ms,            tm.tm_wday};
+    const auto [tm, ms] = detail::breakDown(unixMillis, true);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+            tm.tm_min,         tm.tm_sec,     ms,         tm.tm_wday};
 }
 
 std::int64_t fromLocal(int year, int month, int day, int hour, int minute, int second,
