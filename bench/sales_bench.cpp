@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "bench/catalogue_seed.h"
 #include "core/sales/catalog.h"
 #include "core/sales/record_sale.h"
 #include "core/store/local_store.h"
@@ -81,38 +82,8 @@ class LargeCatalogue {
     LargeCatalogue() {
         m_path = freshStorePath("catalogue.db");
         m_store = LocalStore::open(m_path);
-        static const char* const kWords[] = {"Rice",  "Sugar", "Tea",     "Milk",    "Soap",
-                                             "Flour", "Oil",   "Butter",  "Salt",    "Lentils",
-                                             "Ghee",  "Juice", "Biscuit", "Shampoo", "Spice"};
-        static const char* const kUrdu[] = {"چاول", "چینی", "چائے", "دودھ", "صابن"};
-        std::mt19937 rng(7);
-        m_store->transaction({"product", "product_variant", "tax_rate"}, [&] {
-            m_store->put("tax_rate", {{"id", "tr-17"}, {"rate", "17.00"}});
-            for (int p = 0; p < 50000; ++p) {
-                char id[16];
-                std::snprintf(id, sizeof id, "p%06d", p);
-                Json product = {{"id", id},
-                                {"name", std::string(kWords[rng() % 15]) + " " +
-                                             kWords[rng() % 15] + " " + std::to_string(p)},
-                                {"tax_rate_id", p % 4 ? Json("tr-17") : Json(nullptr)}};
-                if (p % 3 == 0)
-                    product["name_ur"] = std::string(kUrdu[rng() % 5]) + " " + std::to_string(p);
-                if (p % 50 == 0) product["is_active"] = false;
-                m_store->put("product", product);
-                for (int v = 0; v < 2; ++v) {
-                    char vid[16];
-                    std::snprintf(vid, sizeof vid, "v%06d%d", p, v);
-                    m_store->put("product_variant",
-                                 {{"id", vid},
-                                  {"product_id", id},
-                                  {"name", v ? "1 kg" : "500 g"},
-                                  {"barcode", std::to_string(8960000000000LL + p * 2 + v)},
-                                  {"sku", "SKU-" + std::to_string(p * 2 + v)},
-                                  {"sale_price", std::to_string(50 + p % 900) + ".00"},
-                                  {"is_active", (p * 2 + v) % 97 != 0}});
-                }
-            }
-        });
+        m_store->transaction({"product", "product_variant", "tax_rate"},
+                             [&] { bench::putLargeCatalogue(*m_store); });
     }
     ~LargeCatalogue() {
         m_store.reset();
