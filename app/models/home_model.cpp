@@ -237,7 +237,7 @@ void HomeModel::openingFailed(std::exception_ptr error) {
     setOpening(std::nullopt);
     QString message;
     try {
-        std::rethrow_exception(error);
+        if (error) std::rethrow_exception(error);
     } catch (const ApiError& e) {
         if (e.status() == 401) {
             m_app.setError(m_app.tr(QString::fromUtf8(kDeviceRevoked)));
@@ -250,6 +250,9 @@ void HomeModel::openingFailed(std::exception_ptr error) {
         message = qs(e.message());
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
+    } catch (...) {
+        // Whatever failed, the till must not stop: the fallback page still serves.
+        message = m_app.tr(QString::fromUtf8(kNoConnection));
     }
     const auto fallback =
         panelFallbackAddress(m_app.server().toStdString(), PanelModel::appOrigin().toStdString());

@@ -26,6 +26,15 @@ void TillBill::setLists(std::vector<PaymentMethodEntry> methods,
                         std::vector<CustomerEntry> customers) {
     m_paymentMethods = std::move(methods);
     m_customers = std::move(customers);
+    // A choice whose record left the lists (switched off on the website) would be saved
+    // while its picker shows something else: drop it.
+    if (m_customerId && std::none_of(m_customers.begin(), m_customers.end(),
+                                     [&](const CustomerEntry& c) { return c.id == *m_customerId; }))
+        m_customerId.reset();
+    if (m_paymentMethodId &&
+        std::none_of(m_paymentMethods.begin(), m_paymentMethods.end(),
+                     [&](const PaymentMethodEntry& m) { return m.id == *m_paymentMethodId; }))
+        m_paymentMethodId.reset();
     if (!m_paymentMethodId && !m_paymentMethods.empty()) {
         const auto cash =
             std::find_if(m_paymentMethods.begin(), m_paymentMethods.end(),

@@ -54,7 +54,8 @@ class TillBill {
     const std::vector<PaymentMethodEntry>& paymentMethods() const { return m_paymentMethods; }
     const std::vector<CustomerEntry>& customers() const { return m_customers; }
     // Replaces the lists and, when no method is chosen yet, chooses the first "cash"
-    // method, else the first method, else none. A chosen method stays chosen.
+    // method, else the first method, else none. A chosen method stays chosen while it is
+    // listed; a chosen customer or method that is no longer listed is dropped first.
     void setLists(std::vector<PaymentMethodEntry> methods, std::vector<CustomerEntry> customers);
 
     // Search. setSearchText keeps the text and, unless it is blank, waits for the results

@@ -313,5 +313,26 @@ TEST_F(TillBillTest, LookupListsAndTheAutomaticMethodChoice) {
     }
 }
 
+TEST_F(TillBillTest, ChoicesWhoseRecordsLeftTheListsAreDropped) {
+    store->put("customer", {{"id", "c1"}, {"name", "Zafar"}});
+    TillBill bill;
+    refreshTillLists(*store, bill);
+    bill.setCustomer("c1");
+    bill.setPaymentMethod("pm-1");
+    refreshTillLists(*store, bill);
+    EXPECT_EQ(bill.customerId(), "c1");
+    EXPECT_EQ(bill.paymentMethodId(), "pm-1");
+
+    // Switched off on the website and pulled: the picker can no longer show them, so the
+    // bill must not be saved with them either.
+    store->put("customer", {{"id", "c1"}, {"name", "Zafar"}, {"is_active", false}});
+    store->put("payment_method",
+               {{"id", "pm-1"}, {"name", "Card"}, {"kind", "card"}, {"is_active", false}});
+    refreshTillLists(*store, bill);
+    EXPECT_EQ(bill.customerId(), std::nullopt);
+    EXPECT_EQ(bill.paymentMethodId(), "pm-2");  // chosen again: the first cash method
+    EXPECT_TRUE(bill.savePayload().customerId == std::nullopt);
+}
+
 }  // namespace
 }  // namespace quendrix
