@@ -262,6 +262,20 @@ class TillTest : public QObject {
         QCOMPARE(customer->property("currentText").toString(), QStringLiteral("Walk-in customer"));
     }
 
+    void aCustomerSwitchedOffBySyncLeavesThePickerAndTheBill() {
+        till()->setCustomerId(QStringLiteral("c-1"));
+        QObject* customer = h->item(QStringLiteral("tillCustomer"));
+        QVERIFY(h->waitFor([&] { return customer->property("currentIndex").toInt() == 1; }));
+        h->store().put("customer", {{"id", "c-1"},
+                                    {"name", "Imran Khan"},
+                                    {"phone", "03331234503"},
+                                    {"is_active", false}});
+        till()->refreshTillLists();  // as after a sync
+        QCOMPARE(till()->customerId(), QString());
+        QVERIFY(h->waitFor([&] { return customer->property("currentIndex").toInt() == 0; }));
+        QCOMPARE(customer->property("currentText").toString(), QStringLiteral("عام گاہک"));
+    }
+
     void errorsAreShownInTheChosenLanguage() {
         h->app().language()->setLanguage(QStringLiteral("en"));
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("222\n"));
