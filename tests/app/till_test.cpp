@@ -12,6 +12,7 @@
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_model.h"
+#include "app/models/till_results_model.h"
 #include "core/net/curl_transport.h"
 #include "core/net/http_transport.h"
 #include "core/sales/business_rule_error.h"
@@ -322,6 +323,22 @@ class TillTest : public QObject {
         QVERIFY((*stored)["phone"].is_null());
         QCOMPARE(till()->customers().size(), 2);
         QCOMPARE(h->app().pendingCount(), 1);
+    }
+
+    void enterThatConfirmsAPromptAddsNothingToTheBill() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111"));
+        QCOMPARE(till()->resultRows()->rowCount(), 1);
+        h->click(QStringLiteral("tillNewCustomer"));
+        QVERIFY(h->waitFor([&] { return promptReady("tillNamePromptField"); }));
+        h->typeText(QStringLiteral("tillNamePromptField"), QStringLiteral("Zara\n"));
+        QVERIFY(h->waitFor([&] { return promptReady("tillPhonePromptField"); }));
+        h->typeText(QStringLiteral("tillPhonePromptField"), QStringLiteral("0300\n"));
+        QVERIFY(h->waitFor([&] { return !till()->customerId().isEmpty(); }));
+        // The key that closed the prompt is let go in the search box: it is not its Enter.
+        qobject_cast<QQuickItem*>(h->item(QStringLiteral("tillSearch")))->forceActiveFocus();
+        QTest::keyRelease(h->quickWindow(), Qt::Key_Return);
+        QVERIFY(h->waitIdle());
+        QCOMPARE(till()->lineCount(), 0);
     }
 
     void cancellingTheNameStops() {

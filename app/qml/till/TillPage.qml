@@ -69,11 +69,20 @@ Item {
                 leftPadding: 42
                 rightPadding: 42
                 // Enter acts on its release, once per key stroke, on the results of the
-                // text as it stands (the search runs as each character arrives).
+                // text as it stands (the search runs as each character arrives). Only a
+                // key pressed here counts: the Enter that confirmed a prompt is let go here.
+                property bool enterDown: false
+                onActiveFocusChanged: if (!activeFocus) enterDown = false
+                Keys.onPressed: function (event) {
+                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                            && !event.isAutoRepeat)
+                        enterDown = true
+                }
                 Keys.onReleased: function (event) {
                     if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                             && !event.isAutoRepeat) {
-                        page.till.enter()
+                        if (enterDown) page.till.enter()
+                        enterDown = false
                         event.accepted = true
                     }
                 }
