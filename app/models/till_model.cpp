@@ -356,11 +356,13 @@ bool TillModel::save() {
 }
 
 bool TillModel::createCustomer(const QString& name, const QString& phone) {
-    if (name.isEmpty()) return false;
+    // A name of spaces alone is no name: such a customer could not be told apart.
+    if (name.trimmed().isEmpty()) return false;
     try {
         const NewCustomer c = quendrix::createCustomer(
             m_app.store(), name.toStdString(),
-            phone.isEmpty() ? std::nullopt : std::optional<std::string>(phone.toStdString()));
+            phone.trimmed().isEmpty() ? std::nullopt
+                                      : std::optional<std::string>(phone.toStdString()));
         quendrix::refreshTillLists(m_app.store(), m_bill);
         m_bill.setCustomer(c.id);
         Q_EMIT listsChanged();

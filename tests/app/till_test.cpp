@@ -341,6 +341,16 @@ class TillTest : public QObject {
         QCOMPARE(till()->lineCount(), 0);
     }
 
+    void blankNamesMakeNoCustomerAndBlankPhonesNoPhone() {
+        QVERIFY(!till()->createCustomer(QStringLiteral("   "), QStringLiteral("0300")));
+        QCOMPARE(h->app().store().count("customer"), 1u);
+        QVERIFY(till()->createCustomer(QStringLiteral(" Zara"), QStringLiteral("  ")));
+        const auto stored = h->app().store().get("customer", till()->customerId().toStdString());
+        QVERIFY(stored.has_value());
+        QCOMPARE((*stored)["name"], " Zara");  // kept as typed
+        QVERIFY((*stored)["phone"].is_null());
+    }
+
     void cancellingTheNameStops() {
         h->click(QStringLiteral("tillNewCustomer"));
         QVERIFY(h->waitFor([&] { return promptReady("tillNamePromptField"); }));

@@ -407,7 +407,7 @@ Item {
         objectName: "tillNamePrompt"
         title: qsTr("گاہک کا نام")
         onDone: function (value) {
-            if (value.length === 0) return
+            if (value.trim().length === 0) return
             page.pendingName = value
             phonePrompt.ask()
         }
