@@ -7,6 +7,7 @@
 #include "core/milk/record_fields.h"
 #include "core/milk/schedule.h"
 #include "core/platform/clock.h"
+#include "core/store/json_number.h"
 #include "core/sync/outbox.h"
 
 namespace quendrix {
@@ -29,10 +30,10 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
     fields["customer_id"] = field(sub, "customer_id");
     fields["variant_id"] = field(sub, "variant_id");
     fields["shift"] = field(sub, "shift");
-    fields["quantity"] = jsonNumber(q);
+    fields["quantity"] = numberJson(q);
     // An unreadable rate goes as null rather than as a made-up price of 0.
     auto rate = readNumber(field(sub, "rate"));
-    fields["rate"] = rate ? jsonNumber(*rate) : Json(nullptr);
+    fields["rate"] = rate ? numberJson(*rate) : Json(nullptr);
     fields["status"] = q > 0 ? "delivered" : "skipped";
     fields["note"] = nullptr;
     fields["branch_id"] = field(sub, "branch_id");

@@ -78,13 +78,4 @@ double numberField(const Json& record, std::string_view field, double fallback) 
     return readNumber(*it).value_or(fallback);
 }
 
-Json jsonNumber(double value) {
-    constexpr double kSafeInteger = 9007199254740991.0;  // 2^53 - 1
-    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kSafeInteger) {
-        return static_cast<std::int64_t>(value);
-    }
-    if (!std::isfinite(value)) return nullptr;
-    return value;
-}
-
 }  // namespace quendrix

@@ -20,7 +20,4 @@ std::optional<double> readNumber(const Json& value);
 // readNumber of `field` in `record`, or `fallback` when it is absent or unreadable.
 double numberField(const Json& record, std::string_view field, double fallback = 0);
 
-// A whole number becomes a JSON integer, so 2 is sent as 2 and not 2.0.
-Json jsonNumber(double value);
-
 }  // namespace quendrix

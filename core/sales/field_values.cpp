@@ -110,12 +110,4 @@ std::string shortestNumberText(double value) {
     return std::string(buf.data(), ptr);
 }
 
-Json numberJson(double value) {
-    if (value == 0) return 0;
-    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.0e15) {
-        return static_cast<std::int64_t>(value);
-    }
-    return value;
-}
-
 }  // namespace quendrix

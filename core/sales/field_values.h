@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/store/json_number.h"
 #include "core/store/local_store.h"
 
 namespace quendrix {
@@ -36,8 +37,5 @@ std::string keyText(const Json& key);
 
 // The shortest decimal text that reads back as the same double: 3, 0.5, 1.25.
 std::string shortestNumberText(double value);
-
-// A JSON value for an amount or quantity: whole numbers as integers (2, not 2.0).
-Json numberJson(double value);
 
 }  // namespace quendrix

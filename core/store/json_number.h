@@ -1,0 +1,13 @@
+// How the till writes an amount or quantity into a record: whole numbers as JSON
+// integers (2, not 2.0), so the server and the receipt see what a person typed. Any thread.
+#pragma once
+
+#include "core/store/local_store.h"
+
+namespace quendrix {
+
+// A whole number within the exactly representable range becomes an integer, any other
+// finite number stays a double, and infinity or NaN (never a real amount) becomes null.
+Json numberJson(double value);
+
+}  // namespace quendrix
