@@ -5,7 +5,6 @@
 #include "app/controller/appearance.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
-#include "app/controller/link_settings.h"
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
 #include "app/models/bills_model.h"
@@ -17,6 +16,7 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
+#include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -110,7 +110,7 @@ void AppController::start() {
     m_started = true;
     reloadLink();
     m_apiBase = m_server.toStdString();
-    const bool linked = hasToken(*m_store);
+    const bool linked = hasStoredToken(*m_store);
     setScreen(linked ? QStringLiteral("home") : QStringLiteral("setup"));
     auto rest = [this, linked] {
         refreshStatus();
@@ -235,7 +235,7 @@ void AppController::refreshStatus() {
 void AppController::autoSync() {
     if (!m_online || m_syncing || !working()) return;
     bool linked = false;
-    if (!guarded([&] { linked = hasToken(*m_store); }) || !linked) return;
+    if (!guarded([&] { linked = hasStoredToken(*m_store); }) || !linked) return;
     runSync(true);
 }
 
@@ -259,7 +259,7 @@ void AppController::runSync(bool quiet) {
         this,
         [this, base, path, quiet] {
             auto store = LocalStore::open(path);
-            auto client = makeStoreClient(base, *store);
+            auto client = makeLinkedClientAt(base, *store);
             return syncAll(*store, *client, [this, quiet](std::int64_t received) {
                 if (quiet) return;
                 QMetaObject::invokeMethod(

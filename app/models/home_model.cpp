@@ -7,7 +7,6 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
-#include "app/controller/link_settings.h"
 #include "app/models/home_dates.h"
 #include "app/models/panel_model.h"
 #include "app/models/receipt_printer.h"
@@ -17,6 +16,7 @@
 #include "core/net/api_error.h"
 #include "core/platform/clock.h"
 #include "core/sales/money.h"
+#include "core/sync/device_link.h"
 
 namespace quendrix {
 namespace {
@@ -216,7 +216,7 @@ void HomeModel::openPanelPage(const QString& key) {
         this,
         [base, path, page, origin] {
             auto store = LocalStore::open(path);
-            auto client = makeStoreClient(base, *store);
+            auto client = makeLinkedClientAt(base, *store);
             return client->panelLink(page, origin);
         },
         [this](Json answer) {

@@ -7,7 +7,6 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
-#include "app/controller/link_settings.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/device_link.h"

@@ -48,6 +48,12 @@ std::optional<std::string> storedToken(LocalStore& store) {
     return token;
 }
 
+bool hasStoredToken(LocalStore& store) { return storedToken(store).has_value(); }
+
+void storeToken(LocalStore& store, const std::string& token) {
+    putSetting(store, "token", token.empty() ? std::string() : protectToken(token));
+}
+
 std::optional<std::string> storedServer(LocalStore& store) {
     const std::optional<Json> value = getSetting(store, "server");
     if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
@@ -58,8 +64,13 @@ std::optional<std::string> storedServer(LocalStore& store) {
 
 std::shared_ptr<ApiClient> makeLinkedClient(LocalStore& store,
                                             std::shared_ptr<HttpTransport> transport) {
+    return makeLinkedClientAt(storedServer(store).value_or(""), store, std::move(transport));
+}
+
+std::shared_ptr<ApiClient> makeLinkedClientAt(const std::string& baseUrl, LocalStore& store,
+                                              std::shared_ptr<HttpTransport> transport) {
     ApiClientConfig config;
-    config.baseUrl = storedServer(store).value_or("");
+    config.baseUrl = baseUrl;
     config.getToken = [&store] { return storedToken(store); };
     config.transport = std::move(transport);
     return makeApiClient(std::move(config));

@@ -19,6 +19,12 @@ void saveLinkSettings(LocalStore& store, const std::string& server, const Json& 
 // The device's token, or none when none is stored or it cannot be unprotected.
 std::optional<std::string> storedToken(LocalStore& store);
 
+// Whether a usable token is stored (read from the store at this moment).
+bool hasStoredToken(LocalStore& store);
+
+// Stores `token` protected under the setting `token`; an empty token clears it.
+void storeToken(LocalStore& store, const std::string& token);
+
 // The `server` setting, or none when the device is not linked.
 std::optional<std::string> storedServer(LocalStore& store);
 
@@ -26,6 +32,9 @@ std::optional<std::string> storedServer(LocalStore& store);
 // request. `store` must outlive the client and be used only on the calling thread.
 std::shared_ptr<ApiClient> makeLinkedClient(LocalStore& store,
                                             std::shared_ptr<HttpTransport> transport = {});
+// The same at `baseUrl` in place of the stored server (a server chosen at start).
+std::shared_ptr<ApiClient> makeLinkedClientAt(const std::string& baseUrl, LocalStore& store,
+                                              std::shared_ptr<HttpTransport> transport = {});
 
 // Every trailing "/" and blanks at both ends removed.
 std::string normalizeServerAddress(const std::string& address);

@@ -7,11 +7,11 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/controller/link_settings.h"
 #include "app/models/milk_model.h"
 #include "app/models/milk_rows.h"
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"
+#include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"
@@ -449,7 +449,7 @@ class MilkTest : public QObject {
             openLocalStore((otherDir.path() + QStringLiteral("/business-pos.db")).toStdString());
         const RoundRow second = h.app().milk()->state().rows().at(1);
         recordDelivery(*other, second.sub, h.app().milk()->state().day(), 0);
-        auto client = makeStoreClient(site.url().toStdString(), h.store());
+        auto client = makeLinkedClientAt(site.url().toStdString(), h.store());
         QCOMPARE(pushOutbox(*other, *client).sent, 1);
         QCOMPARE(row(h, 1)[QStringLiteral("status")].toString(), QStringLiteral("due"));
         h.app().runSync(false);

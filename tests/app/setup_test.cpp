@@ -7,7 +7,6 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
-#include "app/controller/link_settings.h"
 #include "app/models/setup_model.h"
 #include "core/net/api_error.h"
 #include "core/sync/device_link.h"
@@ -331,7 +330,7 @@ class SetupTest : public QObject {
         QVERIFY(h.waitFor([&] { return !setup->linking() && !h.app().error().isEmpty(); }));
         QCOMPARE(h.app().error(), QString::fromUtf8(kUnusableAnswerMessage));
         QCOMPARE(h.app().screen(), QStringLiteral("setup"));
-        QVERIFY(!hasToken(h.app().store()));
+        QVERIFY(!hasStoredToken(h.app().store()));
         QVERIFY(!getSetting(h.app().store(), "business").has_value());
         QCOMPARE(setup->password(), QStringLiteral("pw"));
     }

@@ -8,11 +8,11 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
-#include "app/controller/link_settings.h"
 #include "app/models/home_model.h"
 #include "app/models/setup_model.h"
 #include "app/models/update_model.h"
 #include "core/store/record_id.h"
+#include "core/sync/device_link.h"
 #include "core/sync/outbox.h"
 #include "support/app_harness.h"
 #include "support/fake_site.h"
@@ -328,7 +328,7 @@ class ShellTest : public QObject {
         QVERIFY(!h.app().syncing());
         // No failure leaves a working screen or forgets the link.
         QCOMPARE(h.app().screen(), QStringLiteral("home"));
-        QVERIFY(hasToken(h.app().store()));
+        QVERIFY(hasStoredToken(h.app().store()));
     }
 
     void aSyncAskedForWhileOneRunsIsDropped() {

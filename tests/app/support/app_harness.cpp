@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "app/controller/jobs.h"
-#include "app/controller/link_settings.h"
 #include "app/controller/preferences.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
+#include "core/sync/device_link.h"
 #include "support/site_process.h"
 
 namespace quendrix::testing {
