@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
+
+#include "core/store/record_id.h"
 
 namespace quendrix {
 namespace {
@@ -33,15 +36,7 @@ std::string urlNamespaceUuidV5(std::string_view name) {
     auto digest = sha1(name);
     digest[6] = static_cast<std::uint8_t>((digest[6] & 0x0f) | 0x50);
     digest[8] = static_cast<std::uint8_t>((digest[8] & 0x3f) | 0x80);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 0x0f]);
-    }
-    return out;
+    return uuidText(std::span<const std::uint8_t, 16>(digest.data(), 16));
 }
 
 std::string deliveryId(std::string_view subscriptionId, std::string_view day,

@@ -9,7 +9,7 @@
 
 #include "core/net/api_error.h"
 #include "core/net/http_transport.h"
-#include "core/store/local_store.h"
+#include "core/platform/json.h"
 
 namespace quendrix {
 

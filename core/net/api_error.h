@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/store/local_store.h"
+#include "core/platform/json.h"
 
 namespace quendrix {
 

@@ -11,7 +11,7 @@
 
 #include "core/build_config.h"
 #ifdef _WIN32
-#include "core/net/proxy_choice.h"
+#include "core/platform/proxy_choice.h"
 #include "core/platform/windows/system_proxy.h"
 #endif
 

@@ -2,13 +2,12 @@
 // display form of an amount. Pure functions; any thread.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 
-namespace quendrix {
+#include "core/platform/json.h"
 
-using Json = nlohmann::ordered_json;
+namespace quendrix {
 
 // One bill line as the money rules read it. A discount or tax rate that is not a number
 // (NaN) counts as 0, like an absent one.

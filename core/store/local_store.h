@@ -8,16 +8,15 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace quendrix {
+#include "core/platform/json.h"
 
-using Json = nlohmann::ordered_json;
+namespace quendrix {
 
 // A failure of the store, carrying SQLite's own message (or ours for bad input).
 class StoreError : public std::runtime_error {

@@ -9,6 +9,18 @@
 
 namespace quendrix {
 
+std::string uuidText(std::span<const std::uint8_t, 16> bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+        text.push_back(kHex[bytes[i] >> 4]);
+        text.push_back(kHex[bytes[i] & 0x0F]);
+    }
+    return text;
+}
+
 std::string newRecordId(std::int64_t millis, std::span<const std::uint8_t, 10> random) {
     std::array<std::uint8_t, 16> b{};
     const auto t = static_cast<std::uint64_t>(millis);
@@ -18,15 +30,7 @@ std::string newRecordId(std::int64_t millis, std::span<const std::uint8_t, 10> r
     b[8] = static_cast<std::uint8_t>(0x80 | (random[2] & 0x3F));
     for (int i = 0; i < 7; ++i) b[9 + i] = random[3 + i];
 
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(36);
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(kHex[b[i] >> 4]);
-        text.push_back(kHex[b[i] & 0x0F]);
-    }
-    return text;
+    return uuidText(b);
 }
 
 std::string newRecordId() {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/net/http_transport.h"
-#include "core/store/local_store.h"
+#include "core/platform/json.h"
 
 namespace quendrix {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/store/local_store.h"
+#include "core/platform/json.h"
 #include "core/update/semver.h"
 
 namespace quendrix {

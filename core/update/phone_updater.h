@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/store/local_store.h"
+#include "core/platform/json.h"
 
 namespace quendrix {
 

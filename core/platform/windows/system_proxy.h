@@ -2,7 +2,7 @@
 // Windows only; any thread.
 #pragma once
 
-#include "core/net/proxy_choice.h"
+#include "core/platform/proxy_choice.h"
 
 namespace quendrix::win {
 

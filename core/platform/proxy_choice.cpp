@@ -1,4 +1,4 @@
-#include "core/net/proxy_choice.h"
+#include "core/platform/proxy_choice.h"
 
 #include <algorithm>
 #include <cctype>
