@@ -13,51 +13,16 @@
 
 namespace quendrix {
 
+using milk_internal::ById;
 using milk_internal::field;
+using milk_internal::indexById;
 using milk_internal::isActive;
 using milk_internal::isDeleted;
+using milk_internal::kNoName;
+using milk_internal::lookup;
+using milk_internal::nonEmptyText;
+using milk_internal::productLabel;
 using milk_internal::textOf;
-
-namespace {
-
-constexpr std::string_view kNoName = "—";
-
-using ById = std::unordered_map<std::string, const Json*>;
-
-ById indexById(const std::vector<Json>& records) {
-    ById byId;
-    byId.reserve(records.size());
-    for (const Json& r : records) byId[textOf(field(r, "id"))] = &r;
-    return byId;
-}
-
-const Json* lookup(const ById& byId, const Json& id) {
-    auto it = byId.find(textOf(id));
-    return it == byId.end() ? nullptr : it->second;
-}
-
-std::optional<std::string> nonEmptyText(const Json& value) {
-    std::string text = textOf(value);
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
-std::string productLabel(const Json& variantId, const ById& variants, const ById& products) {
-    const Json* variant = lookup(variants, variantId);
-    if (!variant) return {};
-    std::string label;
-    if (const Json* product = lookup(products, field(*variant, "product_id"))) {
-        label = textOf(field(*product, "name"));
-    }
-    std::string own = textOf(field(*variant, "name"));
-    if (!own.empty()) {
-        if (!label.empty()) label += " - ";
-        label += own;
-    }
-    return label;
-}
-
-}  // namespace
 
 bool isDueOn(const Json& sub, std::string_view day) {
     if (!sub.is_object() || !isActive(sub) || isDeleted(sub)) return false;
