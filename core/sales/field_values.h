@@ -8,12 +8,9 @@
 
 #include "core/store/json_number.h"
 #include "core/store/local_store.h"
+#include "core/text/trim_text.h"
 
 namespace quendrix {
-
-// The text without the white space that the web platform's trim removes (ASCII blanks,
-// no-break space, BOM, Unicode space separators, line and paragraph separators).
-std::string_view trimText(std::string_view text);
 
 // A decimal number written as text ("12", "-1.5", ".5", "1e3", blanks around allowed), or
 // nullopt for anything else, including infinities and "nan".
