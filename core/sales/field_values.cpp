@@ -27,11 +27,6 @@ std::optional<double> parseDecimal(std::string_view text) {
     return value;
 }
 
-std::optional<double> fieldNumber(std::string_view text) {
-    if (trimText(text).empty()) return std::nullopt;
-    return parseDecimal(text).value_or(0);
-}
-
 std::optional<double> jsonNumber(const Json& value) {
     if (value.is_number()) {
         const double v = value.get<double>();
@@ -67,8 +62,11 @@ std::string keyText(const Json& key) {
 
 std::string shortestNumberText(double value) {
     if (value == 0) return "0";  // also -0
-    std::array<char, 32> buf{};
-    const auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    // Fixed notation: the shortest text alone would write 100000 as "1e+05", which no
+    // person types and the field reader refuses. The largest double takes 309 digits.
+    std::array<char, 400> buf{};
+    const auto [ptr, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
     if (ec != std::errc()) return "0";
     return std::string(buf.data(), ptr);
 }
