@@ -13,7 +13,7 @@ constexpr const char* kSaved = "محفوظ ہو گیا";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-MilkRowView viewOf(const RoundRow& row, const std::string& quantityText) {
+MilkRowView viewOf(const RoundRow& row, const MilkScreenState& state) {
     MilkRowView v;
     v.id = qs(row.id);
     v.customer = qs(row.customer);
@@ -26,7 +26,8 @@ MilkRowView viewOf(const RoundRow& row, const std::string& quantityText) {
     v.quantity = row.quantity;
     v.usual = row.usual;
     v.usualText = qs(formatQuantity(row.usual));
-    v.quantityText = qs(quantityText);
+    v.quantityText = qs(state.quantityText(row.id));
+    v.quantityRefused = state.quantityRefused(row.id);
     return v;
 }
 
@@ -71,8 +72,7 @@ void MilkModel::loadRound() {
 
     std::vector<MilkRowView> views;
     views.reserve(m_state.rows().size());
-    for (const RoundRow& row : m_state.rows())
-        views.push_back(viewOf(row, m_state.quantityText(row.id)));
+    for (const RoundRow& row : m_state.rows()) views.push_back(viewOf(row, m_state));
     m_rows->setRows(std::move(views));
     Q_EMIT roundChanged();
 }
@@ -117,7 +117,7 @@ void MilkModel::setQuantityText(int index, const QString& text) {
     if (index < 0 || index >= m_rows->count()) return;
     const auto& row = m_state.rows()[static_cast<std::size_t>(index)];
     m_state.setQuantityText(row.id, text.toStdString());
-    m_rows->setQuantityText(index, text);
+    m_rows->setQuantityText(index, text, m_state.quantityRefused(row.id));
 }
 
 void MilkModel::stepQuantity(int index, int direction) {

@@ -34,6 +34,8 @@ QVariant MilkRows::data(const QModelIndex& index, int role) const {
             return r.usualText;
         case QuantityTextRole:
             return r.quantityText;
+        case QuantityRefusedRole:
+            return r.quantityRefused;
         default:
             return {};
     }
@@ -52,7 +54,8 @@ QHash<int, QByteArray> MilkRows::roleNames() const {
             {QuantityRole, "quantity"},
             {UsualRole, "usual"},
             {UsualTextRole, "usualText"},
-            {QuantityTextRole, "quantityText"}};
+            {QuantityTextRole, "quantityText"},
+            {QuantityRefusedRole, "quantityRefused"}};
 }
 
 void MilkRows::setRows(std::vector<MilkRowView> rows) {
@@ -70,12 +73,13 @@ void MilkRows::setRows(std::vector<MilkRowView> rows) {
     if (!m_rows.empty()) Q_EMIT dataChanged(index(0), index(count() - 1));
 }
 
-void MilkRows::setQuantityText(int row, const QString& text) {
+void MilkRows::setQuantityText(int row, const QString& text, bool refused) {
     if (row < 0 || row >= count()) return;
     auto& r = m_rows[static_cast<std::size_t>(row)];
-    if (r.quantityText == text) return;
+    if (r.quantityText == text && r.quantityRefused == refused) return;
     r.quantityText = text;
-    Q_EMIT dataChanged(index(row), index(row), {QuantityTextRole});
+    r.quantityRefused = refused;
+    Q_EMIT dataChanged(index(row), index(row), {QuantityTextRole, QuantityRefusedRole});
 }
 
 QVariantMap MilkRows::get(int row) const {

@@ -22,6 +22,7 @@ struct MilkRowView {
     double usual = 0;
     QString usualText;
     QString quantityText;
+    bool quantityRefused = false;  // the typed text is no quantity: marked, Save off
 };
 
 class MilkRows : public QAbstractListModel {
@@ -43,6 +44,7 @@ class MilkRows : public QAbstractListModel {
         UsualRole,
         UsualTextRole,
         QuantityTextRole,
+        QuantityRefusedRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -56,7 +58,7 @@ class MilkRows : public QAbstractListModel {
 
     // Takes a new round: in place when the ids are the same, else a reset.
     void setRows(std::vector<MilkRowView> rows);
-    void setQuantityText(int row, const QString& text);
+    void setQuantityText(int row, const QString& text, bool refused);
 
     // For tests and QML: the row's roles by name.
     Q_INVOKABLE QVariantMap get(int row) const;

@@ -27,16 +27,37 @@ QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(line.unitPrice);
         case Discount:
             return QString::fromStdString(line.discount);
-        case LineTotal:
+        case LineTotal: {
+            // A line with a field that cannot be read has no total to show.
+            const LineMarks marks = m_bill.lineMarks(row);
+            if (marks.quantityRefused || marks.unitPriceRefused || marks.discountRefused)
+                return QStringLiteral("—");
             return QString::fromStdString(formatAmount(m_bill.lineAmountsAt(row).lineTotal));
+        }
+        case QuantityRefused:
+            return m_bill.lineMarks(row).quantityRefused;
+        case UnitPriceRefused:
+            return m_bill.lineMarks(row).unitPriceRefused;
+        case DiscountRefused:
+            return m_bill.lineMarks(row).discountRefused;
+        case Zero:
+            return m_bill.lineMarks(row).zero;
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> TillLinesModel::roleNames() const {
-    return {{Name, "name"},           {VariantId, "variantId"}, {Quantity, "quantity"},
-            {UnitPrice, "unitPrice"}, {Discount, "discount"},   {LineTotal, "lineTotal"}};
+    return {{Name, "name"},
+            {VariantId, "variantId"},
+            {Quantity, "quantity"},
+            {UnitPrice, "unitPrice"},
+            {Discount, "discount"},
+            {LineTotal, "lineTotal"},
+            {QuantityRefused, "quantityRefused"},
+            {UnitPriceRefused, "unitPriceRefused"},
+            {DiscountRefused, "discountRefused"},
+            {Zero, "zero"}};
 }
 
 void TillLinesModel::reset(const std::function<void()>& change) {
@@ -77,7 +98,9 @@ void TillLinesModel::removeLine(int row, const std::function<void()>& change) {
 
 void TillLinesModel::lineChanged(int row) {
     const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at, {Quantity, UnitPrice, Discount, LineTotal});
+    Q_EMIT dataChanged(at, at,
+                       {Quantity, UnitPrice, Discount, LineTotal, QuantityRefused, UnitPriceRefused,
+                        DiscountRefused, Zero});
 }
 
 }  // namespace quendrix

@@ -14,7 +14,19 @@ class TillLinesModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
   public:
-    enum Role { Name = Qt::UserRole + 1, VariantId, Quantity, UnitPrice, Discount, LineTotal };
+    enum Role {
+        Name = Qt::UserRole + 1,
+        VariantId,
+        Quantity,
+        UnitPrice,
+        Discount,
+        LineTotal,
+        // The line's marks (TillBill::lineMarks): a field that is not a number, a line at 0.
+        QuantityRefused,
+        UnitPriceRefused,
+        DiscountRefused,
+        Zero,
+    };
 
     TillLinesModel(const TillBill& bill, QObject* parent = nullptr);
 

@@ -39,6 +39,7 @@ TillModel::TillModel(AppController& app, QObject* parent)
             Q_EMIT listsChanged();
             Q_EMIT customerChanged();
             Q_EMIT paymentMethodChanged();
+            Q_EMIT totalsChanged();  // the save refusal's text
         });
     }
 }
@@ -310,6 +311,11 @@ QString TillModel::change() const { return qs(formatAmount(m_bill.change())); }
 bool TillModel::showCredit() const { return m_bill.credit().has_value(); }
 QString TillModel::credit() const { return qs(formatAmount(m_bill.credit().value_or(0))); }
 
+QString TillModel::saveRefusal() const {
+    const auto refusal = m_bill.saveRefusal();
+    return refusal ? m_app.tr(qs(*refusal)) : QString();
+}
+
 QString TillModel::lastBillNumber() const {
     return m_bill.lastBill() ? qs(m_bill.lastBill()->value("number", std::string())) : QString();
 }
@@ -326,8 +332,12 @@ void TillModel::setLastBill(const Json& sale) {
 
 // ---- saving ----
 
-bool TillModel::save() {
+bool TillModel::save(bool zeroLinesConfirmed) {
     if (m_saving) return false;
+    if (!zeroLinesConfirmed && m_bill.canSave() && m_bill.hasZeroLine()) {
+        Q_EMIT zeroLinesConfirmationRequested();
+        return false;
+    }
     m_saving = true;
     Q_EMIT savingChanged();
     m_app.setError(QString());

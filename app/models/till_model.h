@@ -42,6 +42,11 @@ class TillModel : public QObject {
     Q_PROPERTY(QString change READ change NOTIFY totalsChanged)
     Q_PROPERTY(bool showCredit READ showCredit NOTIFY totalsChanged)
     Q_PROPERTY(QString credit READ credit NOTIFY totalsChanged)
+    // What may be saved, and why not: the bill's own rules (TillBill), bound by the page.
+    Q_PROPERTY(bool canSave READ canSave NOTIFY totalsChanged)
+    Q_PROPERTY(QString saveRefusal READ saveRefusal NOTIFY totalsChanged)
+    Q_PROPERTY(bool billDiscountRefused READ billDiscountRefused NOTIFY totalsChanged)
+    Q_PROPERTY(bool receivedRefused READ receivedRefused NOTIFY totalsChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(bool hasLastBill READ hasLastBill NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillNumber READ lastBillNumber NOTIFY lastBillChanged)
@@ -80,6 +85,11 @@ class TillModel : public QObject {
     QString change() const;
     bool showCredit() const;
     QString credit() const;
+    bool canSave() const { return m_bill.canSave(); }
+    // In the chosen language; empty when nothing stands in the way.
+    QString saveRefusal() const;
+    bool billDiscountRefused() const { return m_bill.billDiscountRefused(); }
+    bool receivedRefused() const { return m_bill.receivedRefused(); }
     bool saving() const { return m_saving; }
     bool hasLastBill() const { return m_bill.lastBill().has_value(); }
     QString lastBillNumber() const;
@@ -100,8 +110,10 @@ class TillModel : public QObject {
     Q_INVOKABLE void setLinePrice(int row, const QString& text);
     Q_INVOKABLE void setLineDiscount(int row, const QString& text);
     // Records the bill; false (with the error line set) when it was refused. A press while
-    // a save runs does nothing.
-    Q_INVOKABLE bool save();
+    // a save runs does nothing. A bill with a line at quantity or price 0 is not saved
+    // until the cashier confirms it: without `zeroLinesConfirmed` it asks
+    // (zeroLinesConfirmationRequested) and returns false.
+    Q_INVOKABLE bool save(bool zeroLinesConfirmed = false);
     // The new-customer dialog's result: stores the customer and chooses it.
     Q_INVOKABLE bool createCustomer(const QString& name, const QString& phone);
     Q_INVOKABLE void printLastBill();
@@ -120,6 +132,8 @@ class TillModel : public QObject {
     // Asks the page to put the focus back into the search box.
     void searchFocusRequested();
     void saved();
+    // Asks the page to confirm saving a bill with a line at quantity or price 0.
+    void zeroLinesConfirmationRequested();
 
   private:
     const Catalog* catalogue();

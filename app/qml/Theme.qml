@@ -40,6 +40,13 @@ QtObject {
 
     // Animation lengths; zero when the system asks for reduced motion.
     function ms(duration) { return reducedMotion ? 0 : duration }
+    // Text in the Arabic script (an Urdu name, Urdu digits) is shaped right only in its own
+    // font, whatever the language: that font for such text, else `otherwise` (the
+    // language's font when not given).
+    function fontFor(text, otherwise) {
+        return /[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufeff]/.test(text)
+                ? "Noto Naskh Arabic" : (otherwise || font)
+    }
     // `c` at opacity `a`.
     function alpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
 }

@@ -9,6 +9,7 @@
 #include "core/platform/clock.h"
 #include "core/store/json_number.h"
 #include "core/sync/outbox.h"
+#include "core/text/typed_number.h"
 
 namespace quendrix {
 
@@ -67,16 +68,14 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
     return {id, fields};
 }
 
+std::optional<double> typedQuantity(std::string_view typed) {
+    const auto read = readTypedNumber(typed, CommaRule::DecimalPoint);
+    if (!read) return std::nullopt;
+    return read->value;
+}
+
 double saveQuantity(std::optional<double> given, std::string_view typed) {
-    double r;
-    if (given) {
-        r = *given;
-    } else {
-        std::string text(typed);
-        if (auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-        std::optional<double> parsed = readNumber(Json(text));
-        r = parsed.value_or(NAN);
-    }
+    const double r = given ? *given : typedQuantity(typed).value_or(NAN);
     if (!std::isfinite(r) || r < 0) throw MilkQuantityError(kEnterValidQuantity);
     return r;
 }

@@ -33,9 +33,15 @@ struct RecordedDelivery {
 RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_view day,
                                 double quantity);
 
-// The quantity a row's save records: `given` when a button supplies one, else the typed
-// text with its first "," read as "." and an empty or blank text as 0. Throws
-// MilkQuantityError("مقدار درست لکھیں") for anything that is not a number, or below 0.
+// The quantity typed into a row's field, read by readTypedNumber with the comma as a
+// decimal point ("1,5" and "1,500" are 1.5 litres; there is no grouping in a quantity of
+// milk); an empty or blank text is 0. nullopt when the text is refused (the field is
+// marked and its Save is off).
+std::optional<double> typedQuantity(std::string_view typed);
+
+// The quantity a row's save records: `given` when a button supplies one, else
+// typedQuantity. Throws MilkQuantityError("مقدار درست لکھیں") for a refused text, or a
+// given quantity below 0 or not finite.
 double saveQuantity(std::optional<double> given, std::string_view typed);
 
 }  // namespace quendrix

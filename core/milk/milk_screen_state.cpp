@@ -58,6 +58,10 @@ void MilkScreenState::setQuantityText(const std::string& rowId, std::string text
     m_quantityTexts[rowId] = std::move(text);
 }
 
+bool MilkScreenState::quantityRefused(const std::string& rowId) const {
+    return !typedQuantity(quantityText(rowId));
+}
+
 RecordedDelivery MilkScreenState::saveRow(LocalStore& store, std::size_t index,
                                           std::optional<double> given) {
     if (index >= m_rows.size()) throw std::out_of_range("no such row in the milk round");

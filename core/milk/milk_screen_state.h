@@ -43,6 +43,8 @@ class MilkScreenState {
     // The text in the quantity field of the row with `rowId` ("" when none).
     std::string quantityText(const std::string& rowId) const;
     void setQuantityText(const std::string& rowId, std::string text);
+    // Whether that text is refused (typedQuantity): the field is marked, its Save is off.
+    bool quantityRefused(const std::string& rowId) const;
 
     // Records row `index` with `given`, or with its typed text when none is given.
     // Throws MilkQuantityError("مقدار درست لکھیں") for a bad quantity, StoreError when

@@ -14,7 +14,10 @@ std::string devicePrefix(LocalStore& store);
 
 // Draws the next number for `prefix` ("INV", "RET", "PAY") and stores the advanced counter
 // under "counter:" + prefix. Runs inside the caller's transaction, so a rolled-back
-// recording consumes no number.
+// recording consumes no number. A stored counter that is not a whole number from 0 to
+// 2^53 - 1 (text, a fraction, negative, out of range) is not used: numbering goes on
+// after the highest number of the same prefix among the sales and payments on the
+// device, and the error log says so. Throws StoreError when no number is left.
 std::string nextDocumentNumber(LocalStore& store, std::string_view prefix);
 
 }  // namespace quendrix

@@ -1,5 +1,5 @@
-// Reading numbers the way the till does: from edited text fields (an emptied field counts
-// as 0) and from synced records (numbers may arrive as decimal text). Pure, any thread.
+// Reading the fields of synced records the way the till does (numbers may arrive as
+// decimal text). What a person types is read by readTypedNumber (core/text). Pure, any thread.
 #pragma once
 
 #include <optional>
@@ -8,21 +8,13 @@
 
 #include "core/store/json_number.h"
 #include "core/store/local_store.h"
+#include "core/text/trim_text.h"
 
 namespace quendrix {
-
-// The text without the white space that the web platform's trim removes (ASCII blanks,
-// no-break space, BOM, Unicode space separators, line and paragraph separators).
-std::string_view trimText(std::string_view text);
 
 // A decimal number written as text ("12", "-1.5", ".5", "1e3", blanks around allowed), or
 // nullopt for anything else, including infinities and "nan".
 std::optional<double> parseDecimal(std::string_view text);
-
-// A text field's number: nullopt while the field is empty (or blank), 0 when it holds
-// something that is not a number.
-std::optional<double> fieldNumber(std::string_view text);
-inline double fieldNumberOrZero(std::string_view text) { return fieldNumber(text).value_or(0); }
 
 // A synced value as a number: a JSON number, or decimal text (blank text is 0);
 // nullopt for anything else.
@@ -35,7 +27,8 @@ std::string jsonText(const Json& record, std::string_view field);
 // A record key as the text the till passes around: text as it is, a number written out.
 std::string keyText(const Json& key);
 
-// The shortest decimal text that reads back as the same double: 3, 0.5, 1.25.
+// The shortest decimal text without an exponent that reads back as the same double:
+// 3, 0.5, 1.25, 100000.
 std::string shortestNumberText(double value);
 
 }  // namespace quendrix

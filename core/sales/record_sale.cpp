@@ -44,6 +44,8 @@ void checkNumbers(const SaleRequest& request) {
     }
 }
 
+double recordedAmount(const SalePayment& payment) { return roundMoney(payment.amount); }
+
 Json optionalText(const std::optional<std::string>& text) {
     return text ? Json(*text) : Json(nullptr);
 }
@@ -59,8 +61,11 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
     for (const SaleLine& line : request.lines) lines.push_back(billLine(line));
     const BillTotals totals = billTotals(lines, request.billDiscount);
 
+    // A payment is recorded only when its amount in money is above 0 (0.004 makes no
+    // record of 0), and the paid total is the sum of the recorded amounts.
     double paidSum = 0;
-    for (const SalePayment& payment : request.payments) paidSum += payment.amount;
+    for (const SalePayment& payment : request.payments)
+        if (recordedAmount(payment) > 0) paidSum += recordedAmount(payment);
     const double paidTotal = roundMoney(paidSum);
     if (paidTotal > totals.grandTotal + 0.001) throw BusinessRuleError(kOverpaidMessage);
     const double dueTotal = roundMoney(totals.grandTotal - paidTotal);
@@ -93,12 +98,12 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
 
         Json payments = Json::array();
         for (const SalePayment& p : request.payments) {
-            if (!(p.amount > 0)) continue;
+            if (!(recordedAmount(p) > 0)) continue;
             Json payment = Json::object();
             payment["id"] = newRecordId();
             payment["number"] = nextDocumentNumber(store, "PAY");
             payment["payment_method_id"] = p.paymentMethodId;
-            payment["amount"] = numberJson(roundMoney(p.amount));
+            payment["amount"] = numberJson(recordedAmount(p));
             payment["paid_at"] = soldAt;
             payment["party_type"] = request.customerId ? Json("customer") : Json(nullptr);
             payment["party_id"] = customerId;

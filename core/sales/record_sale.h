@@ -36,6 +36,8 @@ struct SaleRequest {
 
 // Validates the bill, then in one transaction over `meta`, `sale` and `outbox` draws its
 // numbers, stores the sale and appends its "sale" mutation; returns the stored record.
+// A payment gets a record (and a number) only when its amount rounded to money is above
+// 0, and the paid total is the sum of the recorded amounts.
 // Throws BusinessRuleError (Urdu message) for an empty bill, a payment above the total or
 // credit without a customer, std::invalid_argument for amounts no till can produce
 // (not finite, or a negative payment), StoreError from the store. A failure writes nothing

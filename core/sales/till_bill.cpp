@@ -1,20 +1,39 @@
 #include "core/sales/till_bill.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
+#include "core/sales/business_rule_error.h"
 #include "core/sales/field_values.h"
+#include "core/text/decimal_text.h"
+#include "core/text/typed_number.h"
 
 namespace quendrix {
+
+namespace {
+
+// A field's number: 0 when it is empty or refused (a refused field is marked and keeps
+// the bill from being saved, so that 0 never reaches a record).
+double numberOrZero(std::string_view text) {
+    const auto typed = readTypedNumber(text);
+    return typed ? typed->value : 0;
+}
+
+bool refused(std::string_view text) { return !readTypedNumber(text); }
+
+constexpr int kAllPlaces = std::numeric_limits<int>::max();
+
+}  // namespace
 
 std::string CustomerEntry::label() const {
     if (phone && !phone->empty()) return name + " – " + *phone;
     return name;
 }
 
-double TillLine::quantityValue() const { return fieldNumberOrZero(quantity); }
-double TillLine::unitPriceValue() const { return fieldNumberOrZero(unitPrice); }
-double TillLine::discountValue() const { return fieldNumberOrZero(discount); }
+double TillLine::quantityValue() const { return numberOrZero(quantity); }
+double TillLine::unitPriceValue() const { return numberOrZero(unitPrice); }
+double TillLine::discountValue() const { return numberOrZero(discount); }
 
 std::string lineName(std::string_view productName, std::string_view variantName) {
     if (productName.empty()) return std::string(variantName);
@@ -76,7 +95,9 @@ std::size_t TillBill::addResult(const SearchResult& result) {
         return l.variantId == result.variantId;
     });
     if (existing != m_lines.end()) {
-        existing->quantity = shortestNumberText(existing->quantityValue() + 1);
+        // A refused quantity stays as typed (and marked) rather than being replaced.
+        if (const auto typed = readTypedNumber(existing->quantity))
+            existing->quantity = decimalSum({typed->plain, "1"}, kAllPlaces);
         index = static_cast<std::size_t>(existing - m_lines.begin());
     } else {
         TillLine added;
@@ -127,8 +148,23 @@ std::vector<BillLine> TillBill::billLines() const {
     return lines;
 }
 
+LineMarks TillBill::lineMarks(std::size_t index) const {
+    if (index >= m_lines.size()) throw std::out_of_range("till: no bill line at that index");
+    const TillLine& l = m_lines[index];
+    LineMarks marks;
+    marks.quantityRefused = refused(l.quantity);
+    marks.unitPriceRefused = refused(l.unitPrice);
+    marks.discountRefused = refused(l.discount);
+    marks.zero = (!marks.quantityRefused && l.quantityValue() == 0) ||
+                 (!marks.unitPriceRefused && l.unitPriceValue() == 0);
+    return marks;
+}
+
+bool TillBill::billDiscountRefused() const { return refused(m_billDiscount); }
+bool TillBill::receivedRefused() const { return refused(m_received); }
+
 BillTotals TillBill::totals() const {
-    return billTotals(billLines(), fieldNumberOrZero(m_billDiscount));
+    return billTotals(billLines(), numberOrZero(m_billDiscount));
 }
 
 LineAmounts TillBill::lineAmountsAt(std::size_t index) const {
@@ -136,24 +172,51 @@ LineAmounts TillBill::lineAmountsAt(std::size_t index) const {
     return lineAmounts(billLines()[index]);
 }
 
-double TillBill::receivedAmount() const {
-    const auto typed = fieldNumber(m_received);
-    return typed ? *typed : totals().grandTotal;
+std::optional<double> TillBill::receivedAmount() const {
+    const auto typed = readTypedNumber(m_received);
+    if (!typed) return std::nullopt;
+    return typed->blank ? totals().grandTotal : typed->value;
 }
 
-double TillBill::change() const { return std::max(0.0, receivedAmount() - totals().grandTotal); }
+double TillBill::change() const {
+    const double total = totals().grandTotal;
+    const auto received = receivedAmount();
+    if (!received || total < 0) return 0;
+    return std::max(0.0, *received - total);
+}
 
 std::optional<double> TillBill::credit() const {
     const double total = totals().grandTotal;
-    const double received = receivedAmount();
-    if (received < total) return total - received;
+    const auto received = receivedAmount();
+    if (received && *received < total) return total - *received;
     return std::nullopt;
 }
 
 std::string TillBill::itemCount() const {
-    double sum = 0;
-    for (const TillLine& l : m_lines) sum += l.quantityValue();
-    return shortestNumberText(sum);
+    std::vector<std::string> quantities;
+    quantities.reserve(m_lines.size());
+    for (const TillLine& l : m_lines) {
+        const auto typed = readTypedNumber(l.quantity);
+        quantities.push_back(typed ? typed->plain : "0");
+    }
+    return decimalSum({quantities.begin(), quantities.end()}, 3);
+}
+
+std::optional<std::string> TillBill::saveRefusal() const {
+    bool anyRefused = billDiscountRefused() || receivedRefused();
+    for (std::size_t i = 0; i < m_lines.size() && !anyRefused; ++i) {
+        const LineMarks marks = lineMarks(i);
+        anyRefused = marks.quantityRefused || marks.unitPriceRefused || marks.discountRefused;
+    }
+    if (anyRefused) return std::string(kEnterValidNumberMessage);
+    if (!m_lines.empty() && totals().grandTotal < 0) return std::string(kOverpaidMessage);
+    return std::nullopt;
+}
+
+bool TillBill::hasZeroLine() const {
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (lineMarks(i).zero) return true;
+    return false;
 }
 
 SaleRequest TillBill::savePayload() const {
@@ -168,15 +231,18 @@ SaleRequest TillBill::savePayload() const {
         s.taxRate = l.taxRate;
         request.lines.push_back(std::move(s));
     }
-    const double amount = std::min(receivedAmount(), totals().grandTotal);
+    const double total = totals().grandTotal;
+    const double amount = roundMoney(std::min(receivedAmount().value_or(total), total));
     if (amount > 0 && m_paymentMethodId) request.payments.push_back({*m_paymentMethodId, amount});
     request.customerId = m_customerId;
-    request.billDiscount = fieldNumberOrZero(m_billDiscount);
+    request.billDiscount = numberOrZero(m_billDiscount);
     request.kind = "pos";
     return request;
 }
 
 Json TillBill::save(LocalStore& store) {
+    // A refused field would be recorded as 0.
+    if (const auto refusal = saveRefusal()) throw BusinessRuleError(*refusal);
     Json sale = recordSale(store, savePayload());
     m_lastBill = sale;
     m_lines.clear();

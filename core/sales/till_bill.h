@@ -30,8 +30,9 @@ struct CustomerEntry {
     std::string label() const;
 };
 
-// A bill line. Quantity, price and discount hold the text of their fields as edited;
-// an emptied field counts as 0 everywhere.
+// A bill line. Quantity, price and discount hold the text of their fields as edited,
+// read by readTypedNumber: an emptied field counts as 0, a refused one counts in no total
+// and keeps the bill from being saved.
 struct TillLine {
     std::string variantId;
     std::string name;
@@ -40,10 +41,24 @@ struct TillLine {
     std::string discount;
     double taxRate = 0;
 
+    // The field's number; 0 when it is empty or refused.
     double quantityValue() const;
     double unitPriceValue() const;
     double discountValue() const;
 };
+
+// What a line shows beside its fields.
+struct LineMarks {
+    bool quantityRefused = false;
+    bool unitPriceRefused = false;
+    bool discountRefused = false;
+    // Quantity or price is 0 (an emptied field too): the line sells nothing or gives it
+    // away, so saving asks first.
+    bool zero = false;
+};
+
+// A typed amount or quantity of the till that is not a number.
+inline constexpr const char* kEnterValidNumberMessage = "نمبر درست لکھیں";
 
 // The name of a line: product and variant joined by " – ", an empty part left out.
 std::string lineName(std::string_view productName, std::string_view variantName);
@@ -92,24 +107,42 @@ class TillBill {
     const std::string& received() const { return m_received; }
     void setReceived(std::string text) { m_received = std::move(text); }
 
+    // Fields that are marked on screen.
+    LineMarks lineMarks(std::size_t index) const;
+    bool billDiscountRefused() const;
+    bool receivedRefused() const;
+
     // Derived amounts.
     BillTotals totals() const;
     LineAmounts lineAmountsAt(std::size_t index) const;
-    // The grand total while the received field is empty, else the field's number.
-    double receivedAmount() const;
-    // max(0, received − grand total), unrounded.
+    // The grand total while the received field is empty, else the field's number;
+    // nullopt while the field is refused.
+    std::optional<double> receivedAmount() const;
+    // max(0, received − grand total), unrounded; 0 while the received field is refused or
+    // the grand total is below zero (such a bill cannot be saved, so it gives no change).
     double change() const;
-    // grand total − received, unrounded, only while received is below the grand total.
+    // grand total − received, unrounded, only while received is below the grand total
+    // (and can be read).
     std::optional<double> credit() const;
-    // The sum of the quantities as the shortest decimal text.
+    // The sum of the quantities, computed in decimal and rounded to at most three places
+    // (1.1 + 2.2 is "3.3"); a refused quantity counts as 0.
     std::string itemCount() const;
 
+    // Why the bill cannot be saved as it stands, as the Urdu message to show before the
+    // cashier tries: a refused field (kEnterValidNumberMessage) or a grand total below
+    // zero (kOverpaidMessage, what recording would answer). nullopt when nothing stands in
+    // the way; an empty bill has no message here (its empty state says it).
+    std::optional<std::string> saveRefusal() const;
+    bool canSave() const { return !m_lines.empty() && !saveRefusal(); }
+    // Whether a line has quantity 0 or price 0: saving asks for confirmation first.
+    bool hasZeroLine() const;
+
     // What saving hands to recordSale: one payment of min(received, total) with the chosen
-    // method when both exist and the amount is above 0, else none.
+    // method when both exist and the amount rounded to money is above 0, else none.
     SaleRequest savePayload() const;
     // Records the bill. On success the sale becomes the last bill and the bill is cleared
-    // (the payment method stays); on failure (BusinessRuleError, StoreError) it is kept as
-    // it was and the error passes on.
+    // (the payment method stays); on failure (BusinessRuleError, also for saveRefusal's
+    // reasons; StoreError) it is kept as it was and the error passes on.
     Json save(LocalStore& store);
 
     // The bill last saved or printed, shown in the strip under the bill.

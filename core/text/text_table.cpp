@@ -197,6 +197,10 @@ const std::vector<TextEntry>& textTable() {
         {"بینک ٹرانسفر", "Bank transfer"},
         {"موبائل والیٹ", "Mobile wallet"},
         {"مرکزی", "Main"},
+        // What the till says of a field or line it cannot take as typed.
+        {"نمبر درست لکھیں", "Enter a valid number"},
+        {"تعداد یا قیمت صفر ہے", "Quantity or price is 0"},
+        {"اس بل میں صفر تعداد یا صفر قیمت کی چیز ہے۔ پھر بھی محفوظ کریں؟", "This bill has a line with quantity 0 or price 0. Save it anyway?"},
     };
     // clang-format on
     return table;

@@ -210,18 +210,59 @@ class MilkTest : public QObject {
         }
     }
 
-    void aBadQuantityIsRefusedAndKept() {
+    // Typed keys the field cannot take as a quantity: marked and kept, Save off, and
+    // Enter says why; nothing is stored.
+    void aBadQuantityIsMarkedKeptAndNotSaved() {
         AppHarness h;
         QVERIFY(open(h));
-        for (const char* typed : {"-1", "abc"}) {
+        QQuickItem* field = qobject_cast<QQuickItem*>(h.item("milkQty0"));
+        QVERIFY(field);
+        for (const char* typed : {"-1", "abc", "1,2,3", "1.5,0", "۱٬۵"}) {
+            const QString text = QString::fromUtf8(typed);
             h.app().setError(QString());
-            h.app().milk()->setQuantityText(0, QString::fromLatin1(typed));
-            press(h, "milkSave0");
+            field->setProperty("text", QString());
+            h.typeText("milkQty0", text);
+            QCOMPARE(h.text("milkQty0"), text);
+            QVERIFY(row(h, 0)[QStringLiteral("quantityRefused")].toBool());
+            QVERIFY(h.shown("milkQtyMark0"));
+            QCOMPARE(h.text("milkQtyMark0"), QString::fromUtf8("مقدار درست لکھیں"));
+            QVERIFY(!h.item("milkSave0")->property("enabled").toBool());
+            h.typeText("milkQty0", QStringLiteral("\n"));
             QCOMPARE(h.app().error(), QString::fromUtf8("مقدار درست لکھیں"));
-            QCOMPARE(h.text("milkQty0"), QString::fromLatin1(typed));
+            QCOMPARE(h.text("milkQty0"), text);
         }
         QCOMPARE(deliveries(h), 0);
         QCOMPARE(static_cast<int>(h.store().count("outbox")), 0);
+
+        // Mended, the mark goes and Save records it.
+        field->setProperty("text", QString());
+        h.typeText("milkQty0", QString::fromUtf8("۱٫۲۵"));
+        QVERIFY(!h.shown("milkQtyMark0"));
+        QVERIFY(h.item("milkSave0")->property("enabled").toBool());
+        press(h, "milkSave0");
+        QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
+        QCOMPARE(delivery(h, "s1")["quantity"], 1.25);
+    }
+
+    // The milk field's comma is a decimal point, as the milkman writes it: 1,5 and 1,500
+    // are a litre and a half.
+    void aCommaInTheQuantityIsADecimalPoint_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("1,5") << QStringLiteral("1,5") << 1.5;
+        QTest::newRow("1,500") << QStringLiteral("1,500") << 1.5;
+        QTest::newRow("urdu 2,25") << QString::fromUtf8("۲,۲۵") << 2.25;
+        QTest::newRow("3.75") << QStringLiteral("3.75") << 3.75;
+    }
+    void aCommaInTheQuantityIsADecimalPoint() {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        AppHarness h;
+        QVERIFY(open(h));
+        h.item("milkQty0")->setProperty("text", QString());
+        h.typeText("milkQty0", typed + QStringLiteral("\n"));
+        QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
+        QCOMPARE(delivery(h, "s1")["quantity"].get<double>(), stored);
     }
 
     void notTodayThenUsual() {
@@ -345,7 +386,9 @@ class MilkTest : public QObject {
         QCOMPARE(h.app().milk()->routes().at(1).toMap()[QStringLiteral("name")].toString(),
                  QString::fromUtf8("گلبرگ"));
         h.app().milk()->setQuantityText(0, QStringLiteral("-2"));
-        press(h, "milkSave0");
+        QVERIFY(h.waitFor(
+            [&] { return h.text("milkQtyMark0") == QStringLiteral("Enter a valid quantity"); }));
+        h.app().milk()->saveRow(0);  // as Enter in the field
         QCOMPARE(h.app().error(), QStringLiteral("Enter a valid quantity"));
     }
 

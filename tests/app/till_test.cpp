@@ -84,6 +84,13 @@ class TillTest : public QObject {
         return box && box->hasActiveFocus();
     }
 
+    // Types over what a field holds, as a cashier does: select it all, then type.
+    void retype(const QString& objectName, const QString& text) {
+        qobject_cast<QQuickItem*>(h->item(objectName))->forceActiveFocus();
+        QTest::keyClick(h->quickWindow(), Qt::Key_A, Qt::ControlModifier);
+        h->typeText(objectName, text);
+    }
+
     // The 539.99 bill: ghee ×2 less 10, rice, bill discount 50.
     void ringUpExample() {
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("500\n500\n600\n"));
@@ -209,6 +216,127 @@ class TillTest : public QObject {
         QCOMPARE(h->text(QStringLiteral("tillCredit")), QStringLiteral("339.99"));
     }
 
+    // What a cashier types, as the keys arrive: grouping, Urdu digits, a point.
+    void pricesAndReceivedAreReadAsACashierTypesThem() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        h->typeText(QStringLiteral("tillPrice0"), QStringLiteral("1,250"));
+        QCOMPARE(h->text(QStringLiteral("tillPrice0")), QStringLiteral("1,250"));
+        QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("1,250"));
+        QCOMPARE(till()->total(), QStringLiteral("1,250"));
+        retype(QStringLiteral("tillPrice0"), QStringLiteral("۱۲۵۰"));
+        QCOMPARE(h->text(QStringLiteral("tillPrice0")), QStringLiteral("۱۲۵۰"));
+        QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("1,250"));
+        h->typeText(QStringLiteral("tillQty0"), QStringLiteral("۲٫۵"));
+        QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("3,125"));
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("2,000"));
+        QVERIFY(!h->shown(QStringLiteral("tillChange")));
+        QCOMPARE(h->text(QStringLiteral("tillCredit")), QStringLiteral("1,125"));
+        retype(QStringLiteral("tillReceived"), QStringLiteral("5,000"));
+        QCOMPARE(h->text(QStringLiteral("tillChange")), QStringLiteral("1,875"));
+        QVERIFY(!h->shown(QStringLiteral("tillLineMark0")));
+        h->click(QStringLiteral("tillSave"));
+        const auto sales = h->app().store().all("sale");
+        QCOMPARE(sales.size(), std::size_t(1));
+        QCOMPARE(sales[0]["items"][0]["unit_price"], 1250);
+        QCOMPARE(sales[0]["items"][0]["quantity"], 2.5);
+        QCOMPARE(sales[0]["payments"][0]["amount"], 3125);
+    }
+
+    void receivedOneThousandWithAGroupingCommaGivesChangeAndPaysTheBill() {
+        ringUpExample();
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("1,000"));
+        QCOMPARE(h->text(QStringLiteral("tillChange")), QStringLiteral("460.01"));
+        QVERIFY(!h->shown(QStringLiteral("tillCredit")));
+        h->click(QStringLiteral("tillSave"));
+        const auto sales = h->app().store().all("sale");
+        QCOMPARE(sales.size(), std::size_t(1));
+        QCOMPARE(sales[0]["payments"].size(), std::size_t(1));
+        QCOMPARE(sales[0]["payments"][0]["amount"].get<double>(), 539.99);
+        QCOMPARE(sales[0]["paid_total"].get<double>(), 539.99);
+        QCOMPARE(sales[0]["due_total"], 0);
+    }
+
+    void aRefusedFieldIsMarkedKeptAndSaveStaysOffUntilMended() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
+        h->typeText(QStringLiteral("tillPrice0"), QStringLiteral("1,2,3"));
+        QCOMPARE(h->text(QStringLiteral("tillPrice0")), QStringLiteral("1,2,3"));
+        QVERIFY(h->item(QStringLiteral("tillPrice0"))->property("refused").toBool());
+        QVERIFY(!h->item(QStringLiteral("tillQty0"))->property("refused").toBool());
+        QVERIFY(h->shown(QStringLiteral("tillLineMark0")));
+        QCOMPARE(h->text(QStringLiteral("tillLineMark0")), QStringLiteral("نمبر درست لکھیں"));
+        QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("—"));
+        QCOMPARE(h->text(QStringLiteral("tillSaveRefusal")), QStringLiteral("نمبر درست لکھیں"));
+        QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+        h->click(QStringLiteral("tillSave"));
+        QCOMPARE(h->app().store().count("sale"), 0u);
+
+        // The marks follow the language at once.
+        h->app().language()->setLanguage(QStringLiteral("en"));
+        QVERIFY(h->waitFor([&] {
+            return h->text(QStringLiteral("tillLineMark0")) ==
+                   QStringLiteral("Enter a valid number");
+        }));
+        QCOMPARE(h->text(QStringLiteral("tillSaveRefusal")),
+                 QStringLiteral("Enter a valid number"));
+
+        // The bill's own fields are marked beneath them.
+        retype(QStringLiteral("tillPrice0"), QStringLiteral("120"));
+        QVERIFY(!h->shown(QStringLiteral("tillLineMark0")));
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("1,25"));
+        QVERIFY(h->shown(QStringLiteral("tillReceivedMark")));
+        QVERIFY(!h->shown(QStringLiteral("tillChange")));
+        QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+        h->typeText(QStringLiteral("tillBillDiscount"), QStringLiteral("5-"));
+        QVERIFY(h->shown(QStringLiteral("tillBillDiscountMark")));
+        retype(QStringLiteral("tillBillDiscount"), QStringLiteral("5"));
+        retype(QStringLiteral("tillReceived"), QStringLiteral("125"));
+        QVERIFY(!h->shown(QStringLiteral("tillReceivedMark")));
+        QVERIFY(!h->shown(QStringLiteral("tillBillDiscountMark")));
+        QVERIFY(!h->shown(QStringLiteral("tillSaveRefusal")));
+        QVERIFY(h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+        h->click(QStringLiteral("tillSave"));
+        QCOMPARE(h->app().store().count("sale"), 1u);
+    }
+
+    void aLineAtZeroIsMarkedAndSavingAsksOnce() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n222\n"));
+        h->typeText(QStringLiteral("tillPrice1"), QStringLiteral("0"));
+        QVERIFY(!h->shown(QStringLiteral("tillLineMark0")));
+        QVERIFY(h->shown(QStringLiteral("tillLineMark1")));
+        QCOMPARE(h->text(QStringLiteral("tillLineMark1")), QStringLiteral("تعداد یا قیمت صفر ہے"));
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillZeroPromptOk")); }));
+        QCOMPARE(h->app().store().count("sale"), 0u);
+        // Escape: nothing saved, the bill as it was, the search box ready.
+        QTest::keyClick(h->quickWindow(), Qt::Key_Escape);
+        QVERIFY(h->waitFor([&] { return !h->shown(QStringLiteral("tillZeroPromptOk")); }));
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+        QCOMPARE(h->app().store().count("sale"), 0u);
+        QCOMPARE(till()->lineCount(), 2);
+
+        // Asked once for the bill, however many lines are at 0; Enter confirms.
+        h->typeText(QStringLiteral("tillQty0"), QStringLiteral("0"));
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillZeroPromptOk")); }));
+        QTest::keyClick(h->quickWindow(), Qt::Key_Return);
+        QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1u; }));
+        QVERIFY(!h->shown(QStringLiteral("tillZeroPromptOk")));
+        QCOMPARE(till()->lineCount(), 0);
+        const Json sale = h->app().store().all("sale").at(0);
+        QCOMPARE(sale["items"][0]["quantity"], 0);
+        QCOMPARE(sale["items"][1]["unit_price"], 0);
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+    }
+
+    void theItemCountIsADecimalSum() {
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n222\n"));
+        h->typeText(QStringLiteral("tillQty0"), QStringLiteral("1.1"));
+        h->typeText(QStringLiteral("tillQty1"), QStringLiteral("2.2"));
+        QCOMPARE(h->text(QStringLiteral("tillItemCount")), QStringLiteral("3.3"));
+        retype(QStringLiteral("tillQty1"), QStringLiteral("0.3333"));
+        QCOMPARE(h->text(QStringLiteral("tillItemCount")), QStringLiteral("1.433"));
+    }
+
     void creditForTheWalkInCustomerIsRefusedThenSavedWithACustomer() {
         ringUpExample();
         h->typeText(QStringLiteral("tillReceived"), QStringLiteral("200"));
@@ -277,13 +405,28 @@ class TillTest : public QObject {
         QCOMPARE(customer->property("currentText").toString(), QStringLiteral("عام گاہک"));
     }
 
-    void errorsAreShownInTheChosenLanguage() {
+    // A discount above the goods: no change to hand out, and the refusal is said before
+    // anyone presses Save (which is off), in the chosen language.
+    void aTotalBelowZeroShowsNoChangeAndSaysWhyBeforeSaving() {
         h->app().language()->setLanguage(QStringLiteral("en"));
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("222\n"));
         h->typeText(QStringLiteral("tillBillDiscount"), QStringLiteral("100"));
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("10"));
+        QCOMPARE(till()->total(), QStringLiteral("-35"));
+        QVERIFY(!h->shown(QStringLiteral("tillChange")));
+        QVERIFY(!h->shown(QStringLiteral("tillCredit")));
+        QVERIFY(h->shown(QStringLiteral("tillSaveRefusal")));
+        QCOMPARE(h->text(QStringLiteral("tillSaveRefusal")),
+                 QStringLiteral("The amount paid is more than the bill"));
+        QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
         h->click(QStringLiteral("tillSave"));
+        QVERIFY(!till()->save());  // a key that saves gets the same answer
         QCOMPARE(h->app().error(), QStringLiteral("The amount paid is more than the bill"));
+        QCOMPARE(h->app().store().count("sale"), 0u);
         QCOMPARE(till()->lineCount(), 1);
+        h->typeText(QStringLiteral("tillBillDiscount"), QStringLiteral("5"));
+        QVERIFY(!h->shown(QStringLiteral("tillSaveRefusal")));
+        QVERIFY(h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
     }
 
     void aDoubleClickSavesOneBill() {

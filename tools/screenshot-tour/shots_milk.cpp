@@ -1,7 +1,8 @@
 // Shots of the milk round: a morning with rows due, delivered and skipped, a filtered
-// evening, and a day with nothing due.
+// evening, a day with nothing due, and quantities typed, one of them refused.
 #include "app/controller/app_controller.h"
 #include "app/models/milk_model.h"
+#include "app/models/milk_rows.h"
 #include "core/milk/delivery.h"
 #include "tools/screenshot-tour/tour.h"
 
@@ -90,3 +91,10 @@ QUENDRIX_TOUR_SHOT("milk-evening-route", [](TourContext& t) {
 });
 
 QUENDRIX_TOUR_SHOT("milk-nothing-due", [](TourContext& t) { openMilk(t, "2023-12-31"); });
+
+QUENDRIX_TOUR_SHOT("milk-typed", [](TourContext& t) {
+    openMilk(t, kDay);
+    t.waitFor([&] { return t.app().milk()->rows()->count() > 2; });
+    t.app().milk()->setQuantityText(2, QStringLiteral("1,2,3"));
+    t.app().milk()->setQuantityText(3, QString::fromUtf8("۱,۵"));
+});

@@ -1,5 +1,6 @@
 // Shots of the till: the empty bill, a bill with lines on credit with a customer chosen,
-// and a search with results.
+// a search with results, fields the bill refuses and a line at 0, the question before
+// saving such a bill, and a total below zero.
 #include "app/controller/app_controller.h"
 #include "app/models/till_model.h"
 #include "tools/screenshot-tour/tour.h"
@@ -102,4 +103,34 @@ QUENDRIX_TOUR_SHOT("till-new-customer", [](TourContext& t) {
     t.click(QStringLiteral("tillNewCustomer"));
     t.waitFor([&] { return t.shown(QStringLiteral("tillNamePromptField")); });
     t.typeText(QStringLiteral("tillNamePromptField"), QStringLiteral("ثناء ملک"));
+});
+
+QUENDRIX_TOUR_SHOT("till-marks", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    scan(t, "8960000000031");
+    scan(t, "8960000000048");
+    till->setLinePrice(0, QStringLiteral("1,2,3"));
+    till->setLineQuantity(1, QStringLiteral("۰"));
+    till->setLinePrice(2, QStringLiteral("۲,۰۵۰"));
+    till->setReceived(QStringLiteral("1,25"));
+});
+
+QUENDRIX_TOUR_SHOT("till-zero-confirm", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    scan(t, "8960000000031");
+    till->setLinePrice(1, QStringLiteral("0"));
+    t.click(QStringLiteral("tillSave"));
+    t.waitFor([&] { return t.shown(QStringLiteral("tillZeroPromptOk")); });
+});
+
+QUENDRIX_TOUR_SHOT("till-below-zero", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000031");
+    till->setBillDiscount(QStringLiteral("200"));
+    till->setReceived(QStringLiteral("100"));
 });

@@ -18,12 +18,9 @@ Rectangle {
     required property real usual
     required property string usualText
     required property string quantityText
+    // The typed text is no quantity: the field is marked, says so, and its Save is off.
+    required property bool quantityRefused
 
-    // Names and addresses are data in either script; Urdu is shaped right only in its font.
-    function fontFor(text) {
-        return /[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufeff]/.test(text)
-                ? "Noto Naskh Arabic" : Theme.font
-    }
     // Mixed-script lines read in the language's direction, whatever script starts them.
     readonly property string directionMark: Theme.rtl ? "\u200f" : "\u200e"
 
@@ -64,7 +61,7 @@ Rectangle {
                 objectName: "milkName" + item.index
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
-                font.family: item.fontFor(item.customer)
+                font.family: Theme.fontFor(item.customer)
                 text: item.customer
                 bold: true
             }
@@ -78,16 +75,25 @@ Rectangle {
                                                      : "")
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
-                font.family: item.fontFor(item.product)
+                font.family: Theme.fontFor(item.product)
                 color: Theme.muted
                 scale: 0.85
                 text: item.directionMark + line
             }
             AppText {
+                objectName: "milkQtyMark" + item.index
+                visible: item.quantityRefused
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                color: Theme.bad
+                scale: 0.85
+                text: qsTr("مقدار درست لکھیں")
+            }
+            AppText {
                 visible: item.address.length > 0
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
-                font.family: item.fontFor(item.address)
+                font.family: Theme.fontFor(item.address)
                 color: Theme.muted
                 scale: 0.8
                 text: item.directionMark + item.address
@@ -101,7 +107,7 @@ Rectangle {
             text: item.quantityText
             LayoutMirroring.enabled: false
             horizontalAlignment: TextInput.AlignHCenter
-            font.family: Theme.latinFont
+            font.family: Theme.fontFor(text, Theme.latinFont)
             font.pixelSize: Math.round(Theme.base * 1.1)
             font.weight: Font.ExtraBold
             color: Theme.ink
@@ -109,6 +115,14 @@ Rectangle {
             selectByMouse: true
             topPadding: 9
             bottomPadding: 9
+            // As tall with Urdu digits (in the taller Urdu font) as with Latin ones.
+            implicitHeight: Math.ceil(qtyLatinLine.height) + topPadding + bottomPadding
+            FontMetrics {
+                id: qtyLatinLine
+                font.family: Theme.latinFont
+                font.pixelSize: qty.font.pixelSize
+                font.weight: Font.ExtraBold
+            }
             onTextEdited: App.milk.setQuantityText(item.index, text)
             onAccepted: App.milk.saveRow(item.index)
             Keys.onUpPressed: App.milk.stepQuantity(item.index, 1)
@@ -116,8 +130,9 @@ Rectangle {
             background: Rectangle {
                 radius: 11
                 color: Theme.card
-                border.width: 1
-                border.color: qty.activeFocus ? Theme.p1 : Theme.line
+                border.width: item.quantityRefused ? 2 : 1
+                border.color: item.quantityRefused ? Theme.bad
+                                                   : qty.activeFocus ? Theme.p1 : Theme.line
             }
         }
 
@@ -143,6 +158,7 @@ Rectangle {
                 iconName: "check"
                 iconSize: 16
                 text: qsTr("محفوظ")
+                enabled: !item.quantityRefused
                 onClicked: App.milk.saveRow(item.index)
             }
             AppButton {

@@ -23,15 +23,10 @@ ComboBox {
     font.pixelSize: Theme.base
     onActivated: chosen(currentValue)
 
-    function fontFor(text) {
-        return /[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufeff]/.test(text)
-                ? "Noto Naskh Arabic" : Theme.font
-    }
-
     contentItem: AppText {
         leftPadding: 12
         horizontalAlignment: Text.AlignLeft
-        font.family: select.fontFor(select.displayText)
+        font.family: Theme.fontFor(select.displayText)
         rightPadding: select.indicator.width + 8
         text: select.displayText
         verticalAlignment: Text.AlignVCenter
@@ -70,7 +65,7 @@ ComboBox {
         highlighted: select.highlightedIndex === index
         contentItem: AppText {
             horizontalAlignment: Text.AlignLeft
-            font.family: select.fontFor(entry.modelData.label)
+            font.family: Theme.fontFor(entry.modelData.label)
             text: entry.modelData.label
             wrapMode: Text.NoWrap
             elide: Text.ElideRight

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Quendrix
 
 // One bill line: name, quantity, price and discount fields, the live line total, remove.
+// Under the name, what the bill marks: a field it cannot read, or a line at 0.
 RowLayout {
     id: line
     property int row
@@ -11,31 +12,51 @@ RowLayout {
     property string unitPrice
     property string discount
     property string lineTotal
+    property bool quantityRefused
+    property bool unitPriceRefused
+    property bool discountRefused
+    property bool zero
+    readonly property bool refused: quantityRefused || unitPriceRefused || discountRefused
 
     spacing: 8
 
-    AppText {
+    Column {
         Layout.fillWidth: true
-        text: line.name
-        elide: Text.ElideRight
-        maximumLineCount: 2
+        spacing: 2
+        AppText {
+            width: parent.width
+            text: line.name
+            elide: Text.ElideRight
+            maximumLineCount: 2
+        }
+        AppText {
+            objectName: "tillLineMark" + line.row
+            visible: line.refused || line.zero
+            width: parent.width
+            text: line.refused ? qsTr("نمبر درست لکھیں") : qsTr("تعداد یا قیمت صفر ہے")
+            color: line.refused ? Theme.bad : Theme.amberText
+            scale: 0.8
+        }
     }
     TillNumberField {
         objectName: "tillQty" + line.row
         Layout.preferredWidth: 72
         text: line.quantity
+        refused: line.quantityRefused
         onTextEdited: App.till.setLineQuantity(line.row, text)
     }
     TillNumberField {
         objectName: "tillPrice" + line.row
         Layout.preferredWidth: 92
         text: line.unitPrice
+        refused: line.unitPriceRefused
         onTextEdited: App.till.setLinePrice(line.row, text)
     }
     TillNumberField {
         objectName: "tillDiscount" + line.row
         Layout.preferredWidth: 80
         text: line.discount
+        refused: line.discountRefused
         onTextEdited: App.till.setLineDiscount(line.row, text)
     }
     AppText {

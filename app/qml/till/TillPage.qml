@@ -15,7 +15,8 @@ Item {
 
     // The search box takes the keyboard unless a customer prompt has it.
     function focusSearch() {
-        if (!namePrompt.visible && !phonePrompt.visible) search.forceActiveFocus()
+        if (!namePrompt.visible && !phonePrompt.visible && !zeroPrompt.visible)
+            search.forceActiveFocus()
     }
     Connections {
         target: App
@@ -184,6 +185,10 @@ Item {
                         unitPrice: model.unitPrice
                         discount: model.discount
                         lineTotal: model.lineTotal
+                        quantityRefused: model.quantityRefused
+                        unitPriceRefused: model.unitPriceRefused
+                        discountRefused: model.discountRefused
+                        zero: model.zero
                     }
                 }
             }
@@ -228,18 +233,28 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop  // a field's mark below it moves no other
                     spacing: 4
                     AppText { text: qsTr("بل پر رعایت"); color: Theme.muted; scale: 0.9 }
                     TillNumberField {
                         objectName: "tillBillDiscount"
                         Layout.fillWidth: true
                         text: page.till.billDiscount
+                        refused: page.till.billDiscountRefused
                         onTextEdited: page.till.billDiscount = text
+                    }
+                    AppText {
+                        objectName: "tillBillDiscountMark"
+                        visible: page.till.billDiscountRefused
+                        text: qsTr("نمبر درست لکھیں")
+                        color: Theme.bad
+                        scale: 0.8
                     }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
                     spacing: 4
                     AppText { text: qsTr("طریقہ"); color: Theme.muted; scale: 0.9 }
                     TillPicker {
@@ -256,6 +271,7 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    Layout.alignment: Qt.AlignTop
                     spacing: 4
                     AppText { text: qsTr("وصول رقم"); color: Theme.muted; scale: 0.9 }
                     TillNumberField {
@@ -263,7 +279,15 @@ Item {
                         Layout.fillWidth: true
                         text: page.till.received
                         placeholderText: page.till.total
+                        refused: page.till.receivedRefused
                         onTextEdited: page.till.received = text
+                    }
+                    AppText {
+                        objectName: "tillReceivedMark"
+                        visible: page.till.receivedRefused
+                        text: qsTr("نمبر درست لکھیں")
+                        color: Theme.bad
+                        scale: 0.8
                     }
                 }
             }
@@ -349,7 +373,15 @@ Item {
                 }
             }
 
-            // 5. save
+            // 5. save, and before it why the bill cannot be saved as it stands
+            AppText {
+                objectName: "tillSaveRefusal"
+                visible: page.till.lineCount > 0 && page.till.saveRefusal.length > 0
+                Layout.fillWidth: true
+                text: page.till.saveRefusal
+                color: Theme.bad
+                bold: true
+            }
             AppButton {
                 objectName: "tillSave"
                 Layout.fillWidth: true
@@ -357,7 +389,7 @@ Item {
                 primary: true
                 iconName: "check"
                 text: qsTr("بل محفوظ کریں")
-                enabled: page.till.lineCount > 0 && !page.till.saving
+                enabled: page.till.canSave && !page.till.saving
                 onClicked: page.till.save()
             }
 
@@ -398,6 +430,20 @@ Item {
                 }
             }
         }
+    }
+
+    // ---- saving a bill with a line at 0: asked once ----
+    Connections {
+        target: page.till
+        function onZeroLinesConfirmationRequested() { zeroPrompt.open() }
+    }
+    TillConfirm {
+        id: zeroPrompt
+        objectName: "tillZeroPrompt"
+        message: qsTr("اس بل میں صفر تعداد یا صفر قیمت کی چیز ہے۔ پھر بھی محفوظ کریں؟")
+        confirmText: qsTr("بل محفوظ کریں")
+        onConfirmed: page.till.save(true)
+        onClosed: page.focusSearch()
     }
 
     // ---- new customer: the name, then the phone ----

@@ -275,12 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SaveCase{kNone, "1,5", 1.5}, SaveCase{kNone, "1.5", 1.5}, SaveCase{kNone, "", 0.0},
         SaveCase{kNone, "   ", 0.0}, SaveCase{kNone, " 2 ", 2.0}, SaveCase{kNone, "0", 0.0},
-        SaveCase{kNone, ".5", 0.5}, SaveCase{kNone, "3.", 3.0}, SaveCase{kNone, "+2", 2.0},
-        SaveCase{kNone, "1e1", 10.0}, SaveCase{kNone, "-1", kNone}, SaveCase{kNone, "-0,5", kNone},
-        SaveCase{kNone, "abc", kNone}, SaveCase{kNone, "1,5,5", kNone},
-        SaveCase{kNone, "1.5.", kNone}, SaveCase{kNone, "2 kg", kNone},
-        SaveCase{kNone, "Infinity", kNone}, SaveCase{kNone, "nan", kNone},
-        SaveCase{kNone, "0x10", kNone}, SaveCase{kNone, "1e999", kNone},
+        SaveCase{kNone, ".5", 0.5}, SaveCase{kNone, "3.", 3.0}, SaveCase{kNone, "1,500", 1.5},
+        SaveCase{kNone, "۱٫۲۵", 1.25}, SaveCase{kNone, "۲,۵", 2.5},
+        // Typed by a person, a sign or an exponent is no quantity of milk.
+        SaveCase{kNone, "+2", kNone}, SaveCase{kNone, "1e1", kNone}, SaveCase{kNone, "-1", kNone},
+        SaveCase{kNone, "-0,5", kNone}, SaveCase{kNone, "abc", kNone},
+        SaveCase{kNone, "1,5,5", kNone}, SaveCase{kNone, "1.5.", kNone},
+        SaveCase{kNone, "2 kg", kNone}, SaveCase{kNone, "Infinity", kNone},
+        SaveCase{kNone, "nan", kNone}, SaveCase{kNone, "0x10", kNone},
+        SaveCase{kNone, "1e999", kNone},
         // A button's quantity wins over whatever was typed.
         SaveCase{0.0, "abc", 0.0}, SaveCase{2.5, "7", 2.5}, SaveCase{-1.0, "2", kNone},
         SaveCase{std::numeric_limits<double>::quiet_NaN(), "2", kNone}));

@@ -52,13 +52,17 @@ TEST_F(MilkScreenStateTest, AnEmptiedFieldRecordsTheDayAsSkipped) {
 }
 
 TEST_F(MilkScreenStateTest, ACommaIsADecimalPoint) {
-    state.setQuantityText(row(0).id, "1,5");
-    EXPECT_EQ(state.saveRow(*store, 0).fields["quantity"], 1.5);
+    for (const char* typed : {"1,5", "1,500", "۱٫۵", " 1.5 "}) {
+        state.setQuantityText(row(0).id, typed);
+        EXPECT_FALSE(state.quantityRefused(row(0).id)) << typed;
+        EXPECT_EQ(state.saveRow(*store, 0).fields["quantity"], 1.5) << typed;
+    }
 }
 
 TEST_F(MilkScreenStateTest, ABadQuantityStoresNothingAndKeepsTheText) {
-    for (const char* typed : {"-1", "abc"}) {
+    for (const char* typed : {"-1", "abc", "1,2,3", "1.5,0", "1e3", "۱٬۵۰۰"}) {
         state.setQuantityText(row(0).id, typed);
+        EXPECT_TRUE(state.quantityRefused(row(0).id)) << typed;
         try {
             state.saveRow(*store, 0);
             ADD_FAILURE() << typed;

@@ -8,36 +8,6 @@
 namespace quendrix {
 namespace {
 
-TEST(FieldValues, FieldNumbers) {
-    struct Case {
-        const char* text;
-        std::optional<double> value;
-    };
-    const Case cases[] = {
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"\xC2\xA0", std::nullopt},
-        {"12", 12},
-        {" 1.5 ", 1.5},
-        {".5", 0.5},
-        {"2.", 2},
-        {"1e3", 1000},
-        {"+4", 4},
-        {"-3", -3},
-        {"abc", 0},
-        {"1,5", 0},
-        {"inf", 0},
-        {"nan", 0},
-        {"1e999", 0},
-        {"12abc", 0},
-        {"+-1", 0},
-        {"\xE2\x80\x83"
-         "7\xE3\x80\x80",
-         7},
-    };
-    for (const Case& c : cases) EXPECT_EQ(fieldNumber(c.text), c.value) << c.text;
-}
-
 TEST(FieldValues, JsonNumbers) {
     EXPECT_EQ(jsonNumber(Json(120.5)), 120.5);
     EXPECT_EQ(jsonNumber(Json("120.00")), 120);
@@ -55,23 +25,14 @@ TEST(FieldValues, ShortestTextAndJsonNumbers) {
     EXPECT_EQ(shortestNumberText(-0.0), "0");
     EXPECT_EQ(shortestNumberText(1.25), "1.25");
     EXPECT_EQ(shortestNumberText(0.1 + 0.2), "0.30000000000000004");
+    // Never an exponent, which a field would refuse: a lakh is 100000, not 1e+05.
+    EXPECT_EQ(shortestNumberText(100000), "100000");
+    EXPECT_EQ(shortestNumberText(1e21), "1000000000000000000000");
+    EXPECT_EQ(shortestNumberText(0.0000001), "0.0000001");
     EXPECT_EQ(numberJson(2).dump(), "2");
     EXPECT_EQ(numberJson(-0.0).dump(), "0");
     EXPECT_EQ(numberJson(539.99).dump(), "539.99");
     EXPECT_EQ(numberJson(1e20).dump(), "1e+20");
-}
-
-TEST(FieldValues, TrimRemovesWebWhiteSpaceOnly) {
-    EXPECT_EQ(trimText(" \t\n 123 \r\n"), "123");
-    EXPECT_EQ(trimText("\xEF\xBB\xBF"
-                       "abc"
-                       "\xE2\x80\xA8"),
-              "abc");
-    EXPECT_EQ(trimText("\xE2\x80\x8B"
-                       "x"),
-              "\xE2\x80\x8B"
-              "x");  // zero-width space is no space
-    EXPECT_EQ(trimText("دودھ "), "دودھ");
 }
 
 }  // namespace

@@ -262,6 +262,26 @@ TEST_F(RecordSaleTest, ZeroPaymentsGetNoRecordAndNoNumber) {
     EXPECT_EQ(sale["payments"][0]["number"], "PAY-D00-000001");
 }
 
+TEST_F(RecordSaleTest, PaymentsThatRoundToZeroGetNoRecordAndPayNothing) {
+    // 0.004 is above 0 but is 0 in money: a record of amount 0 would be no payment at all.
+    // Two of them would sum to a cent that no record carries.
+    const std::optional<std::string> customer = "c-1";
+    const Json sale =
+        recordSale(*store, exampleLines(), {{"pm-a", 0.004}, {"pm-b", 0.004}}, customer, 50);
+    EXPECT_TRUE(sale["payments"].empty());
+    EXPECT_EQ(sale["paid_total"], 0);
+    EXPECT_DOUBLE_EQ(sale["due_total"].get<double>(), 539.99);
+    EXPECT_FALSE(counter("PAY"));
+
+    const Json paid =
+        recordSale(*store, exampleLines(), {{"pm-a", 0.005}, {"pm-b", 539.984}}, customer, 50);
+    ASSERT_EQ(paid["payments"].size(), 2u);
+    EXPECT_EQ(paid["payments"][0]["amount"], 0.01);
+    EXPECT_EQ(paid["payments"][1]["amount"], 539.98);
+    EXPECT_DOUBLE_EQ(paid["paid_total"].get<double>(), 539.99);
+    EXPECT_EQ(paid["due_total"], 0);
+}
+
 TEST_F(RecordSaleTest, PaymentsAreNumberedInOrderAfterTheSale) {
     putSetting(*store, "counter:PAY", 41);
     const Json sale =

@@ -128,21 +128,157 @@ TEST_F(TillBillTest, EmptiedFieldsCountAsZero) {
     EXPECT_EQ(till.totals().grandTotal, 490);
     till.setDiscount(0, "");
     EXPECT_EQ(till.totals().grandTotal, 500);
-    till.setUnitPrice(0, "abc");  // not a number
-    EXPECT_EQ(till.totals().grandTotal, 0);
+    EXPECT_FALSE(till.saveRefusal());
     // Adding the variant of an emptied quantity makes it 1.
     till.addResult({"r-1", "p-r", "Rice", "", "", "", 99.99, 0});
     EXPECT_EQ(till.lines()[1].quantity, "1");
 }
 
-TEST_F(TillBillTest, ItemCountIsTheShortestTextOfTheQuantities) {
+TEST_F(TillBillTest, TypedNumbersAreReadAsACashierWritesThem) {
+    struct Case {
+        const char* price;
+        double lineTotal;
+    };
+    const Case cases[] = {
+        {"1,250", 1250},        {"۱۲۵۰", 1250},     {"١٬٢٥٠", 1250},  {"12,50,000", 1250000},
+        {" 1,250.50 ", 1250.5}, {"۱۲۵۰٫۵", 1250.5}, {"99.99", 99.99},
+    };
+    for (const Case& c : cases) {
+        TillBill bill;
+        bill.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+        bill.setUnitPrice(0, c.price);
+        EXPECT_DOUBLE_EQ(bill.lineAmountsAt(0).lineTotal, c.lineTotal) << c.price;
+        EXPECT_DOUBLE_EQ(bill.savePayload().lines[0].unitPrice, c.lineTotal) << c.price;
+        EXPECT_FALSE(bill.saveRefusal()) << c.price;
+        EXPECT_EQ(bill.lines()[0].unitPrice, c.price);  // the field keeps what was typed
+    }
+}
+
+TEST_F(TillBillTest, ARefusedFieldIsMarkedKeptAndStopsTheSave) {
+    struct Case {
+        const char* field;
+        void (*type)(TillBill&, const std::string&);
+        bool LineMarks::*mark;  // nullptr for the bill's own fields
+        bool (TillBill::*billMark)() const;
+    };
+    const Case cases[] = {
+        {"quantity", [](TillBill& b, const std::string& t) { b.setQuantity(0, t); },
+         &LineMarks::quantityRefused, nullptr},
+        {"price", [](TillBill& b, const std::string& t) { b.setUnitPrice(0, t); },
+         &LineMarks::unitPriceRefused, nullptr},
+        {"discount", [](TillBill& b, const std::string& t) { b.setDiscount(0, t); },
+         &LineMarks::discountRefused, nullptr},
+        {"bill discount", [](TillBill& b, const std::string& t) { b.setBillDiscount(t); }, nullptr,
+         &TillBill::billDiscountRefused},
+        {"received", [](TillBill& b, const std::string& t) { b.setReceived(t); }, nullptr,
+         &TillBill::receivedRefused},
+    };
+    for (const Case& c : cases) {
+        for (const char* typed : {"1,2,3", "abc", "-5", "1.2.3", "1,25"}) {
+            SCOPED_TRACE(std::string(c.field) + " " + typed);
+            till = TillBill{};
+            refreshTillLists(*store, till);
+            ringUpExample();
+            EXPECT_TRUE(till.canSave());
+            c.type(till, typed);
+            const LineMarks marks = till.lineMarks(0);
+            if (c.mark) {
+                EXPECT_TRUE(marks.*c.mark);
+            } else {
+                EXPECT_TRUE((till.*c.billMark)());
+            }
+            EXPECT_FALSE(marks.zero);  // refused is its own mark, not a 0
+            EXPECT_EQ(till.saveRefusal(), kEnterValidNumberMessage);
+            EXPECT_FALSE(till.canSave());
+            try {
+                till.save(*store);
+                ADD_FAILURE() << "saved";
+            } catch (const BusinessRuleError& e) {
+                EXPECT_STREQ(e.what(), kEnterValidNumberMessage);
+            }
+            EXPECT_EQ(store->count("sale"), 0u);
+            EXPECT_EQ(till.lines().size(), 2u);  // the bill stays as it was
+            c.type(till, "7");                   // mended
+            EXPECT_FALSE(till.saveRefusal());
+        }
+    }
+}
+
+TEST_F(TillBillTest, ARefusedReceivedShowsNeitherChangeNorCredit) {
     ringUpExample();
-    till.setQuantity(0, "1.5");
-    till.setQuantity(1, "0.25");
-    EXPECT_EQ(till.itemCount(), "1.75");
-    till.setQuantity(0, "0.1");
-    till.setQuantity(1, "0.2");
-    EXPECT_EQ(till.itemCount(), "0.30000000000000004");
+    till.setReceived("2,000");
+    EXPECT_NEAR(till.change(), 1460.01, 1e-9);
+    till.setReceived("2,00");
+    EXPECT_EQ(till.receivedAmount(), std::nullopt);
+    EXPECT_EQ(till.change(), 0);
+    EXPECT_FALSE(till.credit());
+}
+
+TEST_F(TillBillTest, ScanningAgainRaisesTheTypedQuantityInDecimal) {
+    struct Case {
+        const char* typed;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"1.1", "2.1"}, {"1,250", "1251"},  {"۲", "3"}, {"", "1"},
+        {"0.7", "1.7"}, {"1,2,3", "1,2,3"},  // refused: kept as typed (and marked) rather than
+                                             // replaced
+    };
+    for (const Case& c : cases) {
+        TillBill bill;
+        const SearchResult rice{"r-1", "p-r", "Rice", "", "", "", 10, 0};
+        bill.addResult(rice);
+        bill.setQuantity(0, c.typed);
+        bill.addResult(rice);
+        EXPECT_EQ(bill.lines()[0].quantity, c.raised) << c.typed;
+    }
+}
+
+TEST_F(TillBillTest, ItemCountIsADecimalSumOfAtMostThreePlaces) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"1.5", "0.25", "1.75"}, {"1.1", "2.2", "3.3"},         {"0.1", "0.2", "0.3"},
+        {"1,000", "۲", "1002"},  {"0.3333", "0.3333", "0.667"}, {"1,2,3", "2", "2"},
+        {"", "", "0"},           {"100000", "0", "100000"},
+    };
+    for (const Case& c : cases) {
+        TillBill bill;
+        bill.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+        bill.addResult({"g-1", "p-g", "Ghee", "", "", "", 10, 0});
+        bill.setQuantity(0, c.first);
+        bill.setQuantity(1, c.second);
+        EXPECT_EQ(bill.itemCount(), c.count) << c.first << " + " << c.second;
+    }
+}
+
+TEST_F(TillBillTest, LinesAtQuantityOrPriceZeroAreMarked) {
+    struct Case {
+        const char* quantity;
+        const char* price;
+        bool zero;
+    };
+    const Case cases[] = {
+        {"1", "10", false}, {"0", "10", true},   {"", "10", true},       {"1", "0", true},
+        {"1", "", true},    {"0.0", "10", true}, {"0.001", "10", false}, {"1", "1,2,3", false},
+    };
+    for (const Case& c : cases) {
+        TillBill bill;
+        bill.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+        bill.setQuantity(0, c.quantity);
+        bill.setUnitPrice(0, c.price);
+        EXPECT_EQ(bill.lineMarks(0).zero, c.zero) << c.quantity << " × " << c.price;
+        EXPECT_EQ(bill.hasZeroLine(), c.zero) << c.quantity << " × " << c.price;
+    }
+    // A line whose discount takes it to 0 still sells something: no mark.
+    TillBill bill;
+    bill.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+    bill.setDiscount(0, "10");
+    EXPECT_FALSE(bill.hasZeroLine());
+    EXPECT_THROW(bill.lineMarks(1), std::out_of_range);
 }
 
 TEST_F(TillBillTest, RemovingALineKeepsTheOthersInOrder) {
@@ -169,7 +305,11 @@ TEST_F(TillBillTest, DerivedAmountsAndThePaymentSaved) {
         {"539.99", 0, std::nullopt, 539.99},
         {"200", 0, 339.99, 200},
         {"0", 0, 539.99, std::nullopt},  // nothing paid, all credit
-        {"abc", 0, 539.99, std::nullopt},
+        {"1,000", 460.01, std::nullopt, 539.99},
+        {"۱۰۰۰", 460.01, std::nullopt, 539.99},
+        {"539.994", 0.004, std::nullopt, 539.99},
+        {"0.004", 0, 539.986, std::nullopt},  // 0 in money: no payment of 0
+        {"0.005", 0, 539.985, 0.01},
     };
     for (const Case& c : cases) {
         till = TillBill{};
@@ -243,6 +383,14 @@ TEST_F(TillBillTest, ABillDiscountAboveTheGoodsIsRefusedAsOverpaid) {
     till.setBillDiscount("100");
     EXPECT_LT(till.totals().grandTotal, 0);
     EXPECT_FALSE(till.credit());
+    // Said before saving, and no change to hand out, whatever was received.
+    EXPECT_EQ(till.saveRefusal(), kOverpaidMessage);
+    EXPECT_FALSE(till.canSave());
+    for (const char* received : {"", "0", "10", "1,000"}) {
+        till.setReceived(received);
+        EXPECT_EQ(till.change(), 0) << received;
+        EXPECT_FALSE(till.credit()) << received;
+    }
     try {
         till.save(*store);
         FAIL();

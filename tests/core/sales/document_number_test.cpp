@@ -1,0 +1,105 @@
+#include "core/sales/document_number.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/store/error_log.h"
+#include "sales_fixture.h"
+
+namespace quendrix {
+namespace {
+
+class DocumentNumberTest : public testing::StoreTest {
+  protected:
+    std::string draw(const char* prefix) {
+        std::string number;
+        store->transaction({"meta"}, [&] { number = nextDocumentNumber(*store, prefix); });
+        return number;
+    }
+    // A sale held on the device (saved here or pulled), with its payments' numbers.
+    void putSale(const std::string& id, const std::string& number,
+                 const std::vector<std::string>& payments = {}) {
+        Json record = {{"id", id}, {"number", number}, {"payments", Json::array()}};
+        for (const std::string& p : payments) record["payments"].push_back({{"number", p}});
+        store->put("sale", record);
+    }
+    std::string errorLog() {
+        std::ifstream in(errorLogPath(*store));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(DocumentNumberTest, ACounterThatIsNoWholeNumberGoesOnAfterTheHighestStoredNumber) {
+    struct Case {
+        const char* what;
+        Json counter;
+    };
+    const Case cases[] = {
+        {"negative", Json(-4)},  // once gave "INV-D00-0000-3"
+        {"text", Json("12")},
+        {"words", Json("twelve")},
+        {"fraction", Json(7.5)},
+        {"out of range", Json(1e300)},
+        {"above 2^53", Json(std::uint64_t{18446744073709551615u})},
+        {"null", Json(nullptr)},
+        {"object", Json{{"n", 3}}},
+    };
+    putSale("s1", "INV-D00-000041", {"PAY-D00-000007"});
+    putSale("s2", "INV-D00-000040", {"PAY-D00-000009", "PAY-D00-000008"});
+    putSale("s3", "INV-K07-000900");  // another device's prefix
+    putSale("s4", "INV-D00-00005x");  // not a number of this form
+    putSale("s5", "RET-D00-000500");  // another kind
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putSetting(*store, "counter:INV", c.counter);
+        putSetting(*store, "counter:PAY", c.counter);
+        EXPECT_EQ(draw("INV"), "INV-D00-000042");
+        EXPECT_EQ(getSetting(*store, "counter:INV"), Json(42));
+        EXPECT_EQ(draw("INV"), "INV-D00-000043");  // and on from the mended counter
+        EXPECT_EQ(draw("PAY"), "PAY-D00-000010");
+    }
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("counter:INV held -4"), std::string::npos) << log;
+    EXPECT_NE(log.find("the next number follows INV-D00-000041, the highest on the device"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("counter:PAY held \"twelve\""), std::string::npos) << log;
+    // One line per mended counter, each starting with the time.
+    EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')),
+              2 * std::size(cases));
+    EXPECT_EQ(log.rfind("2023-11-14T22:13:20.000Z ", 0), 0u);
+}
+
+TEST_F(DocumentNumberTest, ABrokenCounterOnADeviceWithoutSalesStartsAtOne) {
+    putSetting(*store, "counter:RET", -1);
+    EXPECT_EQ(draw("RET"), "RET-D00-000001");
+    EXPECT_NE(errorLog().find("counter:RET held -1, not a whole number of 0 or more; the next "
+                              "number is the first, as the device holds no RET-D00- number"),
+              std::string::npos)
+        << errorLog();
+}
+
+TEST_F(DocumentNumberTest, WholeCountersAreTakenAsTheyAreAndLogNothing) {
+    putSale("s1", "INV-D00-000041");
+    putSetting(*store, "counter:INV", 5);  // behind the stored numbers: the counter rules
+    EXPECT_EQ(draw("INV"), "INV-D00-000006");
+    putSetting(*store, "counter:INV", 12.0);  // a whole number written as a double
+    EXPECT_EQ(draw("INV"), "INV-D00-000013");
+    EXPECT_EQ(draw("PAY"), "PAY-D00-000001");  // missing counts as 0
+    EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(DocumentNumberTest, NoNumberIsGivenPastTheLastExactOne) {
+    putSetting(*store, "counter:INV", std::int64_t{9007199254740991});
+    EXPECT_THROW(draw("INV"), StoreError);
+    EXPECT_EQ(getSetting(*store, "counter:INV"), Json(std::int64_t{9007199254740991}));
+}
+
+}  // namespace
+}  // namespace quendrix
