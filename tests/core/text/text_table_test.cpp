@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "core/build_config.h"
+#include "core/platform/paths.h"
+#include "core/platform/private_files.h"
+#include "core/platform/token_protection.h"
+#include "core/store/backup.h"
+#include "core/store/local_store.h"
 #include "core/text/translate.h"
 
 namespace quendrix {
@@ -52,7 +57,7 @@ std::vector<ExpectedRow> expectedRows() {
 TEST(TextTable, MatchesTheWrittenTextsRowByRow) {
     const auto expected = expectedRows();
     const auto& table = textTable();
-    ASSERT_EQ(expected.size(), 155u);
+    ASSERT_EQ(expected.size(), 168u);
     ASSERT_EQ(table.size(), expected.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(expected[i].number));
@@ -65,7 +70,7 @@ TEST(TextTable, MatchesTheWrittenTextsRowByRow) {
 TEST(TextTable, HasOneHundredFiftyFiveDistinctKeys) {
     std::set<std::string> keys;
     for (const auto& entry : textTable()) keys.insert(entry.source);
-    EXPECT_EQ(keys.size(), 155u);
+    EXPECT_EQ(keys.size(), 168u);
 }
 
 TEST(TextTable, EveryUrduTextRoundTripsToItsEnglish) {
@@ -141,6 +146,14 @@ TEST(Translate, PassesOtherTextsThroughUnchanged) {
     EXPECT_EQ(translate("سنک", "en"), "سنک");
     EXPECT_EQ(translate("", "en"), "");
     EXPECT_EQ(englishText("nothing"), nullptr);
+}
+
+TEST(TextTable, HoldsTheRefusalsOfTheStoreAndItsFiles) {
+    for (const char* text :
+         {kStoreDamagedText, kStoreIncompleteText, kStoreNewerText, kSharedTempFolderText,
+          kNotOwnFolderText, kNoHomeFolderText, kKeyFileRefusedText, kBackupFailedText}) {
+        EXPECT_NE(englishText(text), nullptr) << text;
+    }
 }
 
 }  // namespace
