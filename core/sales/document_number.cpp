@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/sales/field_values.h"
+#include "core/sync/device_link.h"
 
 namespace quendrix {
 
@@ -20,14 +21,7 @@ std::int64_t storedCounter(const Json& value) {
 
 }  // namespace
 
-std::string devicePrefix(LocalStore& store) {
-    const auto device = getSetting(store, "device");
-    if (device && device->is_object()) {
-        const auto prefix = jsonText(*device, "doc_prefix");
-        if (!prefix.empty()) return prefix;
-    }
-    return "D00";
-}
+std::string devicePrefix(LocalStore& store) { return storedDevicePrefix(store); }
 
 std::string nextDocumentNumber(LocalStore& store, std::string_view prefix) {
     const std::string device = devicePrefix(store);

@@ -19,6 +19,10 @@ void saveLinkSettings(LocalStore& store, const std::string& server, const Json& 
 // The device's token, or none when none is stored or it cannot be unprotected.
 std::optional<std::string> storedToken(LocalStore& store);
 
+// The device's part of every document number: `doc_prefix` of the `device` setting, or
+// "D00" when the setting or the field is missing or empty.
+std::string storedDevicePrefix(LocalStore& store);
+
 // The `server` setting, or none when the device is not linked.
 std::optional<std::string> storedServer(LocalStore& store);
 
