@@ -20,13 +20,14 @@ mode_t modeOf(const fs::path& p) {
     return st.st_mode & 0777;
 }
 
-// A folder of the test's own outside any shared folder: in the build tree.
+// A folder of the test's own outside any shared folder: in the build tree, where ctest runs.
 class PrivateFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* build = std::getenv("QUENDRIX_BUILD_DIR");
-        ASSERT_TRUE(build) << "QUENDRIX_BUILD_DIR";
-        std::string tmpl = (fs::path(build) / "private-files-XXXXXX").string();
+        const fs::path base = build && *build ? fs::path(build) : fs::current_path();
+        ASSERT_FALSE(isUnderSharedFolder(base / "x")) << "run from a folder of your own: " << base;
+        std::string tmpl = (base / "private-files-XXXXXX").string();
         ASSERT_TRUE(mkdtemp(tmpl.data()));
         dir = tmpl;
     }
