@@ -151,6 +151,8 @@ class HostTest : public QObject {
 
     void storeThatCannotBeOpenedStopsWithTheBuildMessage() {
         QTemporaryDir dir;
+        if (isUnderSharedFolder(dir.path().toStdString()))
+            QSKIP("the temporary folder is under a shared /tmp, where the till keeps no data");
         QFile notAStore(dir.filePath(QStringLiteral("business-pos.db")));
         QVERIFY(notAStore.open(QIODevice::WriteOnly));
         notAStore.write(QByteArray(4096, 'x'));
@@ -185,6 +187,8 @@ class HostTest : public QObject {
         SiteProcess site;
         QVERIFY(site.start());
         QTemporaryDir dir;
+        if (isUnderSharedFolder(dir.path().toStdString()))
+            QSKIP("the temporary folder is under a shared /tmp, where the till keeps no data");
         const QString shot = dir.filePath(QStringLiteral("home.png"));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
