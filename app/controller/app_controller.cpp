@@ -1,7 +1,5 @@
 #include "app/controller/app_controller.h"
 
-#include <QDir>
-
 #include "app/controller/appearance.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
@@ -17,6 +15,9 @@
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
 #include "core/sync/device_link.h"
+#include "core/platform/private_files.h"
+#include "core/store/backup.h"
+#include "core/store/integrity.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -55,14 +56,14 @@ AppController::AppController(const AppConfig& config, QObject* parent)
 
 AppController::AppController(const AppConfig& config, const SystemLooks& looks, QObject* parent)
     : QObject(parent), m_config(config) {
-    QDir().mkpath(m_config.dataDir);
+    preparePrivateFolder(m_config.dataDir.toStdString());
     m_prefs = std::make_unique<Preferences>(m_config.dataDir + QStringLiteral("/preferences.ini"));
     m_language = new Language(*m_prefs, this);
     m_appearance = new Appearance(*m_prefs, looks, this);
     m_language->applyLanguage();
     m_appearance->applyTheme();
 
-    m_store = openLocalStore(storePath().toStdString());
+    m_store = openCheckedStore(storePath().toStdString());
     m_jobs = new Jobs(this);
     m_now = QDateTime::currentDateTime();
 
@@ -86,8 +87,10 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
         m_network = std::make_unique<NetworkWatch>();
         if (m_network->available()) m_online = m_network->online();
     }
-    connect(&m_clockTimer, &QTimer::timeout, this,
-            [this] { setNow(QDateTime::currentDateTime()); });
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] {
+        setNow(QDateTime::currentDateTime());
+        if (m_now.date() != m_backupDay) runDailyBackup();
+    });
     connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
     connect(&m_updateTimer, &QTimer::timeout, this,
             [this] { guarded([this] { m_update->runUpdateCheck(); }); });
@@ -114,9 +117,14 @@ void AppController::start() {
     setScreen(linked ? QStringLiteral("home") : QStringLiteral("setup"));
     auto rest = [this, linked] {
         refreshStatus();
+        guarded([this] {
+            const auto damaged = damagedSettings(*m_store);
+            if (!damaged.empty()) setError(tr(QString::fromUtf8(damagedSettingText(damaged[0]))));
+        });
         // A screen that cannot read its lists shows why; start-up goes on all the same.
         guarded([this] { m_till->refreshTillLists(); });
         guarded([this] { m_home->refreshHome(); });
+        runDailyBackup();
         m_clockTimer.start();
         m_syncTimer.start();
         guarded([this] { m_update->runUpdateCheck(); });
@@ -156,11 +164,12 @@ bool AppController::guarded(const std::function<void()>& action) {
 }
 
 void AppController::reloadLink() {
-    const auto server = getSetting(*m_store, "server");
+    // A damaged record shows as missing here; start() reports it.
+    const auto server = getSoundSetting(*m_store, "server");
     m_server = server && server->is_string() ? QString::fromStdString(server->get<std::string>())
                                              : QString();
-    m_business = getSetting(*m_store, "business").value_or(Json());
-    m_device = getSetting(*m_store, "device").value_or(Json());
+    m_business = getSoundSetting(*m_store, "business").value_or(Json());
+    m_device = getSoundSetting(*m_store, "device").value_or(Json());
     Q_EMIT linkChanged();
 }
 
@@ -224,7 +233,7 @@ void AppController::openPanel() {
 void AppController::refreshStatus() {
     guarded([this] {
         const int pending = static_cast<int>(quendrix::pendingCount(*m_store));
-        const auto last = getSetting(*m_store, "last_sync_at");
+        const auto last = getSoundSetting(*m_store, "last_sync_at");
         m_pendingCount = pending;
         m_lastSyncAt = last && last->is_string() ? QString::fromStdString(last->get<std::string>())
                                                  : QString();
@@ -324,6 +333,14 @@ void AppController::runSync(bool quiet) {
             setNote(QString());
             finishSync(false);
         });
+}
+
+void AppController::runDailyBackup() {
+    m_backupDay = m_now.date();
+    const std::string path = storePath().toStdString();
+    m_jobs->run(
+        this, [path] { return backupStoreIfDue(path); }, [](bool) {},
+        [this](const std::exception_ptr&) { setError(tr(QString::fromUtf8(kBackupFailedText))); });
 }
 
 void AppController::finishSync(bool ok) {

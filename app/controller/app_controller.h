@@ -183,6 +183,8 @@ class AppController : public QObject {
 
   private:
     void finishSync(bool ok);
+    // The store's copy of the day, as a job: at start and when the local date changes.
+    void runDailyBackup();
     void watchNetwork();
     // Runs `action`; a failure shows its message in the error line instead of reaching
     // Qt's event loop. False when it failed.
@@ -216,6 +218,7 @@ class AppController : public QObject {
     QString m_note;
     QString m_error;
     QDateTime m_now;
+    QDate m_backupDay;  // the day the daily copy was last asked for
 
     QTimer m_clockTimer;
     QTimer m_syncTimer;

@@ -1,6 +1,7 @@
 #include "core/platform/paths.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #ifdef _WIN32
 #include <cwchar>
@@ -18,6 +19,15 @@ std::filesystem::path absoluteEnv(const char* name) {
     std::filesystem::path p(value);
     return p.is_absolute() ? p : std::filesystem::path();
 }
+
+// $NAME when it is set and absolute, else ~/FALLBACK.
+std::filesystem::path xdgFolder(const char* name, const char* fallback) {
+    std::filesystem::path base = absoluteEnv(name);
+    if (!base.empty()) return base;
+    const std::filesystem::path home = absoluteEnv("HOME");
+    if (home.empty()) throw std::runtime_error(kNoHomeFolderText);
+    return home / fallback;
+}
 #endif
 }  // namespace
 
@@ -28,12 +38,15 @@ std::filesystem::path appDataDir() {
         (local && *local) ? std::filesystem::path(local) : std::filesystem::temp_directory_path();
     return base / kAppId;
 #else
-    std::filesystem::path base = absoluteEnv("XDG_DATA_HOME");
-    if (base.empty()) {
-        std::filesystem::path home = absoluteEnv("HOME");
-        base = home.empty() ? std::filesystem::temp_directory_path() : home / ".local" / "share";
-    }
-    return base / kAppId;
+    return xdgFolder("XDG_DATA_HOME", ".local/share") / kAppId;
+#endif
+}
+
+std::filesystem::path appConfigDir() {
+#ifdef _WIN32
+    return appDataDir();
+#else
+    return xdgFolder("XDG_CONFIG_HOME", ".config") / kAppId;
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/platform/paths.h"
+#include "core/platform/private_files.h"
 
 #ifdef _WIN32
 #include "core/platform/windows/dpapi.h"
@@ -55,9 +56,24 @@ std::optional<std::string> unbase64(std::string_view text) {
 }
 
 #ifndef _WIN32
-std::optional<std::string> readKey(const std::filesystem::path& keyFile) {
-    const int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+enum class KeyState { Missing, Usable, Damaged, Refused };
+
+struct KeyRead {
+    KeyState state = KeyState::Missing;
+    std::string key;
+};
+
+// The key file is opened without following a link and used only when it is a plain file of
+// the user's own: a link or a file put there by another user could hand the token to them.
+KeyRead readKey(const std::filesystem::path& keyFile) {
+    const int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return {errno == ENOENT ? KeyState::Missing : KeyState::Refused, {}};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return {KeyState::Refused, {}};
+    }
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
     std::string key(kKeySize + 1, '\0');
     std::size_t got = 0;
     while (got < key.size()) {
@@ -67,9 +83,15 @@ std::optional<std::string> readKey(const std::filesystem::path& keyFile) {
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got != kKeySize) return std::nullopt;
+    if (got != kKeySize) return {KeyState::Damaged, {}};
     key.resize(kKeySize);
-    return key;
+    return {KeyState::Usable, std::move(key)};
+}
+
+std::optional<std::string> usableKey(const std::filesystem::path& keyFile) {
+    KeyRead read = readKey(keyFile);
+    if (read.state != KeyState::Usable) return std::nullopt;
+    return std::move(read.key);
 }
 
 [[noreturn]] void failKey(const std::filesystem::path& keyFile, const char* what) {
@@ -80,9 +102,10 @@ std::optional<std::string> readKey(const std::filesystem::path& keyFile) {
 // The key, made on first use. The file appears whole or not at all: it is written under a
 // temporary name and linked into place, so a concurrent maker's key wins and is read back.
 std::string loadOrCreateKey(const std::filesystem::path& keyFile) {
-    if (auto key = readKey(keyFile)) return *key;
-    std::error_code ec;
-    std::filesystem::create_directories(keyFile.parent_path(), ec);
+    KeyRead read = readKey(keyFile);
+    if (read.state == KeyState::Usable) return read.key;
+    if (read.state == KeyState::Refused) throw std::runtime_error(kKeyFileRefusedText);
+    preparePrivateFolder(keyFile.parent_path());
     std::string key(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1) {
         throw std::runtime_error("The system's random source failed");
@@ -100,7 +123,9 @@ std::string loadOrCreateKey(const std::filesystem::path& keyFile) {
     }
     const int linked = ::link(tmp.c_str(), keyFile.c_str());
     const int linkErrno = errno;
-    if (linked != 0 && linkErrno == EEXIST && !readKey(keyFile)) {
+    const KeyState there =
+        linked != 0 && linkErrno == EEXIST ? readKey(keyFile).state : KeyState::Usable;
+    if (there == KeyState::Damaged) {
         // What is there is no key (cut short or damaged): nothing can be read with it, and
         // keeping it would make every later link fail, so the fresh key takes its place.
         if (::rename(tmp.c_str(), keyFile.c_str()) != 0) {
@@ -111,13 +136,43 @@ std::string loadOrCreateKey(const std::filesystem::path& keyFile) {
         }
     } else {
         ::unlink(tmp.c_str());
+        if (there == KeyState::Refused) throw std::runtime_error(kKeyFileRefusedText);
         if (linked != 0 && linkErrno != EEXIST) {
             errno = linkErrno;
             failKey(keyFile, "link");
         }
     }
-    if (auto existing = readKey(keyFile)) return *existing;
+    if (auto existing = usableKey(keyFile)) return *existing;
     failKey(keyFile, "read back");
+}
+
+// Keys were kept beside the store before: move one found there to the configuration folder,
+// so a copied data folder carries no key that opens its token.
+void moveKeyFromDataFolder(const std::filesystem::path& keyFile) {
+    std::filesystem::path old;
+    try {
+        old = appDataDir() / "token.key";
+    } catch (const std::exception&) {
+        return;
+    }
+    struct stat st {};
+    if (old == keyFile || ::lstat(old.c_str(), &st) != 0) return;
+    if (readKey(keyFile).state != KeyState::Missing) return;
+    const std::optional<std::string> key = usableKey(old);
+    if (!key) return;
+    preparePrivateFolder(keyFile.parent_path());
+    if (::rename(old.c_str(), keyFile.c_str()) == 0) return;
+    // Another file system: write a copy the way a new key is written, then drop the old one.
+    std::string tmp = keyFile.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) failKey(keyFile, "mkstemp");
+    const bool written =
+        ::write(fd, key->data(), key->size()) == static_cast<ssize_t>(key->size()) &&
+        ::fsync(fd) == 0;
+    ::close(fd);
+    const bool placed = written && ::link(tmp.c_str(), keyFile.c_str()) == 0;
+    ::unlink(tmp.c_str());
+    if (placed) ::unlink(old.c_str());
 }
 #endif
 
@@ -175,7 +230,7 @@ std::optional<std::string> openGcm(std::string_view text, const std::string& key
 
 }  // namespace
 
-std::filesystem::path defaultTokenKeyFile() { return appDataDir() / "token.key"; }
+std::filesystem::path defaultTokenKeyFile() { return appConfigDir() / "token.key"; }
 
 std::string protectToken(std::string_view plain, const std::filesystem::path& keyFile) {
 #ifdef _WIN32
@@ -193,7 +248,7 @@ std::optional<std::string> unprotectToken(std::string_view text,
     return unprotectToken(text);
 #else
     if (text.substr(0, kPrefixGcm.size()) != kPrefixGcm) return std::nullopt;
-    auto key = readKey(keyFile);
+    auto key = usableKey(keyFile);
     if (!key) return std::nullopt;
     return openGcm(text.substr(kPrefixGcm.size()), *key);
 #endif
@@ -203,7 +258,9 @@ std::string protectToken(std::string_view plain) {
 #ifdef _WIN32
     return std::string(kPrefixDpapi) + base64(win::dpapiProtect(plain));
 #else
-    return protectToken(plain, defaultTokenKeyFile());
+    const std::filesystem::path keyFile = defaultTokenKeyFile();
+    moveKeyFromDataFolder(keyFile);
+    return protectToken(plain, keyFile);
 #endif
 }
 
@@ -218,7 +275,14 @@ std::optional<std::string> unprotectToken(std::string_view text) {
         return std::nullopt;
     }
 #else
-    return unprotectToken(text, defaultTokenKeyFile());
+    std::filesystem::path keyFile;
+    try {
+        keyFile = defaultTokenKeyFile();
+        moveKeyFromDataFolder(keyFile);
+    } catch (const std::exception&) {
+        if (keyFile.empty()) return std::nullopt;  // no home folder: no key either
+    }
+    return unprotectToken(text, keyFile);
 #endif
 }
 

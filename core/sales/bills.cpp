@@ -35,7 +35,8 @@ std::vector<Json> latestBills(LocalStore& store, std::size_t limit) {
 }
 
 std::string businessName(LocalStore& store) {
-    const std::optional<Json> business = getSetting(store, "business");
+    // A damaged business record leaves the heading empty; the start reports it.
+    const std::optional<Json> business = getSoundSetting(store, "business");
     if (!business) return {};
     const Json& name = field(*business, "name");
     return name.is_string() ? name.get<std::string>() : std::string();

@@ -251,7 +251,7 @@ std::vector<SearchResult> Catalog::search(std::string_view text) const {
 }
 
 Json catalogMark(LocalStore& store) {
-    return getSetting(store, "cursor", Json(0)).value_or(Json(0));
+    return getSoundSetting(store, "cursor", Json(0)).value_or(Json(0));
 }
 
 CatalogSnapshot loadCatalogSnapshot(LocalStore& store) {

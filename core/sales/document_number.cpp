@@ -7,6 +7,7 @@
 
 #include "core/sales/field_values.h"
 #include "core/store/error_log.h"
+#include "core/sync/device_link.h"
 
 namespace quendrix {
 
@@ -80,14 +81,7 @@ std::string documentNumber(const std::string& head, std::int64_t counter) {
 
 }  // namespace
 
-std::string devicePrefix(LocalStore& store) {
-    const auto device = getSetting(store, "device");
-    if (device && device->is_object()) {
-        const auto prefix = jsonText(*device, "doc_prefix");
-        if (!prefix.empty()) return prefix;
-    }
-    return "D00";
-}
+std::string devicePrefix(LocalStore& store) { return storedDevicePrefix(store); }
 
 std::string nextDocumentNumber(LocalStore& store, std::string_view prefix) {
     const std::string device = devicePrefix(store);

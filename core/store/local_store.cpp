@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "core/platform/paths.h"
+#include "core/platform/private_files.h"
 #include "core/store/json_writer.h"
 #include "core/store/local_store_internal.h"
+#include "core/store/schema_upkeep_internal.h"
 #include "core/store/store_schema.h"
 #include "core/store/utf16_collation.h"
 
@@ -22,13 +24,7 @@ using store::TableDef;
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 15000;
-
-int collateUtf16(void*, int n1, const void* a, int n2, const void* b) {
-    return store::compareUtf16(std::string_view(static_cast<const char*>(a), n1),
-                               std::string_view(static_cast<const char*>(b), n2));
-}
 
 // Resets and clears a cached statement when the operation using it ends.
 class StatementUse {
@@ -98,6 +94,13 @@ bool holds(sqlite3_stmt* s, int col, const Json* v) {
         return v->get_ref<const std::string&>() == std::string_view(text, n);
     }
     return false;
+}
+
+// SQLite's LIMIT for an optional count: -1 is none.
+std::int64_t sqlLimit(std::optional<std::size_t> limit) {
+    if (!limit) return -1;
+    return static_cast<std::int64_t>(std::min<std::size_t>(
+        *limit, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
 }
 
 std::string describe(const TableDef& t) {
@@ -194,7 +197,7 @@ struct LocalStore::Impl {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         const int n = sqlite3_column_bytes(s, 0);
         Json doc = Json::parse(text, text + n, nullptr, false);
-        if (doc.is_discarded()) throw StoreError("A stored record is damaged");
+        if (doc.is_discarded()) throw DamagedRecordError("A stored record is damaged");
         return doc;
     }
 
@@ -411,8 +414,6 @@ struct LocalStore::Impl {
         return out;
     }
 
-    int userVersion() { return std::stoi(pragmaText("PRAGMA user_version")); }
-
     void run(std::uint32_t mask, const std::function<void()>& body) {
         begin(mask);
         try {
@@ -438,6 +439,10 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
     const auto cannot = [&](const std::string& why) {
         return StoreError("Cannot open the store at " + path + ": " + why);
     };
+    // SQLite gives its journal and shared-memory files the mode of the store file itself.
+    keepFilePrivate(path);
+    closeToOthers(path + "-wal");
+    closeToOthers(path + "-shm");
     const int rc = sqlite3_open_v2(path.c_str(), &impl->db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -445,8 +450,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
     }
     sqlite3_extended_result_codes(impl->db, 1);
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
-    if (sqlite3_create_collation(impl->db, "u16", SQLITE_UTF8, nullptr, collateUtf16) !=
-        SQLITE_OK) {
+    if (store::addUtf16Collation(impl->db) != SQLITE_OK) {
         throw cannot(sqlite3_errmsg(impl->db));
     }
     try {
@@ -454,30 +458,14 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
         const std::string mode = impl->pragmaText("PRAGMA journal_mode=WAL");
         if (mode != "wal") throw StoreError("the journal cannot be switched to WAL (" + mode + ")");
         impl->exec("PRAGMA synchronous=FULL");
-        int version = impl->userVersion();
-        if (version == 0) {
-            // Two connections may open a new file at once: decide again under the write lock.
-            impl->exec("BEGIN IMMEDIATE");
-            try {
-                if (impl->userVersion() == 0) {
-                    for (const auto& t : store::tables()) {
-                        impl->exec(t.createTable.c_str());
-                        for (const auto& sql : t.createIndexes) impl->exec(sql.c_str());
-                    }
-                    impl->exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
-                }
-                impl->exec("COMMIT");
-            } catch (...) {
-                sqlite3_exec(impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
-            }
-            version = impl->userVersion();
-        }
-        if (version != kSchemaVersion) {
-            throw StoreError("the store has schema version " + std::to_string(version) +
-                             ", this till reads version " + std::to_string(kSchemaVersion));
-        }
+        store::upkeepSchema(impl->db);
+    } catch (const StoreRefusedError& e) {
+        throw StoreRefusedError(e.what(), path + ": " + e.detail());
     } catch (const StoreError& e) {
+        const int code = sqlite3_errcode(impl->db) & 0xff;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+            throw StoreRefusedError(kStoreDamagedText, path + ": " + e.what());
+        }
         throw cannot(e.what());
     }
     return std::unique_ptr<LocalStore>(new LocalStore(std::move(impl)));
@@ -549,11 +537,23 @@ std::vector<Json> LocalStore::listByIndex(std::string_view table, std::string_vi
     const IndexDef& ix = m_impl->index(t, field);
     sqlite3_stmt* s = m_impl->statement(order == Order::Ascending ? ix.listAsc : ix.listDesc);
     StatementUse use(s);
-    const std::int64_t n =
-        limit ? static_cast<std::int64_t>(std::min<std::size_t>(
-                    *limit, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())))
-              : -1;
-    if (sqlite3_bind_int64(s, 1, n) != SQLITE_OK) m_impl->fail();
+    if (sqlite3_bind_int64(s, 1, sqlLimit(limit)) != SQLITE_OK) m_impl->fail();
+    return m_impl->readDocs(s);
+}
+
+std::vector<Json> LocalStore::firstWrittenByIndex(std::string_view table, std::string_view field,
+                                                  const Json& value,
+                                                  std::optional<std::size_t> limit) {
+    const TableDef& t = m_impl->table(table);
+    const IndexDef& ix = m_impl->index(t, field);
+    if (!t.writeOrdered) {
+        throw StoreError("Table \"" + t.name + "\" keeps no order of writing");
+    }
+    if (!isIndexable(value)) return {};
+    sqlite3_stmt* s = m_impl->statement(ix.firstWritten);
+    StatementUse use(s);
+    bindValue(s, 1, value);
+    if (sqlite3_bind_int64(s, 2, sqlLimit(limit)) != SQLITE_OK) m_impl->fail();
     return m_impl->readDocs(s);
 }
 
@@ -613,12 +613,71 @@ std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {
 
 std::unique_ptr<LocalStore> openLocalStore() { return openLocalStore(defaultStorePath().string()); }
 
+DamagedSettingError::DamagedSettingError(std::string key)
+    : DamagedRecordError(damagedSettingText(key)), m_key(std::move(key)) {}
+
 std::optional<Json> getSetting(LocalStore& store, std::string_view key,
                                std::optional<Json> fallback) {
-    std::optional<Json> record = store.get("meta", Json(std::string(key)));
+    std::optional<Json> record;
+    try {
+        record = store.get("meta", Json(std::string(key)));
+    } catch (const DamagedRecordError&) {
+        throw DamagedSettingError(std::string(key));
+    }
     if (!record) return fallback;
     auto it = record->find("value");
     return it == record->end() ? Json() : *it;
+}
+
+std::optional<Json> getSoundSetting(LocalStore& store, std::string_view key,
+                                    std::optional<Json> fallback) {
+    try {
+        return getSetting(store, key, fallback);
+    } catch (const DamagedSettingError&) {
+        return fallback;
+    }
+}
+
+std::vector<std::string> damagedSettings(LocalStore& store) {
+    sqlite3* db = LocalStoreAccess::handle(store);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT k1, doc FROM \"meta\" ORDER BY k1", -1, &s, nullptr) !=
+        SQLITE_OK) {
+        throw StoreError(sqlite3_errmsg(db));
+    }
+    std::vector<std::string> keys;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* doc = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const int n = sqlite3_column_bytes(s, 1);
+        const Json record = Json::parse(doc, doc + n, nullptr, false);
+        if (!record.is_discarded()) continue;
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        keys.emplace_back(key ? key : "");
+    }
+    const std::string message = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) throw StoreError(message);
+    return keys;
+}
+
+const char* damagedSettingText(std::string_view key) {
+    if (key == "business") {
+        return "کاروبار کا محفوظ ریکارڈ خراب ہے، اس لیے اس کا نام نہیں دکھایا جا سکتا۔ فروخت جاری "
+               "رہے گی؛ آلہ دوبارہ جوڑنے سے یہ ٹھیک ہو جائے گا۔";
+    }
+    if (key == "device") {
+        return "آلے کا محفوظ ریکارڈ خراب ہے، اس لیے بل نمبر نہیں بن سکتا۔ آلہ دوبارہ جوڑیں۔";
+    }
+    if (key == "server" || key == "token") {
+        return "اس آلے کے رابطے کا محفوظ ریکارڈ خراب ہے، اس لیے سنک نہیں ہو سکتا۔ آلہ دوبارہ "
+               "جوڑیں۔";
+    }
+    if (key.substr(0, 8) == "counter:") {
+        return "بل نمبروں کا محفوظ شمار خراب ہے، اس لیے بل نمبر نہیں بن سکتا۔ مدد کے لیے "
+               "quendrix-cli check چلائیں۔";
+    }
+    return "ایک محفوظ ترتیب خراب ہے۔ مدد کے لیے quendrix-cli check چلائیں۔";
 }
 
 void putSetting(LocalStore& store, std::string_view key, const Json& value) {

@@ -24,12 +24,51 @@ class StoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A store file that this till will not use: what() is the text the user reads (an Urdu
+// text of the text table, translated where it is shown), detail() says for support what
+// was found and where.
+class StoreRefusedError : public StoreError {
+  public:
+    StoreRefusedError(const char* message, std::string detail)
+        : StoreError(message), m_detail(std::move(detail)) {}
+    const std::string& detail() const { return m_detail; }
+
+  private:
+    std::string m_detail;
+};
+
+// A stored record whose text no longer reads as JSON.
+class DamagedRecordError : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
+// The texts of StoreRefusedError.
+// The file is damaged (SQLite's check fails, or it is no database at all).
+inline constexpr const char* kStoreDamagedText =
+    "دکان کی ڈیٹا فائل خراب ہے۔ ایپ اسے استعمال نہیں کرے گی تاکہ مزید نقصان نہ ہو۔ حل: "
+    "quendrix-cli "
+    "export سے نہ بھیجی گئی تبدیلیاں اور بل فائل میں محفوظ کریں، پھر نئی ڈیٹا فائل جوڑ کر "
+    "quendrix-cli "
+    "import سے انہیں واپس لائیں۔";
+// A table that held the device's own records is missing or not as this till makes it.
+inline constexpr const char* kStoreIncompleteText =
+    "دکان کی ڈیٹا فائل نامکمل ہے: اس کا ایک ضروری حصہ غائب ہے یا بدلا ہوا ہے۔ ایپ اسے استعمال نہیں "
+    "کرے "
+    "گی تاکہ کچھ ضائع نہ ہو۔ مدد کے لیے quendrix-cli check چلائیں۔";
+// The file was written by a newer version of the app.
+inline constexpr const char* kStoreNewerText =
+    "یہ ڈیٹا فائل ایپ کے نئے ورژن کی ہے۔ اسے کھولنے کے لیے ایپ اپڈیٹ کریں۔";
+
 enum class Order { Ascending, Descending };
 
 class LocalStore {
   public:
-    // Opens (creating when missing) the store file at `path` with schema version 1
-    // and its twelve tables. Throws StoreError when the file is not a usable store.
+    // Opens (creating when missing) the store file at `path` with its twelve tables, bringing
+    // an older store up to this build's schema and putting back a missing index, or a missing
+    // table of pulled records only (the next pull then starts from the beginning). Throws
+    // StoreRefusedError for a damaged or incomplete file or one of a newer version, else
+    // StoreError when the file cannot be opened. The file is made readable by its owner only.
     static std::unique_ptr<LocalStore> open(const std::string& path);
 
     ~LocalStore();
@@ -59,6 +98,11 @@ class LocalStore {
     std::vector<Json> listByIndex(std::string_view table, std::string_view field, Order order,
                                   std::optional<std::size_t> limit = std::nullopt);
     std::size_t count(std::string_view table);
+    // The first `limit` (none: all) records whose indexed `field` equals `value`, in the order
+    // they were first put; replacing a record keeps its place. Only the outbox keeps that order.
+    std::vector<Json> firstWrittenByIndex(std::string_view table, std::string_view field,
+                                          const Json& value,
+                                          std::optional<std::size_t> limit = std::nullopt);
 
     // Runs `body` in one read-write transaction (BEGIN IMMEDIATE) over `tables`:
     // commits when it returns, rolls every write back when it throws and rethrows.
@@ -90,11 +134,33 @@ class LocalStore {
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path);
 std::unique_ptr<LocalStore> openLocalStore();
 
+// A setting whose stored record no longer reads; what() is damagedSettingText(key).
+class DamagedSettingError : public DamagedRecordError {
+  public:
+    explicit DamagedSettingError(std::string key);
+    const std::string& key() const { return m_key; }
+
+  private:
+    std::string m_key;
+};
+
 // The value stored under `key` in `meta`, or `fallback` when the key was never
-// written. A stored null, "" or 0 comes back as stored.
+// written. A stored null, "" or 0 comes back as stored. Throws DamagedSettingError when
+// the record of that key is damaged.
 std::optional<Json> getSetting(LocalStore& store, std::string_view key,
                                std::optional<Json> fallback = std::nullopt);
+// The same, but a damaged record reads as never written: for readers that can do without
+// the setting (a name to show, the server's cursor); damagedSettings() reports it.
+std::optional<Json> getSoundSetting(LocalStore& store, std::string_view key,
+                                    std::optional<Json> fallback = std::nullopt);
 void putSetting(LocalStore& store, std::string_view key, const Json& value);
+
+// The keys of the settings whose records are damaged, in key order; empty when all read.
+std::vector<std::string> damagedSettings(LocalStore& store);
+
+// What the user is told of a damaged setting and of what it stops (an Urdu text of the
+// text table): the business name, the bill numbers, the link, or a setting in general.
+const char* damagedSettingText(std::string_view key);
 
 // The nine tables that mirror a synced entity of the same name, in order.
 const std::vector<std::string>& syncedTables();

@@ -5,12 +5,16 @@ namespace {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+enum class Kind { Plain, Refillable, WriteOrdered };
+
 TableDef makeTable(int number, std::string name, std::vector<std::string> keyFields,
-                   std::vector<std::string> indexed) {
+                   std::vector<std::string> indexed, Kind kind = Kind::Plain) {
     TableDef t;
     t.number = number;
     t.name = std::move(name);
     t.keyFields = std::move(keyFields);
+    t.writeOrdered = kind == Kind::WriteOrdered;
+    t.refillable = kind == Kind::Refillable;
     const std::string table = quoted(t.name);
 
     // Columns carry no declared type, so SQLite keeps numbers and texts apart as given;
@@ -19,7 +23,8 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     std::string keyOrderAsc;   // "k1, k2"
     std::string keyOrderDesc;  // "k1 DESC, k2 DESC"
     std::string keyWhere;      // "k1 = ?1 AND k2 = ?2"
-    std::string cols;
+    // AUTOINCREMENT: a number once given is never given again, even after deletes.
+    std::string cols = t.writeOrdered ? "w INTEGER PRIMARY KEY AUTOINCREMENT, " : "";
     for (std::size_t i = 0; i < t.keyFields.size(); ++i) {
         const std::string k = "k" + std::to_string(i + 1);
         const std::string sep = i ? ", " : "";
@@ -42,14 +47,20 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
                      keyOrderAsc + " LIMIT ?1";
         ix.listDesc = "SELECT doc" + from + " IS NOT NULL ORDER BY " + ix.column + " DESC, " +
                       keyOrderDesc + " LIMIT ?1";
+        if (t.writeOrdered) {
+            ix.firstWritten = "SELECT doc" + from + " = ?1 ORDER BY w LIMIT ?2";
+        }
         // Absent, null, boolean and object values are stored as NULL: partial index skips them.
-        t.createIndexes.push_back("CREATE INDEX IF NOT EXISTS " + quoted(t.name + "." + field) +
-                                  " ON " + table + "(" + ix.column + ", " + keyCols + ") WHERE " +
-                                  ix.column + " IS NOT NULL");
+        ix.name = t.name + "." + field;
+        const std::string body = quoted(ix.name) + " ON " + table + "(" + ix.column + ", " +
+                                 keyCols + ") WHERE " + ix.column + " IS NOT NULL";
+        ix.schemaSql = "CREATE INDEX " + body;
+        ix.create = "CREATE INDEX IF NOT EXISTS " + body;
         t.indexes.push_back(std::move(ix));
     }
-    t.createTable =
-        "CREATE TABLE IF NOT EXISTS " + table + " (" + cols + ", UNIQUE(" + keyCols + "))";
+    const std::string body = table + " (" + cols + ", UNIQUE(" + keyCols + "))";
+    t.schemaSql = "CREATE TABLE " + body;
+    t.createTable = "CREATE TABLE IF NOT EXISTS " + body;
     t.selectOne = "SELECT doc FROM " + table + " WHERE " + keyWhere;
     t.deleteOne = "DELETE FROM " + table + " WHERE " + keyWhere;
     t.selectAll = "SELECT doc FROM " + table + " ORDER BY " + keyOrderAsc;
@@ -88,18 +99,23 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
 std::vector<TableDef> makeTables() {
     std::vector<TableDef> t;
     int n = 0;
+    // Customers, sales and `other` also hold records made on this device; meta and the
+    // outbox hold nothing the server could give back.
+    constexpr Kind kPulled = Kind::Refillable;
     t.push_back(makeTable(n++, "meta", {"key"}, {}));
-    t.push_back(makeTable(n++, "product", {"id"}, {"name", "category_id"}));
-    t.push_back(makeTable(n++, "product_variant", {"id"}, {"product_id", "barcode", "sku"}));
+    t.push_back(makeTable(n++, "product", {"id"}, {"name", "category_id"}, kPulled));
+    t.push_back(
+        makeTable(n++, "product_variant", {"id"}, {"product_id", "barcode", "sku"}, kPulled));
     t.push_back(makeTable(n++, "customer", {"id"}, {"name", "phone"}));
-    t.push_back(makeTable(n++, "payment_method", {"id"}, {"kind"}));
-    t.push_back(makeTable(n++, "branch", {"id"}, {}));
-    t.push_back(makeTable(n++, "tax_rate", {"id"}, {}));
-    t.push_back(makeTable(n++, "category", {"id"}, {"name"}));
-    t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}));
+    t.push_back(makeTable(n++, "payment_method", {"id"}, {"kind"}, kPulled));
+    t.push_back(makeTable(n++, "branch", {"id"}, {}, kPulled));
+    t.push_back(makeTable(n++, "tax_rate", {"id"}, {}, kPulled));
+    t.push_back(makeTable(n++, "category", {"id"}, {"name"}, kPulled));
+    t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}, kPulled));
     t.push_back(makeTable(n++, "sale", {"id"}, {"number", "sold_at"}));
     t.push_back(makeTable(n++, "other", {"entity", "id"}, {"entity"}));
-    t.push_back(makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"}));
+    t.push_back(
+        makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"}, Kind::WriteOrdered));
     return t;
 }
 

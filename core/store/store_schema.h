@@ -16,6 +16,10 @@ struct IndexDef {
     std::string countEqual;
     std::string listAsc;  // ?1 = limit (-1: none)
     std::string listDesc;
+    std::string firstWritten;  // equal to ?1, in write order, ?2 = limit; write-ordered tables
+    std::string name;          // the index's name in the file
+    std::string schemaSql;     // its CREATE statement as SQLite keeps it in sqlite_schema
+    std::string create;        // the same, made only when missing
 };
 
 struct TableDef {
@@ -23,9 +27,15 @@ struct TableDef {
     std::string name;
     std::vector<std::string> keyFields;  // one, or two for the compound key
     std::vector<IndexDef> indexes;
+    // The outbox keeps the order in which its records were first written (column w, which
+    // never goes back), so the push follows the device's own order whatever its clock says.
+    bool writeOrdered = false;
+    // Records that only ever come from the server: the table can be made again empty and
+    // filled by pulling the whole change feed once more.
+    bool refillable = false;
     // Prepared statement texts, made once from the names above (never from input).
+    std::string schemaSql;  // CREATE TABLE as SQLite keeps it in sqlite_schema
     std::string createTable;
-    std::vector<std::string> createIndexes;
     std::string selectOne;
     std::string upsert;
     // The write path inside a transaction: find the row and its index values, then insert,
@@ -40,6 +50,9 @@ struct TableDef {
 
     const IndexDef* index(std::string_view field) const;
 };
+
+// The schema version this build reads and writes (PRAGMA user_version).
+inline constexpr int kSchemaVersion = 2;
 
 // The twelve tables in declaration order.
 const std::vector<TableDef>& tables();

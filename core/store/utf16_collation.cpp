@@ -67,4 +67,17 @@ int compareUtf16(std::string_view a, std::string_view b) {
     return a.substr(i).compare(b.substr(i)) < 0 ? -1 : 1;
 }
 
+namespace {
+
+int collateUtf16(void*, int n1, const void* a, int n2, const void* b) {
+    return compareUtf16(std::string_view(static_cast<const char*>(a), n1),
+                        std::string_view(static_cast<const char*>(b), n2));
+}
+
+}  // namespace
+
+int addUtf16Collation(sqlite3* db) {
+    return sqlite3_create_collation(db, "u16", SQLITE_UTF8, nullptr, collateUtf16);
+}
+
 }  // namespace quendrix::store

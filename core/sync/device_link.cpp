@@ -39,7 +39,8 @@ void saveLinkSettings(LocalStore& store, const std::string& server, const Json& 
 }
 
 std::optional<std::string> storedToken(LocalStore& store) {
-    const std::optional<Json> value = getSetting(store, "token");
+    // A damaged token is no token, as one that cannot be unprotected: linking again heals it.
+    const std::optional<Json> value = getSoundSetting(store, "token");
     if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
         return std::nullopt;
     }
@@ -54,8 +55,20 @@ void storeToken(LocalStore& store, const std::string& token) {
     putSetting(store, "token", token.empty() ? std::string() : protectToken(token));
 }
 
+std::string storedDevicePrefix(LocalStore& store) {
+    const std::optional<Json> device = getSetting(store, "device");
+    if (device && device->is_object()) {
+        const auto prefix = device->find("doc_prefix");
+        if (prefix != device->end() && prefix->is_string() &&
+            !prefix->get_ref<const std::string&>().empty()) {
+            return prefix->get<std::string>();
+        }
+    }
+    return "D00";
+}
+
 std::optional<std::string> storedServer(LocalStore& store) {
-    const std::optional<Json> value = getSetting(store, "server");
+    const std::optional<Json> value = getSoundSetting(store, "server");
     if (!value || !value->is_string() || value->get_ref<const std::string&>().empty()) {
         return std::nullopt;
     }

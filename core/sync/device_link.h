@@ -24,6 +24,9 @@ bool hasStoredToken(LocalStore& store);
 
 // Stores `token` protected under the setting `token`; an empty token clears it.
 void storeToken(LocalStore& store, const std::string& token);
+// The device's part of every document number: `doc_prefix` of the `device` setting, or
+// "D00" when the setting or the field is missing or empty.
+std::string storedDevicePrefix(LocalStore& store);
 
 // The `server` setting, or none when the device is not linked.
 std::optional<std::string> storedServer(LocalStore& store);

@@ -26,7 +26,9 @@ Json makeMutation(const MutationSpec& draft);
 
 // Puts the outbox entry {mutation_id, created_at, status "pending", payload} for `envelope`.
 // Call it inside the writer's own transaction, which must name the table "outbox", so the
-// record and its entry commit together. Throws StoreError on an envelope without an id.
+// record and its entry commit together. The push follows the order in which entries are
+// put here; created_at only keeps the device's time. Throws StoreError on an envelope
+// without an id.
 void appendMutation(LocalStore& store, const Json& envelope);
 
 }  // namespace quendrix

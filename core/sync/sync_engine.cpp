@@ -5,58 +5,11 @@
 #include <vector>
 
 #include "core/platform/clock.h"
+#include "core/sync/device_link.h"
+#include "core/sync/own_numbers.h"
 
 namespace quendrix {
 namespace {
-
-// Text order by UTF-16 code units, as the store orders its keys: compare code points, except
-// that characters above U+FFFF (surrogate pairs) sort below U+E000..U+FFFF.
-std::uint32_t nextCodePoint(const std::string& text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (i + length > text.size()) length = 1;
-    std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
-    i += length;
-    return cp;
-}
-
-std::uint32_t utf16Weight(std::uint32_t cp) {
-    if (cp >= 0x10000) return 0xD800 + ((cp - 0x10000) >> 10);  // its high surrogate
-    return cp;
-}
-
-bool utf16Less(const std::string& a, const std::string& b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        const std::uint32_t ca = nextCodePoint(a, i);
-        const std::uint32_t cb = nextCodePoint(b, j);
-        if (ca == cb) continue;
-        const std::uint32_t wa = utf16Weight(ca);
-        const std::uint32_t wb = utf16Weight(cb);
-        if (wa != wb) return wa < wb;
-        return ca < cb;  // same high surrogate: the low one decides, in code point order
-    }
-    return i >= a.size() && j < b.size();
-}
-
-// Key order of the outbox's created_at: numbers, then texts, then entries outside the index.
-int keyRank(const Json& value) {
-    if (value.is_number()) return 0;
-    if (value.is_string()) return 1;
-    return 2;
-}
-
-bool keyLess(const Json& a, const Json& b) {
-    const int ra = keyRank(a);
-    const int rb = keyRank(b);
-    if (ra != rb) return ra < rb;
-    if (ra == 0) return a.get<double>() < b.get<double>();
-    if (ra == 1) return utf16Less(a.get_ref<const std::string&>(), b.get_ref<const std::string&>());
-    return false;
-}
 
 const Json& field(const Json& record, const char* name) {
     static const Json none;
@@ -65,33 +18,10 @@ const Json& field(const Json& record, const char* name) {
     return found == record.end() ? none : *found;
 }
 
-bool isPending(const Json& entry) {
-    const Json& status = field(entry, "status");
-    return status.is_string() && status.get_ref<const std::string&>() == "pending";
-}
-
-// The oldest `limit` pending entries: created_at order, ties in mutation_id order.
+// The oldest `limit` pending entries: in the order they were written on this device, which
+// a clock set back does not change (created_at is only the time the device showed).
 std::vector<Json> oldestPending(LocalStore& store, std::size_t limit) {
-    std::vector<Json> batch;
-    store.readTransaction([&] {
-        const std::size_t pending = store.countByIndex("outbox", "status", "pending");
-        if (pending == 0) return;
-        const std::size_t wanted = std::min(limit, pending);
-        // Every entry that is not pending can stand before the pending ones in the index.
-        const std::size_t others = store.count("outbox") - pending;
-        for (Json& entry :
-             store.listByIndex("outbox", "created_at", Order::Ascending, wanted + others)) {
-            if (isPending(entry)) batch.push_back(std::move(entry));
-            if (batch.size() == wanted) return;
-        }
-        // Some pending entry has a created_at outside the index: order them all here.
-        batch = store.getAllByIndex("outbox", "status", "pending");
-        std::stable_sort(batch.begin(), batch.end(), [](const Json& a, const Json& b) {
-            return keyLess(field(a, "created_at"), field(b, "created_at"));
-        });
-        batch.resize(wanted);
-    });
-    return batch;
+    return store.firstWrittenByIndex("outbox", "status", "pending", limit);
 }
 
 bool isTextNamed(const Json& value) {
@@ -101,6 +31,41 @@ bool isTextNamed(const Json& value) {
 bool isSyncedTable(const std::string& entity) {
     const auto& tables = syncedTables();
     return std::find(tables.begin(), tables.end(), entity) != tables.end();
+}
+
+void applyChange(LocalStore& store, const Json& change, const std::string& ownPrefix) {
+    if (!change.is_object()) throw StoreError("a pulled change is not a record");
+    const Json& entity = field(change, "entity");
+    const Json& id = field(change, "id");
+    if (!isTextNamed(entity)) throw StoreError("a pulled change names no entity");
+    if (!isTextNamed(id) && !id.is_number_integer()) {
+        throw StoreError("a pulled change of " + entity.get<std::string>() + " has no usable id");
+    }
+    const std::string& name = entity.get_ref<const std::string&>();
+    const bool own = isSyncedTable(name);
+    const Json& deleted = field(change, "deleted");
+    if (deleted.is_boolean() && deleted.get<bool>()) {
+        if (own) {
+            store.remove(name, id);
+        } else {
+            store.remove("other", Json::array({entity, id}));
+        }
+        return;
+    }
+    const Json& data = field(change, "data");
+    Json record = data.is_object() ? data : Json::object();
+    record["id"] = id;
+    record["version"] = field(change, "version");
+    // Sales and the documents kept in `other` may carry numbers this device issued.
+    if ((name == "sale" || !own) && !ownPrefix.empty()) {
+        raiseCountersPast(store, record, ownPrefix);
+    }
+    if (own) {
+        store.put(name, record);
+    } else {
+        record["entity"] = entity;
+        store.put("other", record);
+    }
 }
 
 }  // namespace
@@ -165,46 +130,20 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
 void applyChanges(LocalStore& store, const Json& changes) {
     if (!changes.is_array()) throw StoreError("pulled changes are not a list");
     store.transaction({"product", "product_variant", "customer", "payment_method", "branch",
-                       "tax_rate", "category", "stock_level", "sale", "other"},
+                       "tax_rate", "category", "stock_level", "sale", "other", "meta"},
                       [&] {
-                          for (const Json& change : changes) {
-                              if (!change.is_object())
-                                  throw StoreError("a pulled change is not a record");
-                              const Json& entity = field(change, "entity");
-                              const Json& id = field(change, "id");
-                              if (!isTextNamed(entity))
-                                  throw StoreError("a pulled change names no entity");
-                              if (!isTextNamed(id) && !id.is_number_integer()) {
-                                  throw StoreError("a pulled change of " +
-                                                   entity.get<std::string>() + " has no usable id");
-                              }
-                              const std::string& name = entity.get_ref<const std::string&>();
-                              const bool own = isSyncedTable(name);
-                              const Json& deleted = field(change, "deleted");
-                              if (deleted.is_boolean() && deleted.get<bool>()) {
-                                  if (own) {
-                                      store.remove(name, id);
-                                  } else {
-                                      store.remove("other", Json::array({entity, id}));
-                                  }
-                                  continue;
-                              }
-                              const Json& data = field(change, "data");
-                              Json record = data.is_object() ? data : Json::object();
-                              record["id"] = id;
-                              record["version"] = field(change, "version");
-                              if (own) {
-                                  store.put(name, record);
-                              } else {
-                                  record["entity"] = entity;
-                                  store.put("other", record);
-                              }
+                          std::string ownPrefix;  // none while the device record is damaged
+                          try {
+                              ownPrefix = storedDevicePrefix(store);
+                          } catch (const DamagedRecordError&) {
                           }
+                          for (const Json& change : changes) applyChange(store, change, ownPrefix);
                       });
 }
 
 std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageCallback& onPage) {
-    Json cursor = getSetting(store, "cursor", Json(0)).value_or(Json(0));
+    // A damaged cursor starts the feed again: applying a change twice leaves the same records.
+    Json cursor = getSoundSetting(store, "cursor", Json(0)).value_or(Json(0));
     if (cursor.is_null()) cursor = 0;
     std::int64_t received = 0;
     for (;;) {

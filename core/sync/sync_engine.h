@@ -30,7 +30,8 @@ using PageCallback = std::function<void(std::int64_t received)>;
 // Outbox entries waiting to be sent (rejected ones are not counted).
 std::size_t pendingCount(LocalStore& store);
 
-// Sends every pending mutation, oldest first, in batches of 100. A pass whose answer
+// Sends every pending mutation in the order they were written on this device (not by their
+// created_at, which a clock set back would turn round), in batches of 100. A pass whose answer
 // settles none of a full batch ends the push with the counts so far: the entries stay
 // pending for the next sync instead of being sent again and again.
 // Throws the client's ApiError (entries settled by earlier passes stay settled).

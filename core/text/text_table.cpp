@@ -201,6 +201,19 @@ const std::vector<TextEntry>& textTable() {
         {"نمبر درست لکھیں", "Enter a valid number"},
         {"تعداد یا قیمت صفر ہے", "Quantity or price is 0"},
         {"اس بل میں صفر تعداد یا صفر قیمت کی چیز ہے۔ پھر بھی محفوظ کریں؟", "This bill has a line with quantity 0 or price 0. Save it anyway?"},
+        {"دکان کی ڈیٹا فائل خراب ہے۔ ایپ اسے استعمال نہیں کرے گی تاکہ مزید نقصان نہ ہو۔ حل: quendrix-cli export سے نہ بھیجی گئی تبدیلیاں اور بل فائل میں محفوظ کریں، پھر نئی ڈیٹا فائل جوڑ کر quendrix-cli import سے انہیں واپس لائیں۔", "The shop's data file is damaged. The app will not use it, so that no more is lost. Way out: save the unsent changes and the bills to a file with quendrix-cli export, then link a fresh data file and bring them back with quendrix-cli import."},
+        {"دکان کی ڈیٹا فائل نامکمل ہے: اس کا ایک ضروری حصہ غائب ہے یا بدلا ہوا ہے۔ ایپ اسے استعمال نہیں کرے گی تاکہ کچھ ضائع نہ ہو۔ مدد کے لیے quendrix-cli check چلائیں۔", "The shop's data file is incomplete: a part it needs is missing or changed. The app will not use it, so that nothing is lost. For help, run quendrix-cli check."},
+        {"یہ ڈیٹا فائل ایپ کے نئے ورژن کی ہے۔ اسے کھولنے کے لیے ایپ اپڈیٹ کریں۔", "This data file is from a newer version of the app. Update the app to open it."},
+        {"کاروبار کا محفوظ ریکارڈ خراب ہے، اس لیے اس کا نام نہیں دکھایا جا سکتا۔ فروخت جاری رہے گی؛ آلہ دوبارہ جوڑنے سے یہ ٹھیک ہو جائے گا۔", "The stored business record is damaged, so its name cannot be shown. Selling goes on; linking the device again puts it right."},
+        {"آلے کا محفوظ ریکارڈ خراب ہے، اس لیے بل نمبر نہیں بن سکتا۔ آلہ دوبارہ جوڑیں۔", "The stored device record is damaged, so no bill number can be made. Link the device again."},
+        {"اس آلے کے رابطے کا محفوظ ریکارڈ خراب ہے، اس لیے سنک نہیں ہو سکتا۔ آلہ دوبارہ جوڑیں۔", "The stored link of this device is damaged, so it cannot sync. Link the device again."},
+        {"بل نمبروں کا محفوظ شمار خراب ہے، اس لیے بل نمبر نہیں بن سکتا۔ مدد کے لیے quendrix-cli check چلائیں۔", "The stored count of bill numbers is damaged, so no bill number can be made. For help, run quendrix-cli check."},
+        {"ایک محفوظ ترتیب خراب ہے۔ مدد کے لیے quendrix-cli check چلائیں۔", "A stored setting is damaged. For help, run quendrix-cli check."},
+        {"ڈیٹا فولڈر مشترکہ عارضی فولڈر (جیسے /tmp) میں نہیں رکھا جا سکتا: وہاں دوسرے صارف اس تک پہنچ سکتے ہیں اور وہ کمپیوٹر دوبارہ شروع ہونے پر مٹ سکتا ہے۔ کوئی اور فولڈر چنیں۔", "The data folder cannot be kept in a shared temporary folder (such as /tmp): other users can reach it there and it may be wiped when the computer restarts. Choose another folder."},
+        {"ڈیٹا فولڈر استعمال نہیں ہو سکتا: یہ آپ کا اپنا فولڈر نہیں ہے۔", "The data folder cannot be used: it is not a folder of your own."},
+        {"اس صارف کا گھر کا فولڈر معلوم نہیں (HOME خالی ہے)، اس لیے ڈیٹا رکھنے کی کوئی جگہ نہیں۔", "This user's home folder is not known (HOME is empty), so there is no place to keep the data."},
+        {"ٹوکن کی چابی والی فائل اس صارف کی اپنی نہیں، یا کسی اور فائل کا لنک ہے، اس لیے استعمال نہیں ہو گی۔", "The token's key file is not this user's own, or is a link to another file, so it is not used."},
+        {"آج کی ڈیٹا کاپی (بیک اپ) نہیں بن سکی۔ فروخت جاری رکھیں؛ ایپ اگلی بار کھلنے پر یا اگلے دن پھر کوشش کرے گی۔", "Today's copy of the data (backup) could not be made. Go on selling; the app tries again when it next starts or the next day."},
     };
     // clang-format on
     return table;

@@ -1,5 +1,7 @@
 // The till screen on the offscreen platform over a real store: scanning, the Enter rule,
 // editing, customers, saving one bill at a time, and the bill kept across screens.
+#include <sqlite3.h>
+
 #include <QAbstractItemModelTester>
 #include <QPrinter>
 #include <QProcess>
@@ -16,6 +18,8 @@
 #include "core/net/curl_transport.h"
 #include "core/net/http_transport.h"
 #include "core/sales/business_rule_error.h"
+#include "core/store/backup.h"
+#include "core/store/local_store_internal.h"
 #include "core/sync/sync_engine.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"
@@ -102,8 +106,37 @@ class TillTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        if (QByteArray(QTest::currentTestFunction()) != "endToEndScanPayPrintSyncFindOnSite")
+        const QByteArray name = QTest::currentTestFunction();
+        if (name != "endToEndScanPayPrintSyncFindOnSite" &&
+            name != "aDamagedBusinessRecordIsReportedAndSellingGoesOn")
             openTill();
+    }
+
+    void aDamagedBusinessRecordIsReportedAndSellingGoesOn() {
+        h = std::make_unique<AppHarness>();
+        seedShop(*h);
+        QCOMPARE(sqlite3_exec(LocalStoreAccess::handle(h->store()),
+                              "UPDATE meta SET doc = '{\"key\":\"business\",\"value\":{\"na' "
+                              "WHERE k1 = 'business'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        h->create();
+        QVERIFY(h->start());
+        QCOMPARE(h->app().screen(), QStringLiteral("home"));
+        QCOMPARE(h->app().error(), QString::fromUtf8(damagedSettingText("business")));
+        QCOMPARE(h->app().businessName(), QString());
+        // The daily copy is made at start, damaged record and all.
+        const std::string storePath = h->app().storePath().toStdString();
+        QVERIFY(h->waitFor([&] { return listBackups(storePath).size() == 1; }));
+
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
+        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
+        ringUpExample();
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("539.99"));
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1; }));
+        QCOMPARE(till()->lineCount(), 0);
     }
     void cleanup() { h.reset(); }
 

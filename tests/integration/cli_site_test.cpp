@@ -1,6 +1,12 @@
 // quendrix-cli against velmora-site: linking, syncing, listing, and a sync killed midway.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "core/sales/record_sale.h"
+#include "tests/core/store/store_damage.h"
 #include "tests/integration/cli_process.h"
 #include "tests/integration/integration_fixture.h"
 
@@ -116,6 +122,68 @@ TEST_F(CliTest, ListsAndSendsPendingChangesAndFindsBrokenEntries) {
     run = runCli(with({"sync"}));
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("no connection"), std::string::npos);
+}
+
+TEST_F(CliTest, ADamagedStoreIsLeftThroughAnExportIntoAFreshLinkedStore) {
+    const Json made =
+        site->adminPost("/admin/businesses", {{"code", "SALV"}, {"name", "Salvage shop"}});
+    ASSERT_EQ(runCli(with({"link", "--server", site->url(), "--pair", made["pair_code"]})).exitCode,
+              0);
+    {
+        auto cli = openLocalStore(cliStore());
+        for (int i = 0; i < 2; ++i) recordSale(*cli, {{"v-1", "Tea", 1, 100}}, {{"pm-cash", 100}});
+        for (int i = 0; i < 40; ++i) cli->put("product", {{"id", "p" + std::to_string(i)}});
+    }
+    testing::damageTable(cliStore(), "product");
+    const std::string file = (store.dir() / "unsent.json").string();
+    auto run = runCli(with({"export", "--to", file}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("exported 2 outbox entries (2 pending) and 2 sale(s)"),
+              std::string::npos)
+        << run.out;
+
+    namespace fs = std::filesystem;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        fs::rename(cliStore() + suffix, cliStore() + ".damaged" + suffix, ignored);
+    }
+    const Json pair = site->adminPost("/admin/pair-codes", {{"business", "SALV"}});
+    run = runCli(with({"link", "--server", site->url(), "--pair", pair["pair_code"]}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = runCli(with({"import", "--from", file}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("queued 2 change(s)"), std::string::npos) << run.out;
+    run = runCli(with({"sync"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("sent 2,"), std::string::npos) << run.out;
+    EXPECT_EQ(site->adminGet("/admin/sales?business=SALV").size(), 2u);
+
+    // The damaged store itself is refused by the check with the way out, in English here.
+    run = runCli({"--store", cliStore() + ".damaged", "check"});
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST_F(CliTest, MakesListsAndPutsBackTheDailyCopies) {
+    const Json made =
+        site->adminPost("/admin/businesses", {{"code", "BAK"}, {"name", "Copy shop"}});
+    ASSERT_EQ(runCli(with({"link", "--server", site->url(), "--pair", made["pair_code"]})).exitCode,
+              0);
+    auto run = runCli(with({"backup"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("made today's copy"), std::string::npos) << run.out;
+    EXPECT_NE(runCli(with({"backup"})).out.find("already made"), std::string::npos);
+    run = runCli(with({"backups"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("1 daily copy"), std::string::npos) << run.out;
+    const std::string day = run.out.substr(0, 10);
+
+    openLocalStore(cliStore())->put("sale", {{"id", "after-the-copy"}});
+    run = runCli(with({"restore", "--from", day}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("kept as"), std::string::npos);
+    EXPECT_FALSE(openLocalStore(cliStore())->get("sale", "after-the-copy"));
+    EXPECT_EQ(runCli(with({"status"})).exitCode, 0) << "still linked";
+    EXPECT_EQ(runCli(with({"restore"})).exitCode, 2) << "restore needs --from";
 }
 
 TEST_F(CliTest, ASyncKilledMidPullEndsEqualToTheSiteWhenRunAgain) {

@@ -15,14 +15,24 @@ const char* const kUsage =
     "  sync                                 push pending changes, then pull the server's\n"
     "  outbox [--rejected]                  list pending (or refused) changes\n"
     "  check                                check the store's records and settings\n"
+    "  backup                               make today's copy of the store now (the till\n"
+    "                                       makes one a day by itself; seven are kept)\n"
+    "  backups                              list the daily copies\n"
+    "  restore --from DAY|FILE              put a copy back (close the till first); the\n"
+    "                                       store it replaces is kept beside the copies\n"
+    "  export --to FILE                     write the outbox and the sales to FILE, also\n"
+    "                                       from a damaged store\n"
+    "  import --from FILE                   feed an export into this (linked) store: its\n"
+    "                                       changes are queued again, numbering goes on\n"
     "\n"
     "exit status: 0 done, 1 failed, 2 bad command line, 3 no connection to the website,\n"
     "             4 the website no longer accepts this device\n";
 
 namespace {
 
-const std::set<std::string> kValued = {"--store", "--ca-bundle",  "--server",  "--pair",
-                                       "--login", "--two-factor", "--business"};
+const std::set<std::string> kValued = {"--store",    "--ca-bundle", "--server",
+                                       "--pair",     "--login",     "--two-factor",
+                                       "--business", "--to",        "--from"};
 const std::set<std::string> kFlags = {"--password-stdin", "--rejected", "--help"};
 
 }  // namespace

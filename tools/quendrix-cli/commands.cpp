@@ -13,6 +13,8 @@
 #include "core/store/local_store.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
+#include "core/text/translate.h"
+#include "tools/quendrix-cli/salvage_commands.h"
 
 namespace quendrix::cli {
 namespace {
@@ -73,11 +75,12 @@ int reportApiError(const Context& context, const ApiError& error, const std::str
 
 int status(const Context& context) {
     auto store = context.openStore(false);
-    const auto business = getSetting(*store, "business");
-    const auto device = getSetting(*store, "device");
+    // A damaged setting shows as missing here; `check` names it.
+    const auto business = getSoundSetting(*store, "business");
+    const auto device = getSoundSetting(*store, "device");
     const bool linked = storedToken(*store).has_value();
-    const auto cursor = getSetting(*store, "cursor");
-    const auto lastSync = getSetting(*store, "last_sync_at");
+    const auto cursor = getSoundSetting(*store, "cursor");
+    const auto lastSync = getSoundSetting(*store, "last_sync_at");
     std::string prefix;
     if (device && device->is_object()) prefix = text(device->value("doc_prefix", Json("")));
 
@@ -211,10 +214,9 @@ int sync(const Context& context) {
 int outbox(const Context& context) {
     auto store = context.openStore(false);
     const bool rejected = context.options.flag("--rejected");
-    auto entries = store->getAllByIndex("outbox", "status", rejected ? "rejected" : "pending");
-    std::stable_sort(entries.begin(), entries.end(), [](const Json& a, const Json& b) {
-        return text(a.value("created_at", Json(""))) < text(b.value("created_at", Json("")));
-    });
+    // In the order the push takes them: as written on this device.
+    const auto entries =
+        store->firstWrittenByIndex("outbox", "status", rejected ? "rejected" : "pending");
     for (const Json& entry : entries) {
         const Json payload = entry.value("payload", Json::object());
         context.out << text(entry.value("created_at", Json(""))) << "  "
@@ -266,6 +268,10 @@ int check(const Context& context) {
             problems.push_back("table " + table + " cannot be read: " + error.what());
         }
     }
+    for (const std::string& key : damagedSettings(*store)) {
+        problems.push_back("the setting " + key +
+                           " is damaged: " + translate(damagedSettingText(key), "en"));
+    }
     for (const std::string& problem : storeIntegrityProblems(*store)) {
         problems.push_back("store file: " + problem);
     }
@@ -290,18 +296,31 @@ int check(const Context& context) {
 std::string defaultStorePath() { return quendrix::defaultStorePath().string(); }
 
 int runCommand(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    Context context{options, in, out, err, options.value("--store").value_or(defaultStorePath())};
     const std::string& command = options.command;
     try {
-        if (command == "status") return status(context);
-        if (command == "link") return link(context);
-        if (command == "sync") return sync(context);
-        if (command == "outbox") return outbox(context);
-        if (command == "check") return check(context);
+        const auto given = options.value("--store");
+        Context context{options, in, out, err, given ? *given : defaultStorePath()};
+        const StoreCommand store{options, out, err, context.storePath};
+        try {
+            if (command == "status") return status(context);
+            if (command == "link") return link(context);
+            if (command == "sync") return sync(context);
+            if (command == "outbox") return outbox(context);
+            if (command == "check") return check(context);
+            if (command == "backup") return backupNow(store);
+            if (command == "backups") return listCopies(store);
+            if (command == "restore") return restoreCopy(store);
+            if (command == "export") return exportUnsentTo(store);
+            if (command == "import") return importUnsentFrom(store);
+        } catch (const ApiError& error) {
+            return reportApiError(context, error, command);
+        }
     } catch (const UsageError&) {
         throw;
-    } catch (const ApiError& error) {
-        return reportApiError(context, error, command);
+    } catch (const StoreRefusedError& error) {
+        err << command << ": " << translate(error.what(), "en") << "\n  (" << error.detail()
+            << ")\n";
+        return kExitFailed;
     } catch (const std::exception& error) {
         err << command << ": " << error.what() << "\n";
         return kExitFailed;

@@ -39,5 +39,30 @@ TEST(Paths, HomeLocalShareOtherwise) {
     }
 }
 
+TEST(Paths, ConfigFolderApartFromTheData) {
+    EnvOverride home("HOME", "/home/shop");
+    EnvOverride data("XDG_DATA_HOME", nullptr);
+    {
+        EnvOverride config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(appConfigDir(),
+                  std::filesystem::path("/home/shop/.config/com.quendrix.pos.desktop"));
+    }
+    EnvOverride config("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(appConfigDir(), std::filesystem::path("/cfg/com.quendrix.pos.desktop"));
+}
+
+TEST(Paths, NoHomeFolderIsRefusedRatherThanASharedTemporaryFolder) {
+    EnvOverride home("HOME", nullptr);
+    EnvOverride data("XDG_DATA_HOME", nullptr);
+    EnvOverride config("XDG_CONFIG_HOME", nullptr);
+    try {
+        appDataDir();
+        FAIL() << "a data folder without a home";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), kNoHomeFolderText);
+    }
+    EXPECT_THROW(appConfigDir(), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace quendrix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,13 +95,63 @@ TEST_F(TokenProtectionTest, ADamagedKeyFileIsReplacedWhenATokenIsProtected) {
     }
 }
 
-TEST_F(TokenProtectionTest, DefaultKeyLivesInTheAppDataFolder) {
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    EXPECT_EQ(defaultTokenKeyFile(), dir / "com.quendrix.pos.desktop" / "token.key");
+TEST_F(TokenProtectionTest, DefaultKeyLivesInTheConfigFolderApartFromTheData) {
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    EXPECT_EQ(defaultTokenKeyFile(), dir / "config" / "com.quendrix.pos.desktop" / "token.key");
     const std::string text = protectToken("abc");
     EXPECT_EQ(unprotectToken(text), "abc");
     EXPECT_TRUE(std::filesystem::exists(defaultTokenKeyFile()));
+    struct stat st {};
+    ASSERT_EQ(stat(defaultTokenKeyFile().parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A copy of the data folder carries no key that opens the token.
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "com.quendrix.pos.desktop" / "token.key"));
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(TokenProtectionTest, AKeyLeftBesideTheStoreIsMovedToTheConfigFolder) {
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    const auto old = dir / "data" / "com.quendrix.pos.desktop" / "token.key";
+    const std::string text = protectToken("linked-before", old);
+    EXPECT_EQ(unprotectToken(text), "linked-before");
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_EQ(unprotectToken(text, defaultTokenKeyFile()), "linked-before");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(TokenProtectionTest, AKeyFileThatIsALinkOrAnotherUsersIsRefused) {
+    const std::string text = protectToken("secret", keyFile);
+    const auto real = dir / "real.key";
+    std::filesystem::rename(keyFile, real);
+    std::filesystem::create_symlink(real, keyFile);
+    EXPECT_EQ(unprotectToken(text, keyFile), std::nullopt) << "read through a link";
+    try {
+        protectToken("new", keyFile);
+        FAIL() << "wrote through a link";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), kKeyFileRefusedText);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(keyFile)) << "the link is left for the user to see";
+    std::filesystem::remove(keyFile);
+    std::filesystem::rename(real, keyFile);
+    EXPECT_EQ(unprotectToken(text, keyFile), "secret");
+    if (::chown(keyFile.c_str(), 4242, 4242) == 0) {  // root only: a file of another user
+        EXPECT_EQ(unprotectToken(text, keyFile), std::nullopt);
+        EXPECT_THROW(protectToken("new", keyFile), std::runtime_error);
+    }
+}
+
+TEST_F(TokenProtectionTest, AKeyFileOpenToOthersIsClosedToThem) {
+    const std::string text = protectToken("secret", keyFile);
+    ::chmod(keyFile.c_str(), 0644);
+    EXPECT_EQ(unprotectToken(text, keyFile), "secret");
+    struct stat st {};
+    ASSERT_EQ(stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

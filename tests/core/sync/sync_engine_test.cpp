@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/milk/delivery.h"
 #include "core/platform/clock.h"
 #include "core/sync/outbox.h"
 #include "tests/core/net/fake_transport.h"
@@ -67,13 +68,14 @@ class SyncEngineTest : public ::testing::Test {
     }
     void TearDown() override { setClockForTesting({}); }
 
-    // Queues `count` pending sales with distinct created_at, written in shuffled order;
-    // returns their mutation ids oldest first.
+    // Queues `count` pending sales whose created_at are shuffled against the order they are
+    // written in (as a clock that jumps makes them); returns their mutation ids in the order
+    // they were written.
     std::vector<std::string> queue(int count, int firstSecond = 0) {
         std::vector<int> order(count);
         for (int i = 0; i < count; ++i) order[i] = i;
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
-        std::vector<std::string> ids(count);
+        std::vector<std::string> ids;
         for (int i : order) {
             MutationSpec draft;
             draft.entity = "sale";
@@ -83,7 +85,7 @@ class SyncEngineTest : public ::testing::Test {
             draft.deviceTime = isoUtc(1700000000000 + (firstSecond + i) * 1000LL);
             const Json envelope = makeMutation(draft);
             store->transaction({"outbox"}, [&] { appendMutation(*store, envelope); });
-            ids[i] = envelope["mutation_id"];
+            ids.push_back(envelope["mutation_id"]);
         }
         return ids;
     }
@@ -116,7 +118,7 @@ TEST_F(SyncEngineTest, EmptyOutboxSendsNothingAndStillPulls) {
     EXPECT_EQ(getSetting(*store, "last_sync_at"), Json("2023-11-14T22:13:20.000Z"));
 }
 
-TEST_F(SyncEngineTest, SendsBatchesOfAHundredOldestFirst) {
+TEST_F(SyncEngineTest, SendsBatchesOfAHundredInTheOrderTheyWereWritten) {
     struct Case {
         int pending;
         std::vector<std::size_t> batches;
@@ -138,14 +140,27 @@ TEST_F(SyncEngineTest, SendsBatchesOfAHundredOldestFirst) {
     }
 }
 
-TEST_F(SyncEngineTest, EqualTimesGoInMutationIdOrder) {
-    std::vector<std::string> ids;
-    for (const char* id : {"m-c", "m-a", "m-b"}) {
-        Json envelope = {{"mutation_id", id}, {"device_time", "2024-01-01T00:00:00.000Z"}};
-        appendMutation(*store, envelope);
-    }
-    pushOutbox(*store, *client);
-    EXPECT_EQ(site.pushedIds.at(0), (std::vector<std::string>{"m-a", "m-b", "m-c"}));
+TEST_F(SyncEngineTest, AfterTheClockIsSetBackTwoEditsOfADeliveryGoInTheOrderMade) {
+    const Json sub = {
+        {"id", "sub-1"}, {"customer_id", "c-1"}, {"variant_id", "v-milk"},   {"shift", "morning"},
+        {"quantity", 1}, {"rate", 180},          {"starts_on", "2024-01-01"}};
+    setClockForTesting([] { return std::int64_t{1700000000000}; });
+    recordDelivery(*store, sub, "2023-11-14", 1.5);
+    // The shop's PC clock is put back an hour, then the delivery is corrected.
+    setClockForTesting([] { return std::int64_t{1700000000000} - 3600 * 1000; });
+    recordDelivery(*store, sub, "2023-11-14", 2.5);
+    std::vector<Json> pushed;
+    site.onMutation = [&](const Json& mutation) {
+        pushed.push_back(mutation);
+        return Json{{"mutation_id", mutation["mutation_id"]}, {"status", "applied"}};
+    };
+    EXPECT_EQ(pushOutbox(*store, *client).sent, 2);
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[0]["changes"]["quantity"], 1.5);
+    EXPECT_EQ(pushed[1]["changes"]["quantity"], 2.5) << "the newer value is applied last";
+    // Each entry keeps the time the device showed.
+    EXPECT_GT(pushed[0]["device_time"].get<std::string>(),
+              pushed[1]["device_time"].get<std::string>());
 }
 
 TEST_F(SyncEngineTest, KeepsRefusedEntriesWithTheirReason) {

@@ -1,0 +1,144 @@
+#include <map>
+#include <string>
+
+#include "core/store/local_store.h"
+#include "core/store/schema_upkeep_internal.h"
+#include "core/store/store_schema.h"
+
+namespace quendrix::store {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db) { throw StoreError(sqlite3_errmsg(db)); }
+
+void exec(sqlite3* db, const std::string& sql) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db);
+}
+
+int userVersion(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) != SQLITE_OK) fail(db);
+    const int rc = sqlite3_step(s);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) fail(db);
+    return version;
+}
+
+// name -> CREATE statement of every table and index the file declares.
+std::map<std::string, std::string> declared(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'index') "
+                           "AND sql IS NOT NULL",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        fail(db);
+    }
+    std::map<std::string, std::string> out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        out.emplace(name ? name : "", sql ? sql : "");
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) fail(db);
+    return out;
+}
+
+bool inOrder(const std::map<std::string, std::string>& found) {
+    for (const TableDef& t : tables()) {
+        auto table = found.find(t.name);
+        if (table == found.end() || table->second != t.schemaSql) return false;
+        for (const IndexDef& ix : t.indexes) {
+            auto index = found.find(ix.name);
+            if (index == found.end() || index->second != ix.schemaSql) return false;
+        }
+    }
+    return true;
+}
+
+void createTable(sqlite3* db, const TableDef& t) {
+    exec(db, t.createTable);
+    for (const IndexDef& ix : t.indexes) exec(db, ix.create);
+}
+
+// Schema 1 kept no write order: the outbox is made again with one, its entries numbered in
+// the order the push took them until now (created_at, entries outside that index last,
+// ties by mutation id).
+void upgradeFrom1(sqlite3* db) {
+    const TableDef& outbox = *findTable("outbox");
+    exec(db, "ALTER TABLE \"outbox\" RENAME TO \"outbox_schema1\"");
+    exec(db, outbox.createTable);
+    exec(db,
+         "INSERT INTO \"outbox\" (k1, doc, \"x_created_at\", \"x_status\") SELECT k1, doc, "
+         "\"x_created_at\", \"x_status\" FROM \"outbox_schema1\" ORDER BY \"x_created_at\" IS "
+         "NULL, \"x_created_at\", k1");
+    exec(db, "DROP TABLE \"outbox_schema1\"");
+    for (const IndexDef& ix : outbox.indexes) exec(db, ix.create);
+}
+
+// Under the write lock: brings the file to this build's schema, or refuses it.
+void upkeepLocked(sqlite3* db) {
+    int version = userVersion(db);
+    if (version > kSchemaVersion || version < 0) {
+        throw StoreRefusedError(kStoreNewerText,
+                                "the store has schema version " + std::to_string(version) +
+                                    ", this till reads version " + std::to_string(kSchemaVersion));
+    }
+    if (version == 0) {
+        for (const TableDef& t : tables()) createTable(db, t);
+    } else if (version == 1) {
+        if (declared(db).count("outbox")) upgradeFrom1(db);
+    }
+    if (version != kSchemaVersion)
+        exec(db, "PRAGMA user_version=" + std::to_string(kSchemaVersion));
+
+    const auto found = declared(db);
+    bool refill = false;
+    for (const TableDef& t : tables()) {
+        auto table = found.find(t.name);
+        if (table == found.end()) {
+            if (!t.refillable) {
+                throw StoreRefusedError(kStoreIncompleteText,
+                                        "the store has no table \"" + t.name + "\"");
+            }
+            createTable(db, t);
+            refill = true;
+            continue;
+        }
+        if (table->second != t.schemaSql) {
+            throw StoreRefusedError(kStoreIncompleteText,
+                                    "the table \"" + t.name + "\" is not as this till makes it");
+        }
+        for (const IndexDef& ix : t.indexes) {
+            auto index = found.find(ix.name);
+            if (index != found.end() && index->second == ix.schemaSql) continue;
+            // An index holds nothing of its own: it is built again from its table.
+            if (index != found.end()) exec(db, "DROP INDEX \"" + ix.name + "\"");
+            exec(db, ix.create);
+        }
+    }
+    if (refill) {
+        // Every change of the feed comes again and fills the table made anew.
+        exec(db,
+             "INSERT INTO \"meta\" (k1, doc) VALUES ('cursor', '{\"key\":\"cursor\",\"value\":0}') "
+             "ON CONFLICT(k1) DO UPDATE SET doc = excluded.doc");
+    }
+}
+
+}  // namespace
+
+void upkeepSchema(sqlite3* db) {
+    // The common case reads only: every connection (each sync opens one) passes here.
+    if (userVersion(db) == kSchemaVersion && inOrder(declared(db))) return;
+    exec(db, "BEGIN IMMEDIATE");
+    try {
+        upkeepLocked(db);
+        exec(db, "COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace quendrix::store

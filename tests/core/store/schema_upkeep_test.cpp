@@ -1,0 +1,278 @@
+// Opening a store checks its tables and indexes, upgrades an older schema, puts back what
+// can be made again and refuses the rest; the file stays readable by its owner alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <vector>
+
+#include "core/store/integrity.h"
+#include "core/store/local_store.h"
+#include "core/store/local_store_internal.h"
+#include "core/store/store_schema.h"
+#include "core/store/utf16_collation.h"
+#include "store_damage.h"
+#include "store_fixture.h"
+
+namespace quendrix {
+namespace {
+
+using testing::TempDir;
+
+void exec(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << sql << ": " << (error ? error : "");
+}
+
+void exec(LocalStore& store, const std::string& sql) { exec(LocalStoreAccess::handle(store), sql); }
+
+std::string scalar(LocalStore& store, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(LocalStoreAccess::handle(store), sql.c_str(), -1, &s, nullptr);
+    std::string out;
+    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)) {
+        out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+std::vector<std::string> mutationIds(const std::vector<Json>& entries) {
+    std::vector<std::string> ids;
+    for (const Json& e : entries) ids.push_back(e["mutation_id"]);
+    return ids;
+}
+
+// A connection of its own to the file, with the store's text order.
+sqlite3* openRaw(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    store::addUtf16Collation(db);
+    return db;
+}
+
+// Runs raw SQL on the file with no store connection open, as damage from outside would.
+void alterFile(const std::string& path, const std::string& sql) {
+    sqlite3* db = openRaw(path);
+    exec(db, sql);
+    sqlite3_close(db);
+}
+
+class SchemaUpkeepTest : public ::testing::Test {
+  protected:
+    std::string path() const { return (dir.path() / "business-pos.db").string(); }
+
+    // Opens the file again with every connection closed first.
+    std::unique_ptr<LocalStore> reopen() { return openLocalStore(path()); }
+
+    void alter(const std::string& sql) { alterFile(path(), sql); }
+
+    TempDir dir;
+};
+
+TEST_F(SchemaUpkeepTest, ASchema1StoreIsUpgradedAndItsOutboxKeepsThePushOrder) {
+    // A store as the first version wrote it: no write order in the outbox.
+    {
+        auto store = reopen();
+        for (const auto& t : store::tables()) exec(*store, "DROP TABLE \"" + t.name + "\"");
+        exec(*store, "DELETE FROM sqlite_sequence");
+        for (const auto& t : store::tables()) {
+            std::string sql = t.createTable;
+            if (t.writeOrdered) {
+                sql.replace(sql.find("w INTEGER PRIMARY KEY AUTOINCREMENT, "), 37, "");
+            }
+            exec(*store, sql);
+            for (const auto& ix : t.indexes) exec(*store, ix.create);
+        }
+        exec(*store, "PRAGMA user_version=1");
+        // Entries written in another order than their created_at; one without a usable time.
+        struct Entry {
+            const char* id;
+            Json createdAt;
+        };
+        for (const Entry& e :
+             {Entry{"m-late", "2024-01-01T10:00:00.000Z"}, Entry{"m-none", nullptr},
+              Entry{"m-b", "2024-01-01T09:00:00.000Z"}, Entry{"m-a", "2024-01-01T09:00:00.000Z"},
+              Entry{"m-early", "2024-01-01T08:00:00.000Z"}}) {
+            store->put("outbox", {{"mutation_id", e.id},
+                                  {"created_at", e.createdAt},
+                                  {"status", "pending"},
+                                  {"payload", {{"mutation_id", e.id}}}});
+        }
+        store->put("sale", {{"id", "s1"}, {"number", "INV-D00-000001"}});
+    }
+    auto store = reopen();
+    EXPECT_EQ(scalar(*store, "PRAGMA user_version"), std::to_string(store::kSchemaVersion));
+    // The order the push took until now: created_at, ties by mutation id, no time last.
+    EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending")),
+              (std::vector<std::string>{"m-early", "m-a", "m-b", "m-late", "m-none"}));
+    EXPECT_EQ(store->count("outbox"), 5u);
+    EXPECT_TRUE(store->get("sale", "s1"));
+    EXPECT_EQ(storeIntegrityProblems(*store), std::vector<std::string>{});
+    // Entries written from now on go after them, whatever their time says.
+    store->put("outbox", {{"mutation_id", "m-0"},
+                          {"created_at", "2000-01-01T00:00:00.000Z"},
+                          {"status", "pending"},
+                          {"payload", Json::object()}});
+    EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending")).back(), "m-0");
+}
+
+TEST_F(SchemaUpkeepTest, ReplacingAnEntryKeepsItsPlaceAndDeletedPlacesAreNotGivenAgain) {
+    auto store = reopen();
+    for (const char* id : {"m-1", "m-2", "m-3"}) {
+        store->put("outbox", {{"mutation_id", id}, {"status", "pending"}});
+    }
+    store->update("outbox", "m-1", {{"note", "replaced"}});
+    store->put("outbox", {{"mutation_id", "m-2"}, {"status", "pending"}, {"again", true}});
+    EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending")),
+              (std::vector<std::string>{"m-1", "m-2", "m-3"}));
+    store->remove("outbox", "m-3");
+    store->put("outbox", {{"mutation_id", "m-0"}, {"status", "pending"}});
+    EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending", 2)),
+              (std::vector<std::string>{"m-1", "m-2"}));
+    EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending")).back(), "m-0");
+    EXPECT_THROW(store->firstWrittenByIndex("sale", "number", "x"), StoreError);
+}
+
+TEST_F(SchemaUpkeepTest, AMissingOrChangedIndexIsMadeAgain) {
+    {
+        auto store = reopen();
+        store->put("product_variant", {{"id", "v1"}, {"barcode", "8964000000011"}});
+        store->put("outbox", {{"mutation_id", "m1"}, {"status", "pending"}});
+    }
+    alter(
+        "DROP INDEX \"product_variant.barcode\"; DROP INDEX \"outbox.status\";"
+        "CREATE INDEX \"outbox.status\" ON \"outbox\"(k1)");
+    auto store = reopen();
+    const auto barcode = store::findTable("product_variant")->index("barcode");
+    EXPECT_EQ(
+        scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'product_variant.barcode'"),
+        barcode->schemaSql);
+    EXPECT_EQ(scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'outbox.status'"),
+              store::findTable("outbox")->index("status")->schemaSql);
+    EXPECT_EQ(store->getAllByIndex("product_variant", "barcode", "8964000000011").size(), 1u);
+    EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 1u);
+    EXPECT_EQ(storeIntegrityProblems(*store), std::vector<std::string>{});
+}
+
+TEST_F(SchemaUpkeepTest, AMissingTableOfPulledRecordsIsMadeAgainAndTheFeedPulledAgain) {
+    {
+        auto store = reopen();
+        putSetting(*store, "cursor", "c-981");
+        store->put("sale", {{"id", "s1"}});
+    }
+    alter("DROP TABLE \"product\"");
+    auto store = reopen();
+    EXPECT_EQ(store->count("product"), 0u);
+    store->put("product", {{"id", "p1"}, {"name", "Tea"}});
+    EXPECT_EQ(store->listByIndex("product", "name", Order::Ascending).size(), 1u);
+    EXPECT_EQ(getSetting(*store, "cursor"), Json(0));
+    EXPECT_TRUE(store->get("sale", "s1"));
+}
+
+TEST_F(SchemaUpkeepTest, AMissingOrChangedTableOfTheDevicesOwnRecordsIsRefused) {
+    struct Case {
+        const char* sql;
+        const char* found;
+    };
+    for (const Case& c :
+         {Case{"DROP TABLE \"outbox\"", "no table \"outbox\""},
+          Case{"DROP TABLE \"meta\"", "no table \"meta\""},
+          Case{"DROP TABLE \"sale\"", "no table \"sale\""},
+          Case{"DROP TABLE \"customer\"", "no table \"customer\""},
+          Case{"DROP TABLE \"other\"", "no table \"other\""},
+          Case{"DROP TABLE \"sale\"; CREATE TABLE \"sale\" (k1, doc)", "\"sale\" is not as"}}) {
+        SCOPED_TRACE(c.sql);
+        TempDir fresh;
+        const std::string file = (fresh.path() / "business-pos.db").string();
+        openLocalStore(file)->put("product", {{"id", "p1"}});
+        alterFile(file, c.sql);
+        try {
+            openLocalStore(file);
+            ADD_FAILURE() << "opened";
+        } catch (const StoreRefusedError& e) {
+            EXPECT_STREQ(e.what(), kStoreIncompleteText);
+            EXPECT_NE(e.detail().find(c.found), std::string::npos) << e.detail();
+            EXPECT_NE(e.detail().find(file), std::string::npos) << e.detail();
+        }
+        // Nothing was made or changed on the way.
+        sqlite3* db = openRaw(file);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM product", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+}
+
+TEST_F(SchemaUpkeepTest, AStoreOfANewerSchemaIsRefused) {
+    reopen();
+    alter("PRAGMA user_version=" + std::to_string(store::kSchemaVersion + 1));
+    try {
+        reopen();
+        FAIL() << "opened";
+    } catch (const StoreRefusedError& e) {
+        EXPECT_STREQ(e.what(), kStoreNewerText);
+    }
+}
+
+TEST_F(SchemaUpkeepTest, ADamagedStoreIsRefusedAtTheStartWithTheWayOut) {
+    {
+        auto store = reopen();
+        for (int i = 0; i < 50; ++i) store->put("product", {{"id", "p" + std::to_string(i)}});
+        store->put("sale", {{"id", "s1"}});
+    }
+    testing::damageTable(path(), "product");
+    try {
+        openCheckedStore(path());
+        FAIL() << "opened a damaged store";
+    } catch (const StoreRefusedError& e) {
+        EXPECT_STREQ(e.what(), kStoreDamagedText);
+        EXPECT_NE(e.detail().find(path()), std::string::npos) << e.detail();
+    }
+}
+
+TEST_F(SchemaUpkeepTest, AFileThatIsNoDatabaseIsRefusedAsDamagedAndLeftAsItIs) {
+    {
+        std::ofstream out(path(), std::ios::binary);
+        out << std::string(8192, 'n');
+    }
+    for (auto open : {+[](const std::string& p) { openLocalStore(p); },
+                      +[](const std::string& p) { openCheckedStore(p); }}) {
+        try {
+            open(path());
+            ADD_FAILURE() << "opened a text file as a store";
+        } catch (const StoreRefusedError& e) {
+            EXPECT_STREQ(e.what(), kStoreDamagedText);
+            EXPECT_NE(e.detail().find("not a database"), std::string::npos) << e.detail();
+        }
+    }
+    std::ifstream in(path(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, std::string(8192, 'n')) << "the file was changed";
+}
+
+TEST_F(SchemaUpkeepTest, TheStoreAndItsJournalFilesAreTheOwnersAlone) {
+    const mode_t old = umask(022);
+    {
+        auto store = reopen();
+        store->put("meta", {{"key", "k"}, {"value", 1}});
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            struct stat st {};
+            ASSERT_EQ(stat((path() + suffix).c_str(), &st), 0) << suffix;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+        }
+    }
+    // A file left open to others by an older version is closed to them on opening.
+    chmod(path().c_str(), 0644);
+    reopen();
+    struct stat st {};
+    ASSERT_EQ(stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    umask(old);
+}
+
+}  // namespace
+}  // namespace quendrix
