@@ -1,6 +1,5 @@
 #include "app/models/setup_model.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -8,6 +7,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/link_settings.h"
+#include "app/host/url_scheme.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/device_link.h"
@@ -101,8 +101,7 @@ QString SetupModel::readDeepLink(const QString& startAddress) {
     if (!url.isValid()) return startAddress;
     const QUrlQuery query(url);
     const QString pair = query.queryItemValue(QStringLiteral("pair"), QUrl::FullyDecoded);
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9-]{8,12}$"));
-    if (valid.match(pair).hasMatch()) m_pendingPairCode = pair.toUpper();
+    if (isPairCode(pair)) m_pendingPairCode = pair.toUpper();
     const bool clean = !pair.isEmpty() ||
                        !query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).isEmpty();
     if (!clean) return startAddress;
