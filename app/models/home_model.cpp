@@ -244,7 +244,7 @@ void HomeModel::openingFailed(std::exception_ptr error) {
             return;
         }
         if (e.status() == 0) {
-            m_app.setError(m_app.tr(QString::fromUtf8(kNoConnection)));
+            m_app.setError(m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection))));
             return;
         }
         message = qs(e.message());

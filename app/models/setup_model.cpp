@@ -224,7 +224,7 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
             m_twoStepShown = true;
             Q_EMIT twoStepShownChanged();
         }
-        message = e.isOffline() ? m_app.tr(QString::fromUtf8(kNoConnection))
+        message = e.isOffline() ? m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection)))
                                 : QString::fromStdString(e.message());
     } catch (const std::exception& e) {
         message = QString::fromStdString(e.what());

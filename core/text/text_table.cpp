@@ -197,6 +197,8 @@ const std::vector<TextEntry>& textTable() {
         {"بینک ٹرانسفر", "Bank transfer"},
         {"موبائل والیٹ", "Mobile wallet"},
         {"مرکزی", "Main"},
+        {"ویب سائٹ کا جواب حد سے بڑا تھا، اس لیے روک دیا گیا۔", "The website's answer was larger than the till accepts and was stopped."},
+        {"ویب سائٹ سے جواب بہت آہستہ آ رہا تھا، اس لیے روک دیا گیا۔ بعد میں دوبارہ کوشش کریں۔", "The website's answer came too slowly and was stopped. Try again later."},
     };
     // clang-format on
     return table;

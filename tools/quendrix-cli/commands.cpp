@@ -13,6 +13,7 @@
 #include "core/store/local_store.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
+#include "core/text/translate.h"
 
 namespace quendrix::cli {
 namespace {
@@ -58,7 +59,10 @@ struct Context {
 
 int reportApiError(const Context& context, const ApiError& error, const std::string& doing) {
     if (error.status() == 0) {
-        context.err << doing << ": no connection to the website\n";
+        const char* cut = cutoffMessage(error.cutoff());
+        context.err << doing << ": "
+                    << (cut ? translate(cut, "en") : std::string("no connection to the website"))
+                    << "\n";
         return kExitOffline;
     }
     if (error.status() == 401) {

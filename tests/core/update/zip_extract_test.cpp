@@ -12,6 +12,7 @@
 namespace quendrix {
 namespace {
 
+using testing::entriesIn;
 using testing::makeZip;
 using testing::TempDir;
 
@@ -25,15 +26,6 @@ std::string failure(std::string_view zip, const std::filesystem::path& folder,
         return error.what();
     }
     return "extracted";
-}
-
-size_t entriesIn(const std::filesystem::path& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::recursive_directory_iterator(folder)) {
-        ++count;
-    }
-    return count;
 }
 
 std::uint32_t readU16(const std::string& bytes, size_t at) {
