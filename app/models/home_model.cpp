@@ -222,13 +222,11 @@ void HomeModel::openPanelPage(const QString& key) {
         [this](Json answer) {
             const Json& url = fieldOf(answer, "url");
             const QUrl address(url.is_string() ? qs(url.get<std::string>()) : QString());
-            if (!PanelModel::mayLoad(address)) {
-                openingFailed(std::make_exception_ptr(
-                    ApiError("The panel link answer holds no web address.", 200)));
-                return;
-            }
             // The mark stays set while the panel is shown.
-            m_app.panel()->showPage(address);
+            if (!m_app.panel()->showPage(address)) {
+                openingFailed(std::make_exception_ptr(
+                    ApiError("The panel link answer holds no address on the website.", 200)));
+            }
         },
         [this](std::exception_ptr error) { openingFailed(error); });
 }
@@ -256,10 +254,7 @@ void HomeModel::openingFailed(std::exception_ptr error) {
     }
     const auto fallback =
         panelFallbackAddress(m_app.server().toStdString(), PanelModel::appOrigin().toStdString());
-    if (fallback) {
-        m_app.panel()->showPage(QUrl(qs(*fallback)));
-        return;
-    }
+    if (fallback && m_app.panel()->showPage(QUrl(qs(*fallback)))) return;
     m_app.setError(message);  // the server's own words, untranslated
 }
 

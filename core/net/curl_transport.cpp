@@ -176,6 +176,10 @@ class CurlTransport final : public HttpTransport {
                 return response;
             }
         }
+        if (!m_options.allowPlainHttp && !isHttpsUrl(request.url)) {
+            response.error = "only https addresses are reached by this build; nothing was sent";
+            return response;
+        }
         CURL* handle = take();
         if (!handle) {
             response.error = "the HTTP client could not start";
@@ -198,8 +202,9 @@ class CurlTransport final : public HttpTransport {
         headers = curl_slist_append(headers, "Expect:");
 
         curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const char* protocols = m_options.allowPlainHttp ? "http,https" : "https";
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
         // A declared length over the limit ends the answer before its body; without one the
         // write callback counts.
         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,

@@ -1,6 +1,6 @@
-// The HttpTransport on libcurl: http and https with certificate and host-name checks always
-// on, the system's proxy settings, time-outs, a minimum rate and a body limit that turn a
-// dead, trickling or endless answer into "no answer".
+// The HttpTransport on libcurl: https (and http in development builds) with certificate and
+// host-name checks always on, the system's proxy settings, time-outs, a minimum rate and a
+// body limit that turn a dead, trickling or endless answer into "no answer".
 // One transport may be shared by every thread.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/build_config.h"
 #include "core/net/http_transport.h"
 
 namespace quendrix {
@@ -27,6 +28,9 @@ struct CurlTransportOptions {
     // above any page of the device API, far below what would exhaust memory.
     std::uint64_t maxBodyBytes = std::uint64_t{32} << 20;
     bool followRedirects = false;  // a redirect is an answer of its own unless asked
+    // http:// addresses are sent only when this is on (development builds: the stand-in
+    // website on loopback); off, such a request is no answer and nothing is sent.
+    bool allowPlainHttp = build::kDevelopmentBuild;
     std::string userAgent;  // empty: "Quendrix/<version>"
 };
 

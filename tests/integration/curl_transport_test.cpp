@@ -234,6 +234,26 @@ TEST(CurlTransport, AnAnswerThatTricklesBelowTheMinimumRateIsCutOff) {
     EXPECT_EQ(CurlTransportOptions{}.minBytesPerSec, 1024);
 }
 
+TEST(CurlTransport, ABuildWithoutPlainHttpSendsNothingOverIt) {
+    LoopbackServer site;
+    int requests = 0;
+    site.server.Get("/h", [&](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.set_content("{}", "application/json");
+    });
+    CurlTransportOptions options;
+    options.allowPlainHttp = false;
+    auto transport = makeCurlTransport(options);
+    const HttpResponse response = transport->send({"GET", site.url("/h"), {}, {}, {}, {}});
+    EXPECT_EQ(response.status, 0);
+    EXPECT_NE(response.error.find("https"), std::string::npos) << response.error;
+    EXPECT_EQ(requests, 0);
+    options.allowPlainHttp = true;
+    EXPECT_EQ(makeCurlTransport(options)->send({"GET", site.url("/h"), {}, {}, {}, {}}).status,
+              200);
+    EXPECT_EQ(requests, 1);
+}
+
 // A loopback port whose listener never accepts and whose backlog is full: the kernel drops
 // further connection requests, so a connect there never completes.
 class UnansweredPort {
