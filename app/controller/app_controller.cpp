@@ -316,7 +316,8 @@ void AppController::runSync(bool quiet) {
                 std::rethrow_exception(error);
             } catch (const ApiError& e) {
                 status = e.status();
-                message = QString::fromStdString(e.message());
+                message = status == 0 ? tr(QString::fromUtf8(e.noAnswerMessage(kNoInternet)))
+                                      : QString::fromStdString(e.message());
             } catch (...) {
                 message = failureText(std::current_exception());
             }
@@ -324,12 +325,7 @@ void AppController::runSync(bool quiet) {
                 finishSync(false);
                 return;
             }
-            if (status == 401)
-                setError(tr(QString::fromUtf8(kSignedOut)));
-            else if (status == 0)
-                setError(tr(QString::fromUtf8(kNoInternet)));
-            else
-                setError(message);
+            setError(status == 401 ? tr(QString::fromUtf8(kSignedOut)) : message);
             setNote(QString());
             finishSync(false);
         });

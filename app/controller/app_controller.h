@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/build_config.h"
 #include "core/store/local_store.h"
 
 namespace quendrix {
@@ -36,6 +37,9 @@ struct AppConfig {
     QString startAddress;      // e.g. quendrix://localhost/?pair=ABCD-1234; empty when none
     bool hostPresent = true;   // the desktop host runs the interface
     bool watchNetwork = true;  // follow the system's online and offline events
+    // The panel may also show the stand-in website (websiteUrl, the linked server) over plain
+    // http; a release build's panel shows only the service's website over https.
+    bool developmentBuild = build::kDevelopmentBuild;
 };
 
 class AppController : public QObject {

@@ -8,9 +8,10 @@
 namespace quendrix {
 
 HostOptions parseHostOptions(const QStringList& arguments,
-                             const std::function<QString(const char*)>& env) {
+                             const std::function<QString(const char*)>& env,
+                             bool developmentSwitches) {
     HostOptions o;
-    o.server = env("QUENDRIX_SERVER");
+    if (developmentSwitches) o.server = env("QUENDRIX_SERVER");
     o.dataDir = env("QUENDRIX_DATA_DIR");
     const QString scheme = QString::fromLatin1(identity::kUrlScheme) + QStringLiteral("://");
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -32,9 +33,12 @@ HostOptions parseHostOptions(const QStringList& arguments,
             }
             return false;
         };
-        if (takeValue(QStringLiteral("--server"), o.server)) continue;
+        if (developmentSwitches && takeValue(QStringLiteral("--server"), o.server)) continue;
         if (takeValue(QStringLiteral("--data-dir"), o.dataDir)) continue;
-        if (takeValue(QStringLiteral("--screenshot-after-sync"), o.screenshotAfterSync)) continue;
+        if (developmentSwitches &&
+            takeValue(QStringLiteral("--screenshot-after-sync"), o.screenshotAfterSync)) {
+            continue;
+        }
         if (a == QStringLiteral("--report-first-frame")) {
             o.reportFirstFrame = true;
             continue;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <algorithm>
 
 #include "app/host/identity.h"
 
@@ -10,6 +11,15 @@ namespace quendrix {
 
 QString urlSchemeCommand(const QString& executable) {
     return QLatin1Char('"') + QDir::toNativeSeparators(executable) + QStringLiteral("\" \"%1\"");
+}
+
+bool isPairCode(const QString& value) {
+    if (value.size() < 8 || value.size() > 12) return false;
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'-';
+    });
 }
 
 void registerUrlScheme() {

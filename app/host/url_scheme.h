@@ -12,4 +12,9 @@ void registerUrlScheme();
 // The command that opens an address with `executable`: "\"<exe>\" \"%1\"".
 QString urlSchemeCommand(const QString& executable);
 
+// Whether `value`, the decoded `pair` parameter of a start address, is a pairing code as a
+// whole: 8 to 12 characters, each an ASCII letter, digit or "-". A blank or a line break
+// before or after it makes it no code.
+bool isPairCode(const QString& value);
+
 }  // namespace quendrix

@@ -222,13 +222,11 @@ void HomeModel::openPanelPage(const QString& key) {
         [this](Json answer) {
             const Json& url = fieldOf(answer, "url");
             const QUrl address(url.is_string() ? qs(url.get<std::string>()) : QString());
-            if (!PanelModel::mayLoad(address)) {
-                openingFailed(std::make_exception_ptr(
-                    ApiError("The panel link answer holds no web address.", 200)));
-                return;
-            }
             // The mark stays set while the panel is shown.
-            m_app.panel()->showPage(address);
+            if (!m_app.panel()->showPage(address)) {
+                openingFailed(std::make_exception_ptr(
+                    ApiError("The panel link answer holds no address on the website.", 200)));
+            }
         },
         [this](std::exception_ptr error) { openingFailed(error); });
 }
@@ -244,7 +242,7 @@ void HomeModel::openingFailed(std::exception_ptr error) {
             return;
         }
         if (e.status() == 0) {
-            m_app.setError(m_app.tr(QString::fromUtf8(kNoConnection)));
+            m_app.setError(m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection))));
             return;
         }
         message = qs(e.message());
@@ -256,10 +254,7 @@ void HomeModel::openingFailed(std::exception_ptr error) {
     }
     const auto fallback =
         panelFallbackAddress(m_app.server().toStdString(), PanelModel::appOrigin().toStdString());
-    if (fallback) {
-        m_app.panel()->showPage(QUrl(qs(*fallback)));
-        return;
-    }
+    if (fallback && m_app.panel()->showPage(QUrl(qs(*fallback)))) return;
     m_app.setError(message);  // the server's own words, untranslated
 }
 

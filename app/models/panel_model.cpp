@@ -8,6 +8,8 @@
 
 #include "app/controller/app_controller.h"
 #include "app/models/home_model.h"
+#include "core/build_config.h"
+#include "core/net/http_transport.h"
 
 namespace quendrix {
 
@@ -28,6 +30,21 @@ class ReturnHandler : public QWebEngineUrlSchemeHandler {
   private:
     QPointer<PanelModel> m_panel;
 };
+
+// Whether `url` lies on `site`: the same scheme, host (ignoring case) and port (a scheme's
+// default port written or not). False when either has no host.
+bool isOnSite(const QUrl& url, const QUrl& site) {
+    if (!url.isValid() || !site.isValid() || url.host().isEmpty() || site.host().isEmpty()) {
+        return false;
+    }
+    const QString scheme = site.scheme().toLower();
+    const int defaultPort = scheme == QStringLiteral("https")  ? 443
+                            : scheme == QStringLiteral("http") ? 80
+                                                               : -1;
+    return url.scheme().toLower() == scheme &&
+           url.host().compare(site.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(defaultPort) == site.port(defaultPort);
+}
 
 // Web engine schemes must be declared before the engine starts, so this runs while the
 // program loads.
@@ -54,10 +71,12 @@ void PanelModel::guardProfile(QObject* profile) {
 
 QString PanelModel::appOrigin() { return QStringLiteral("quendrix://localhost"); }
 
-void PanelModel::showPage(const QUrl& address) {
+bool PanelModel::showPage(const QUrl& address) {
+    if (!mayLoad(address)) return false;
     m_url = address;
     m_active = true;
     Q_EMIT changed();
+    return true;
 }
 
 void PanelModel::close() {
@@ -76,10 +95,13 @@ bool PanelModel::leadsBack(const QUrl& url) {
            url.port() == kOrigin.port();
 }
 
-bool PanelModel::mayLoad(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
+bool PanelModel::mayLoad(const QUrl& url) const {
+    const QUrl service(QString::fromUtf8(build::kWebsiteUrl));
+    if (isHttpsUrl(build::kWebsiteUrl) && isOnSite(url, service)) return true;
+    if (!m_app.config().developmentBuild) return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QStringLiteral("https") || scheme == QStringLiteral("http");
+    if (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) return false;
+    return isOnSite(url, QUrl(m_app.websiteUrl())) || isOnSite(url, QUrl(m_app.server()));
 }
 
 }  // namespace quendrix

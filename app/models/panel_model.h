@@ -27,8 +27,9 @@ class PanelModel : public QObject {
     bool active() const { return m_active; }
     QUrl url() const { return m_url; }
 
-    // Shows the panel at `address` over the till's interface.
-    void showPage(const QUrl& address);
+    // Shows the panel at `address` over the till's interface; false, and nothing shown, for
+    // an address the panel may not load.
+    bool showPage(const QUrl& address);
     // Leaves the panel (our back control, or the page's link back into the app): the
     // till's interface shows again and a quiet sync fetches what the panel changed.
     Q_INVOKABLE void close();
@@ -36,9 +37,11 @@ class PanelModel : public QObject {
     // Whether a navigation to `url` goes back into the app (scheme, host and port of
     // the app's origin).
     Q_INVOKABLE static bool leadsBack(const QUrl& url);
-    // Whether the view may load `url`: web pages only (http, https), never local files,
-    // scripts or other programs' schemes.
-    Q_INVOKABLE static bool mayLoad(const QUrl& url);
+    // Whether the view may load `url`: pages of the service's website over https; in a
+    // development build (AppConfig::developmentBuild) also of the website given in its place
+    // and of the linked server (the stand-in website), over their own scheme. Never local
+    // files, scripts, other programs' schemes or any other site.
+    Q_INVOKABLE bool mayLoad(const QUrl& url) const;
 
     // Makes the web view's profile answer the app's own scheme itself: a page that leads
     // there closes the panel, and the address never reaches another program.

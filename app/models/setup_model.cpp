@@ -1,12 +1,12 @@
 #include "app/models/setup_model.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
+#include "app/host/url_scheme.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/device_link.h"
@@ -100,8 +100,7 @@ QString SetupModel::readDeepLink(const QString& startAddress) {
     if (!url.isValid()) return startAddress;
     const QUrlQuery query(url);
     const QString pair = query.queryItemValue(QStringLiteral("pair"), QUrl::FullyDecoded);
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9-]{8,12}$"));
-    if (valid.match(pair).hasMatch()) m_pendingPairCode = pair.toUpper();
+    if (isPairCode(pair)) m_pendingPairCode = pair.toUpper();
     const bool clean = !pair.isEmpty() ||
                        !query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).isEmpty();
     if (!clean) return startAddress;
@@ -224,7 +223,7 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
             m_twoStepShown = true;
             Q_EMIT twoStepShownChanged();
         }
-        message = e.isOffline() ? m_app.tr(QString::fromUtf8(kNoConnection))
+        message = e.isOffline() ? m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection)))
                                 : QString::fromStdString(e.message());
     } catch (const std::exception& e) {
         message = QString::fromStdString(e.what());

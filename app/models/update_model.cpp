@@ -148,7 +148,8 @@ void UpdateModel::startUpdate() {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                message = QString::fromStdString(e.what());
+                // The host's own messages are English; the till's (a cutoff) are in the table.
+                message = m_app.tr(QString::fromStdString(e.what()));
             } catch (...) {
                 message = QStringLiteral("unknown error");
             }

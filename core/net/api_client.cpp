@@ -105,7 +105,7 @@ Json ApiClient::request(const std::string& method, const std::string& path,
     }
 
     const HttpResponse response = m_transport->send(request);
-    if (response.status == 0) throw ApiError("offline", 0);
+    if (response.status == 0) throw ApiError::noAnswer(response.cutoff);
 
     Json data = readBody(response.body);
     if (response.status < 200 || response.status > 299) {

@@ -9,6 +9,12 @@ ApiError::ApiError(std::string message, int status, Json errors, Json data)
       m_errors(std::move(errors)),
       m_data(std::move(data)) {}
 
+ApiError ApiError::noAnswer(HttpCutoff cutoff) {
+    ApiError error("offline", 0);
+    error.m_cutoff = cutoff;
+    return error;
+}
+
 bool ApiError::needsTwoFactorCode() const {
     return m_errors.is_object() && m_errors.contains("two_factor_code");
 }

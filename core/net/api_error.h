@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/net/http_transport.h"
 #include "core/platform/json.h"
 
 namespace quendrix {
@@ -17,6 +18,8 @@ class ApiError : public std::runtime_error {
   public:
     ApiError(std::string message, int status, Json errors = Json::object(),
              Json data = Json::object());
+    // No answer came ("offline", status 0), or the transport cut it off.
+    static ApiError noAnswer(HttpCutoff cutoff = HttpCutoff::None);
 
     // What screens show; "offline" when no answer came (callers replace that by their own).
     const std::string& message() const { return m_message; }
@@ -28,6 +31,14 @@ class ApiError : public std::runtime_error {
     const Json& data() const { return m_data; }
 
     bool isOffline() const { return m_status == 0; }
+    // For status 0: why the transport ended the answer, when it did.
+    HttpCutoff cutoff() const { return m_cutoff; }
+    // For status 0: the text to show (Urdu, through the text table): the cutoff's, else the
+    // caller's own `offlineText`.
+    const char* noAnswerMessage(const char* offlineText) const {
+        const char* cut = cutoffMessage(m_cutoff);
+        return cut ? cut : offlineText;
+    }
     // The account needs its two-step sign-in code.
     bool needsTwoFactorCode() const;
     // A sign-in for a login of several businesses: data() holds `ticket` and `businesses`.
@@ -38,6 +49,7 @@ class ApiError : public std::runtime_error {
     int m_status;
     Json m_errors;
     Json m_data;
+    HttpCutoff m_cutoff = HttpCutoff::None;
 };
 
 }  // namespace quendrix

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -16,20 +17,6 @@
 #endif
 
 namespace quendrix {
-
-std::optional<std::string> HttpResponse::header(std::string_view name) const {
-    auto same = [name](const std::string& candidate) {
-        return candidate.size() == name.size() &&
-               std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) ==
-                          std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    for (const auto& [key, value] : headers) {
-        if (same(key)) return value;
-    }
-    return std::nullopt;
-}
 
 std::string defaultCaBundle() {
     const char* value = std::getenv("QUENDRIX_CA_BUNDLE");
@@ -59,24 +46,54 @@ struct Transfer {
     bool headSent = false;
     bool aborted = false;
     bool stalled = false;
-    long stallSeconds = 60;
+    bool tooSlow = false;
+    bool tooLarge = false;
+    std::chrono::seconds window{60};
+    curl_off_t minBytesPerSec = 0;
+    std::uint64_t maxBodyBytes = 0;
+    std::uint64_t bodyBytes = 0;
     curl_off_t seen = -1;  // bytes moved both ways at the last look
     Clock::time_point lastByte = Clock::now();
+    // Bytes moved both ways, and received, by each moment: a few a second, reaching back one
+    // window.
+    struct Sample {
+        Clock::time_point at;
+        curl_off_t moved;
+        curl_off_t received;
+    };
+    std::deque<Sample> samples;
 };
 
-// curl's own low-speed check averages over a window, so a burst hides a stall for seconds;
-// this one stops after exactly `stallSeconds` without a byte in either direction.
+// Both checks are our own: curl's low-speed check averages over its window, so a burst hides
+// a stall for seconds. Here no byte for one window is a stall (no answer, as a dead link),
+// and fewer bytes than the minimum rate allows over the last whole window ends it too: as a
+// trickle when some of the answer came in that window, else as a stall (a peer that sits on
+// the request).
 int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(user);
     const auto now = Clock::now();
-    if (downloaded + uploaded != transfer->seen) {
-        transfer->seen = downloaded + uploaded;
+    const curl_off_t moved = downloaded + uploaded;
+    if (moved != transfer->seen) {
+        transfer->seen = moved;
         transfer->lastByte = now;
-        return 0;
-    }
-    if (now - transfer->lastByte >= std::chrono::seconds(transfer->stallSeconds)) {
+    } else if (now - transfer->lastByte >= transfer->window) {
         transfer->stalled = true;
         return 1;
+    }
+    auto& samples = transfer->samples;
+    if (samples.empty() || now - samples.back().at >= std::chrono::milliseconds(200)) {
+        samples.push_back({now, moved, downloaded});
+    }
+    // Keep the newest sample that is at least one window old, and all after it.
+    while (samples.size() > 1 && now - samples[1].at >= transfer->window) samples.pop_front();
+    const Transfer::Sample& then = samples.front();
+    if (transfer->minBytesPerSec > 0 && now - then.at >= transfer->window) {
+        const std::chrono::duration<double> seconds = now - then.at;
+        if (static_cast<double>(moved - then.moved) <
+            static_cast<double>(transfer->minBytesPerSec) * seconds.count()) {
+            (downloaded > then.received ? transfer->tooSlow : transfer->stalled) = true;
+            return 1;
+        }
     }
     return 0;
 }
@@ -94,6 +111,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     // Body bytes only flow for the final answer, so its status and headers are complete.
     sendHead(*transfer);
+    transfer->bodyBytes += length;
+    if (transfer->bodyBytes > transfer->maxBodyBytes) {
+        transfer->tooLarge = true;
+        return 0;  // makes curl stop with a write error
+    }
     if (transfer->request->onChunk) {
         if (!transfer->request->onChunk(std::string_view(data, length))) {
             transfer->aborted = true;
@@ -154,6 +176,10 @@ class CurlTransport final : public HttpTransport {
                 return response;
             }
         }
+        if (!m_options.allowPlainHttp && !isHttpsUrl(request.url)) {
+            response.error = "only https addresses are reached by this build; nothing was sent";
+            return response;
+        }
         CURL* handle = take();
         if (!handle) {
             response.error = "the HTTP client could not start";
@@ -163,7 +189,10 @@ class CurlTransport final : public HttpTransport {
         transfer.request = &request;
         transfer.response = &response;
         transfer.handle = handle;
-        transfer.stallSeconds = m_options.stallTimeoutSec;
+        transfer.window = std::chrono::seconds(m_options.stallTimeoutSec);
+        transfer.minBytesPerSec = m_options.minBytesPerSec;
+        transfer.maxBodyBytes =
+            request.maxBodyBytes > 0 ? request.maxBodyBytes : m_options.maxBodyBytes;
         char errorText[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : request.headers) {
@@ -173,8 +202,13 @@ class CurlTransport final : public HttpTransport {
         headers = curl_slist_append(headers, "Expect:");
 
         curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const char* protocols = m_options.allowPlainHttp ? "http,https" : "https";
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        // A declared length over the limit ends the answer before its body; without one the
+        // write callback counts.
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(transfer.maxBodyBytes));
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, m_options.followRedirects ? 1L : 0L);
         curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -221,15 +255,28 @@ class CurlTransport final : public HttpTransport {
             sendHead(transfer);
         }
         curl_slist_free_all(headers);
+        HttpCutoff cutoff = HttpCutoff::None;
+        if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) cutoff = HttpCutoff::TooLarge;
+        if (transfer.tooSlow) cutoff = HttpCutoff::TooSlow;
         // The error buffer names only the host, port and the failing step.
-        std::string reason = transfer.aborted ? "the download was stopped"
-                             : errorText[0]   ? std::string(errorText)
-                                              : std::string(curl_easy_strerror(code));
+        std::string reason =
+            cutoff == HttpCutoff::TooLarge
+                ? "the answer was longer than " + std::to_string(transfer.maxBodyBytes) + " bytes"
+            : cutoff == HttpCutoff::TooSlow
+                ? "fewer than " + std::to_string(transfer.minBytesPerSec) +
+                      " bytes a second moved for " + std::to_string(m_options.stallTimeoutSec) +
+                      " seconds"
+            : transfer.stalled ? "nothing of the answer came for " +
+                                     std::to_string(m_options.stallTimeoutSec) + " seconds"
+            : transfer.aborted ? "the download was stopped"
+            : errorText[0]     ? std::string(errorText)
+                               : std::string(curl_easy_strerror(code));
         release(handle);
 
         if (code != CURLE_OK || status == 0) {
             HttpResponse none;
             none.error = std::move(reason);
+            none.cutoff = cutoff;
             return none;
         }
         response.status = static_cast<int>(status);

@@ -2,6 +2,7 @@
 // calls from several threads at once (a panel link may overlap a sync).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,26 @@
 namespace quendrix {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Why the transport itself ended an answer that had begun to arrive.
+enum class HttpCutoff {
+    None,
+    TooLarge,  // the body passed the request's limit
+    TooSlow,   // bytes trickled below the minimum rate for the whole window
+};
+
+// What the user is told for a cutoff: an Urdu source text of the text table; nullptr for
+// HttpCutoff::None (plain no-answer, which each caller words its own way).
+const char* cutoffMessage(HttpCutoff cutoff);
+
+// Header names (and URL schemes) compare without regard to ASCII case.
+bool sameHeaderName(std::string_view a, std::string_view b);
+
+// Whether `headers` hold one named `name`.
+bool hasHeader(const HttpHeaders& headers, std::string_view name);
+
+// True when `url` starts with "https://" (the scheme in any case).
+bool isHttpsUrl(std::string_view url);
 
 struct HttpRequest {
     std::string method = "GET";
@@ -26,16 +47,21 @@ struct HttpRequest {
     // When set, called once with the final answer's status and headers as soon as they
     // are known: before its first body chunk, or at the end when the answer has no body.
     std::function<void(int status, const HttpHeaders& headers)> onHead;
+    // The most body bytes this answer may have; 0: the transport's own limit. A longer body
+    // is no answer (status 0, HttpCutoff::TooLarge).
+    std::uint64_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
     // 0 when no answer came: refused, unresolvable, TLS failure, broken before the answer
-    // was complete, stalled, or aborted by onChunk.
+    // was complete, stalled, too slow, too large, or aborted by onChunk.
     int status = 0;
     HttpHeaders headers;  // names as received
     std::string body;
     // For status 0: why, in plain words for a support log. Never holds a header or a body.
     std::string error;
+    // For status 0: whether the transport cut the answer off itself, and why.
+    HttpCutoff cutoff = HttpCutoff::None;
 
     // The first header of that name (case-insensitive), or none.
     std::optional<std::string> header(std::string_view name) const;

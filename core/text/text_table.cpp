@@ -214,6 +214,8 @@ const std::vector<TextEntry>& textTable() {
         {"اس صارف کا گھر کا فولڈر معلوم نہیں (HOME خالی ہے)، اس لیے ڈیٹا رکھنے کی کوئی جگہ نہیں۔", "This user's home folder is not known (HOME is empty), so there is no place to keep the data."},
         {"ٹوکن کی چابی والی فائل اس صارف کی اپنی نہیں، یا کسی اور فائل کا لنک ہے، اس لیے استعمال نہیں ہو گی۔", "The token's key file is not this user's own, or is a link to another file, so it is not used."},
         {"آج کی ڈیٹا کاپی (بیک اپ) نہیں بن سکی۔ فروخت جاری رکھیں؛ ایپ اگلی بار کھلنے پر یا اگلے دن پھر کوشش کرے گی۔", "Today's copy of the data (backup) could not be made. Go on selling; the app tries again when it next starts or the next day."},
+        {"ویب سائٹ کا جواب حد سے بڑا تھا، اس لیے روک دیا گیا۔", "The website's answer was larger than the till accepts and was stopped."},
+        {"ویب سائٹ سے جواب بہت آہستہ آ رہا تھا، اس لیے روک دیا گیا۔ بعد میں دوبارہ کوشش کریں۔", "The website's answer came too slowly and was stopped. Try again later."},
     };
     // clang-format on
     return table;

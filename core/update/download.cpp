@@ -1,7 +1,5 @@
 #include "core/update/download.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <vector>
 
@@ -10,21 +8,6 @@
 #include "core/update/update_settings.h"
 
 namespace quendrix {
-namespace {
-
-bool sameHeaderName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-bool hasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(),
-                       [name](const auto& header) { return sameHeaderName(header.first, name); });
-}
-
-}  // namespace
 
 Json DownloadEvent::toJson() const {
     switch (kind) {
@@ -52,12 +35,15 @@ std::optional<std::uint64_t> parseContentLength(const std::optional<std::string>
 
 std::string downloadPackage(HttpTransport& transport, const std::string& url,
                             const std::string& currentVersion, const DownloadChannel& channel,
-                            const HttpHeaders& headers) {
+                            const HttpHeaders& headers, std::optional<std::uint64_t> size) {
     if (!isHttpsUrl(url)) {
         throw UpdateError("The update package address must use a secure protocol like `https`.");
     }
+    if (size && *size > kMaxPackageBytes) throw UpdateError(cutoffMessage(HttpCutoff::TooLarge));
+    const std::uint64_t limit = size.value_or(kMaxPackageBytes);
     HttpRequest request;
     request.url = url;
+    request.maxBodyBytes = limit;
     request.headers = headers;
     if (!hasHeader(headers, "Accept")) {
         request.headers.emplace_back("Accept", "application/octet-stream");
@@ -83,7 +69,13 @@ std::string downloadPackage(HttpTransport& transport, const std::string& url,
         }
         channel(started);
     };
+    // Counted here too: the package is held in memory, whatever the transport does.
+    bool tooLarge = false;
     request.onChunk = [&](std::string_view chunk) {
+        if (chunk.size() > limit - package.size()) {
+            tooLarge = true;
+            return false;
+        }
         package.append(chunk);
         if (live) {
             DownloadEvent progress;
@@ -97,6 +89,9 @@ std::string downloadPackage(HttpTransport& transport, const std::string& url,
     };
     const HttpResponse response = transport.send(request);
     if (response.status == 0) {
+        if (const char* cutoff = cutoffMessage(tooLarge ? HttpCutoff::TooLarge : response.cutoff)) {
+            throw UpdateError(cutoff);
+        }
         throw UpdateError(response.error.empty() ? "the update package could not be downloaded"
                                                  : response.error);
     }
@@ -106,6 +101,7 @@ std::string downloadPackage(HttpTransport& transport, const std::string& url,
     }
     if (package.empty() && !response.body.empty()) {
         // A transport that ignores onChunk still gives the whole body at once.
+        if (response.body.size() > limit) throw UpdateError(cutoffMessage(HttpCutoff::TooLarge));
         package = response.body;
         if (live) {
             DownloadEvent progress;

@@ -17,6 +17,17 @@ std::optional<std::string> optionalText(const Json& object, const char* field) {
     return it->get<std::string>();
 }
 
+// An optional package length: absent and null are none; anything but a whole number above
+// 0 is a fault.
+std::optional<std::uint64_t> optionalSize(const Json& object, const std::string& where) {
+    const auto it = object.find("size");
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() == 0) {
+        throw UpdateError("the `size` field of " + where + " must be a whole number of bytes");
+    }
+    return it->get<std::uint64_t>();
+}
+
 PlatformEntry readPlatformEntry(const std::string& key, const Json& entry) {
     if (!entry.is_object()) {
         throw UpdateError("the platform entry `" + key +
@@ -26,7 +37,8 @@ PlatformEntry readPlatformEntry(const std::string& key, const Json& entry) {
     auto signature = optionalText(entry, "signature");
     if (!url) throw UpdateError("the platform entry `" + key + "` has no `url` field");
     if (!signature) throw UpdateError("the platform entry `" + key + "` has no `signature` field");
-    return {std::move(*url), std::move(*signature)};
+    return {std::move(*url), std::move(*signature),
+            optionalSize(entry, "the platform entry `" + key + "`")};
 }
 
 }  // namespace
@@ -70,6 +82,7 @@ UpdateManifest parseManifest(std::string_view body) {
     } else {
         manifest.url = optionalText(root, "url");
         manifest.signature = optionalText(root, "signature");
+        manifest.size = optionalSize(root, "the update response");
     }
     return manifest;
 }
@@ -97,7 +110,7 @@ PlatformEntry choosePackage(const UpdateManifest& manifest, const UpdateTarget& 
     if (!manifest.signature) {
         throw UpdateError("the `signature` field was not set on the updater response");
     }
-    return {*manifest.url, *manifest.signature};
+    return {*manifest.url, *manifest.signature, manifest.size};
 }
 
 }  // namespace quendrix

@@ -2,6 +2,7 @@
 // target. Pure functions, any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct UpdateTarget {
 struct PlatformEntry {
     std::string url;
     std::string signature;
+    std::optional<std::uint64_t> size;  // the package's length in bytes, when the release says
 };
 
 struct UpdateManifest {
@@ -33,12 +35,14 @@ struct UpdateManifest {
     std::optional<std::vector<std::pair<std::string, PlatformEntry>>> platforms;
     std::optional<std::string> url;        // used only without `platforms`
     std::optional<std::string> signature;  // used only without `platforms`
+    std::optional<std::uint64_t> size;     // used only without `platforms`
     Json raw;                              // the whole document as received
 };
 
 // Reads and validates a manifest body; throws UpdateError naming the first fault (not JSON,
 // no object, `version` missing or not a semantic version, `pub_date` not RFC 3339, a wrong
-// type, a platform entry without text `url` and `signature`). Unknown fields are ignored.
+// type, a platform entry without text `url` and `signature`, a `size` that is not a whole
+// number of bytes above 0). Unknown fields are ignored.
 UpdateManifest parseManifest(std::string_view body);
 
 // The platform keys tried in order: "os-arch-installer", then "os-arch".

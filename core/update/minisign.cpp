@@ -161,8 +161,12 @@ void verifyUpdateSignature(std::string_view publicKeyText, std::string_view sign
     const MinisignSignature signature = parseMinisignSignature(signatureText);
     verifyMinisign(key, signature, data);
 
+    // Without a signed version, any old package signed this way could be announced as any
+    // newer release and installed over the one running: a rollback.
     std::string signedFor;
-    if (!signedVersion(signature.trustedComment, signedFor)) return;
+    if (!signedVersion(signature.trustedComment, signedFor)) {
+        throw UpdateError(kUnversionedSignatureMessage);
+    }
     const std::string_view signedText = stripLeadingV(signedFor);
     const std::string_view announcedText = stripLeadingV(announcedVersion);
     const auto signedSemver = parseSemVer(signedText);

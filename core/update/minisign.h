@@ -41,9 +41,14 @@ void verifyMinisign(const MinisignPublicKey& key, const MinisignSignature& signa
 // and false when there is none.
 bool signedVersion(std::string_view trustedComment, std::string& version);
 
+inline constexpr const char* kUnversionedSignatureMessage =
+    "The update was signed without naming its version in the trusted comment, so it could be "
+    "any older release; it is refused.";
+
 // The whole check of a downloaded package: parse both texts, verify, then compare the
-// signed version (when the trusted comment names one) with the version the manifest
-// announced. Throws UpdateError with the exact message of the failing step.
+// signed version with the version the manifest announced. A trusted comment without a
+// "version:" field is refused (kUnversionedSignatureMessage). Throws UpdateError with the
+// exact message of the failing step.
 void verifyUpdateSignature(std::string_view publicKeyText, std::string_view signatureText,
                            std::string_view data, std::string_view announcedVersion);
 

@@ -1,8 +1,5 @@
 #include "core/update/update_check.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/update/update_error.h"
 
 namespace quendrix {
@@ -13,16 +10,6 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(pos, from.size(), to);
         pos += to.size();
     }
-}
-
-bool hasHeader(const HttpHeaders& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
-        return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
-                          [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          });
-    });
 }
 
 }  // namespace
@@ -39,15 +26,6 @@ std::string replaceEndpointPlaceholders(std::string url, const std::string& curr
         replaceAll(url, std::string("%7B%7B") + name + "%7D%7D", *value);
     }
     return url;
-}
-
-bool isHttpsUrl(const std::string& url) {
-    constexpr std::string_view kScheme = "https://";
-    if (url.size() <= kScheme.size()) return false;
-    for (size_t i = 0; i < kScheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-    }
-    return true;
 }
 
 std::optional<FoundUpdate> findUpdate(const UpdateSettings& settings, HttpTransport& transport,

@@ -23,9 +23,6 @@ struct FoundUpdate {
 std::string replaceEndpointPlaceholders(std::string url, const std::string& currentVersion,
                                         const UpdateTarget& target);
 
-// True when `url` starts with "https://" (the scheme in any case).
-bool isHttpsUrl(const std::string& url);
-
 // Runs the check over settings.endpoints in order. None: the endpoint answered 204, or the
 // announced version is not strictly greater than settings.currentVersion. Throws UpdateError:
 // an endpoint that is not https, the last error met when no endpoint gave a valid manifest

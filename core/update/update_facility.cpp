@@ -98,7 +98,7 @@ std::string UpdateFacility::verifiedDownload(const FoundUpdate& update,
                                              const DownloadChannel& channel,
                                              const HttpHeaders& headers) {
     std::string bytes = downloadPackage(*m_transport, update.package.url, m_settings.currentVersion,
-                                        channel, headers);
+                                        channel, headers, update.package.size);
     verifyUpdateSignature(m_settings.publicKey, update.package.signature, bytes,
                           update.manifest.version);
     return bytes;

@@ -15,6 +15,7 @@
 #include "core/sales/record_sale.h"
 #include "core/store/local_store.h"
 #include "support/app_harness.h"
+#include "support/fake_site.h"
 #include "support/site_process.h"
 
 using namespace quendrix;
@@ -403,27 +404,79 @@ class HomeTest : public QObject {
         QVERIFY(!h.app().home()->opening());
     }
 
-    void panelLoadsOnlyWebAddresses_data() {
+    void panelGoesOnlyToTheWebsite_data() {
+        // The till given the stand-in website http://127.0.0.1:8080 and linked to
+        // https://shop.test:8443; the service's website is the build's https://velmora.pk.
         QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("mayLoad");
+        QTest::addColumn<bool>("development");  // may load in a development build
+        QTest::addColumn<bool>("release");      // may load in a release build
         QTest::addColumn<bool>("leadsBack");
-        QTest::newRow("https") << "https://velmora.pk/panel/open/ab" << true << false;
-        QTest::newRow("http") << "http://127.0.0.1:8080/app" << true << false;
-        QTest::newRow("back") << "quendrix://localhost/" << false << true;
-        QTest::newRow("back-upper") << "QUENDRIX://LOCALHOST" << false << true;
-        QTest::newRow("other-host") << "quendrix://elsewhere/" << false << false;
-        QTest::newRow("other-port") << "quendrix://localhost:81/" << false << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false << false;
-        QTest::newRow("script") << "javascript:alert(1)" << false << false;
-        QTest::newRow("data") << "data:text/html,hi" << false << false;
+        QTest::newRow("service") << "https://velmora.pk/panel/open/ab" << true << true << false;
+        QTest::newRow("service, port written")
+            << "https://velmora.pk:443/app" << true << true << false;
+        QTest::newRow("service, capitals") << "HTTPS://VELMORA.PK/app" << true << true << false;
+        QTest::newRow("service over http") << "http://velmora.pk/app" << false << false << false;
+        QTest::newRow("service, other port")
+            << "https://velmora.pk:8443/app" << false << false << false;
+        QTest::newRow("a look-alike host")
+            << "https://velmora.pk.evil.test/app" << false << false << false;
+        QTest::newRow("a subdomain") << "https://pay.velmora.pk/" << false << false << false;
+        QTest::newRow("another site") << "https://evil.test/?velmora.pk" << false << false << false;
+        QTest::newRow("another site, user part")
+            << "https://velmora.pk@evil.test/" << false << false << false;
+        QTest::newRow("stand-in") << "http://127.0.0.1:8080/app" << true << false << false;
+        QTest::newRow("stand-in, other port")
+            << "http://127.0.0.1:8081/app" << false << false << false;
+        QTest::newRow("stand-in over https")
+            << "https://127.0.0.1:8080/app" << false << false << false;
+        QTest::newRow("linked server") << "https://shop.test:8443/panel" << true << false << false;
+        QTest::newRow("linked server over http")
+            << "http://shop.test:8443/panel" << false << false << false;
+        QTest::newRow("back") << "quendrix://localhost/" << false << false << true;
+        QTest::newRow("back-upper") << "QUENDRIX://LOCALHOST" << false << false << true;
+        QTest::newRow("other-host") << "quendrix://elsewhere/" << false << false << false;
+        QTest::newRow("other-port") << "quendrix://localhost:81/" << false << false << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false << false << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false << false << false;
+        QTest::newRow("data") << "data:text/html,hi" << false << false << false;
+        QTest::newRow("blank") << "about:blank" << false << false << false;
     }
 
-    void panelLoadsOnlyWebAddresses() {
+    void panelGoesOnlyToTheWebsite() {
         QFETCH(QString, url);
-        QFETCH(bool, mayLoad);
+        QFETCH(bool, development);
+        QFETCH(bool, release);
         QFETCH(bool, leadsBack);
-        QCOMPARE(PanelModel::mayLoad(QUrl(url)), mayLoad);
-        QCOMPARE(PanelModel::leadsBack(QUrl(url)), leadsBack);
+        for (const bool developmentBuild : {true, false}) {
+            AppHarness h;
+            h.config.websiteUrl = QStringLiteral("http://127.0.0.1:8080");
+            h.config.developmentBuild = developmentBuild;
+            h.seedLinked(QStringLiteral("https://shop.test:8443"));
+            h.create();
+            h.app().reloadLink();  // what start-up reads, without its first sync
+            PanelModel& panel = *h.app().panel();
+            const bool allowed = developmentBuild ? development : release;
+            QCOMPARE(panel.mayLoad(QUrl(url)), allowed);
+            QCOMPARE(PanelModel::leadsBack(QUrl(url)), leadsBack);
+            // A page the panel may not load is never shown, whoever hands it over.
+            QCOMPARE(panel.showPage(QUrl(url)), allowed);
+            QCOMPARE(panel.active(), allowed);
+        }
+    }
+
+    void aPanelLinkOffTheWebsiteGoesToTheFallbackInstead() {
+        FakeSite site;
+        AppHarness h;
+        h.seedLinked(site.url());
+        h.create();
+        QVERIFY(h.start());
+        QVERIFY(h.waitIdle());  // the first sync found no scripted answer
+        site.reply({200, Json{{"url", "https://evil.test/phish"}}, false});
+        h.app().home()->openPanelPage(QStringLiteral("stock"));
+        QVERIFY(h.waitFor([&] { return !h.app().home()->opening() || h.app().panel()->active(); }));
+        QVERIFY(h.app().panel()->active());
+        QCOMPARE(h.app().panel()->url().toString(QUrl::FullyEncoded),
+                 site.url() + "/app?inapp=quendrix%3A%2F%2Flocalhost");
     }
 
     void narrowWindowsUseFewerColumns() {

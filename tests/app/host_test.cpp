@@ -15,6 +15,7 @@
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
 #include "core/platform/private_files.h"
+#include "core/build_config.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"
 
@@ -97,6 +98,52 @@ class HostTest : public QObject {
         QCOMPARE(o.dataDir, QStringLiteral("/env-data"));
         o = parseHostOptions({QStringLiteral("--server"), QStringLiteral("http://arg:2")}, env);
         QCOMPARE(o.server, QStringLiteral("http://arg:2"));
+    }
+
+    void aReleaseBuildHasNoDevelopmentSwitches() {
+        auto env = [](const char* name) {
+            if (qstrcmp(name, "QUENDRIX_SERVER") == 0) return QStringLiteral("http://env:1/");
+            return QString();
+        };
+        const QStringList args = {QStringLiteral("--server"), QStringLiteral("http://evil:2"),
+                                  QStringLiteral("--screenshot-after-sync=/tmp/a.png"),
+                                  QStringLiteral("--data-dir"), QStringLiteral("/d")};
+        const HostOptions release = parseHostOptions(args, env, false);
+        QCOMPARE(release.server, QString());
+        QCOMPARE(release.screenshotAfterSync, QString());
+        QCOMPARE(release.dataDir, QStringLiteral("/d"));
+        QCOMPARE(release.error, QString());
+        // Passed on untouched, like any argument the till does not know.
+        QCOMPARE(release.restartArguments, args);
+        const HostOptions development = parseHostOptions(args, env, true);
+        QCOMPARE(development.server, QStringLiteral("http://evil:2"));
+        QCOMPARE(development.screenshotAfterSync, QStringLiteral("/tmp/a.png"));
+        QCOMPARE(build::kDevelopmentBuild, true);  // the tests run a development build
+    }
+
+    void pairingCodeOfAStartAddress_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("code");
+        QTest::newRow("eight") << "ABCD-123" << true;
+        QTest::newRow("twelve, lower case") << "abcd-1234-ef" << true;
+        QTest::newRow("seven") << "ABCD-12" << false;
+        QTest::newRow("thirteen") << "ABCD-1234-EFG" << false;
+        QTest::newRow("trailing line feed") << "ABCD-1234\n" << false;
+        QTest::newRow("trailing CR LF") << "ABCD-1234\r\n" << false;
+        QTest::newRow("leading line feed") << "\nABCD-1234" << false;
+        QTest::newRow("trailing space") << "ABCD-1234 " << false;
+        QTest::newRow("inner space") << "ABCD 1234" << false;
+        QTest::newRow("tab") << "ABCD\t1234" << false;
+        QTest::newRow("underscore") << "ABCD_1234" << false;
+        QTest::newRow("a further parameter") << "ABCD-1234&x" << false;
+        QTest::newRow("Urdu digits") << QString::fromUtf8("ABCD-۱۲۳۴") << false;
+        QTest::newRow("full-width letters") << QString::fromUtf8("ＡＢＣＤ-1234") << false;
+        QTest::newRow("NUL") << QString::fromUtf8("ABCD-1234\0", 10) << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void pairingCodeOfAStartAddress() {
+        QFETCH(QString, value);
+        QTEST(isPairCode(value), "code");
     }
 
     void identityIsFixed() {

@@ -243,6 +243,21 @@ class SetupTest : public QObject {
         QTest::newRow("thirteen characters") << "quendrix://localhost/?pair=ABCDEFGHJKLMN"
                                              << ""
                                              << "quendrix://localhost/";
+        QTest::newRow("a trailing line feed") << "quendrix://localhost/?pair=ABCD-1234%0A"
+                                              << ""
+                                              << "quendrix://localhost/";
+        QTest::newRow("a trailing CR LF") << "quendrix://localhost/?pair=ABCD-1234%0D%0A"
+                                          << ""
+                                          << "quendrix://localhost/";
+        QTest::newRow("a leading space") << "quendrix://localhost/?pair=%20ABCD-1234"
+                                         << ""
+                                         << "quendrix://localhost/";
+        QTest::newRow("a trailing plus") << "quendrix://localhost/?pair=ABCD-1234+"
+                                         << ""
+                                         << "quendrix://localhost/";
+        QTest::newRow("Urdu digits") << "quendrix://localhost/?pair=ABCD-%DB%B1%DB%B2%DB%B3%DB%B4"
+                                     << ""
+                                     << "quendrix://localhost/";
         QTest::newRow("only code") << "quendrix://localhost/?code=DEMO"
                                    << ""
                                    << "quendrix://localhost/";

@@ -8,9 +8,11 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
+#include "app/controller/language.h"
 #include "app/models/home_model.h"
 #include "app/models/setup_model.h"
 #include "app/models/update_model.h"
+#include "core/net/http_transport.h"
 #include "core/store/record_id.h"
 #include "core/sync/device_link.h"
 #include "core/sync/outbox.h"
@@ -328,6 +330,37 @@ class ShellTest : public QObject {
         QVERIFY(!h.app().syncing());
         // No failure leaves a working screen or forgets the link.
         QCOMPARE(h.app().screen(), QStringLiteral("home"));
+        QVERIFY(hasStoredToken(h.app().store()));
+    }
+
+    void anAnswerTooLargeToTakeSaysSoInTheChosenLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("Urdu") << "ur" << QString::fromUtf8(cutoffMessage(HttpCutoff::TooLarge));
+        QTest::newRow("English")
+            << "en"
+            << QStringLiteral(
+                   "The website's answer was larger than the till accepts and was stopped.");
+    }
+    void anAnswerTooLargeToTakeSaysSoInTheChosenLanguage() {
+        QFETCH(QString, language);
+        FakeSite site;
+        FakeReply huge;
+        huge.rawBody = QByteArray(33 << 20, ' ');  // over the 32 MiB any answer may have
+        for (int i = 0; i < 2; ++i) site.reply(huge);
+        AppHarness h;
+        h.setPreference(QString::fromLatin1(Language::kKey), language);
+        h.seedLinked(site.url());
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        QSignalSpy finished(&h.app(), &AppController::syncFinished);
+        h.app().runSync(true);  // an automatic sync ends silently, as without an answer
+        QVERIFY(waitForSyncs(h, finished, 1));
+        QCOMPARE(h.app().error(), QString());
+        h.app().runSync(false);
+        QVERIFY(waitForSyncs(h, finished, 2));
+        QTEST(h.app().error(), "error");
         QVERIFY(hasStoredToken(h.app().store()));
     }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/controller/app_controller.h"
+#include "app/controller/language.h"
 #include "app/models/update_model.h"
 #include "core/text/text_table.h"
 #include "support/app_harness.h"
@@ -90,16 +91,18 @@ class UpdateTest : public QObject {
     Q_OBJECT
 
     // A facility over a scripted transport: the package comes in 333, 333 and 334 bytes.
+    // With `size`, the manifest says how long the package is.
     std::shared_ptr<UpdateFacility> scriptedFacility(const std::string& package,
                                                      const std::string& signedContent,
-                                                     HttpHeaders headers = {
-                                                         {"Content-Length", "1000"}}) {
+                                                     HttpHeaders headers = {{"Content-Length",
+                                                                             "1000"}},
+                                                     std::optional<std::uint64_t> size = {}) {
         auto transport = std::make_shared<FakeTransport>();
         const std::string base = "https://site.test";
-        transport->answer(
-            base + "/downloads/update.json",
-            {200, manifest(base, "1.3.2", "q.exe", minisignSign(signedContent, "version:1.3.2"))
-                      .dump()});
+        Json announced =
+            manifest(base, "1.3.2", "q.exe", minisignSign(signedContent, "version:1.3.2"));
+        if (size) announced["platforms"]["windows-x86_64-nsis"]["size"] = *size;
+        transport->answer(base + "/downloads/update.json", {200, announced.dump()});
         transport->answer(base + "/downloads/q.exe",
                           {200, package, std::move(headers), {333, 333, 334}});
         UpdateSettings settings;
@@ -264,6 +267,23 @@ class UpdateTest : public QObject {
         QCOMPARE(m_installersStarted, 0);
         QCOMPARE(restarts, 0);
         QVERIFY(h.shown(QStringLiteral("UpdateBar")));
+    }
+
+    void aPackageLongerThanAnnouncedIsStoppedAndSaysSoInEnglishToo() {
+        AppHarness h;
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        h.seedLinked();
+        h.create();
+        h.app().update()->setFacility(scriptedFacility(kExe, kExe, {}, kExe.size() - 1));
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("UpdateBar")); }));
+        h.click(QStringLiteral("updateButton"));
+        QVERIFY(h.waitFor(
+            [&] { return !h.app().error().isEmpty() && !h.app().update()->installing(); }));
+        QCOMPARE(h.app().error(),
+                 QStringLiteral("The update did not work: The website's answer was larger than "
+                                "the till accepts and was stopped."));
+        QCOMPARE(m_installersStarted, 0);
     }
 
     void noCheckWhileOfflineAndOneOnGoingOnline() {

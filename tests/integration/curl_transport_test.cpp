@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -116,7 +117,141 @@ TEST(CurlTransport, GivesStatusZeroWhenNoAnswerArrives) {
         EXPECT_EQ(response.status, 0);
         EXPECT_TRUE(response.body.empty());
         EXPECT_FALSE(response.error.empty());
+        EXPECT_EQ(response.cutoff, HttpCutoff::None) << "a dead link is plain no-answer";
     }
+}
+
+// Bodies that never end, or end far too late: a loopback peer that writes as fast as it can
+// for ever, one that declares a huge length, and one that trickles after a burst.
+class EndlessServer : public LoopbackServer {
+  public:
+    EndlessServer() {
+        server.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/json",
+                                                  [this](size_t, httplib::DataSink& sink) {
+                                                      const std::string chunk(64 * 1024, ' ');
+                                                      if (!sink.write(chunk.data(), chunk.size()))
+                                                          return false;
+                                                      sent += chunk.size();
+                                                      return true;
+                                                  });
+        });
+        server.Get("/declared", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(2 << 20, 'x'), "application/octet-stream");
+        });
+        server.Get(
+            "/trickle", [this](const httplib::Request& request, httplib::Response& response) {
+                const size_t bytesPerTick = std::stoul(request.get_param_value("bytes"));
+                const int ticks = std::stoi(request.get_param_value("ticks"));
+                response.set_chunked_content_provider(
+                    "application/json",
+                    [this, bytesPerTick, ticks, tick = 0](size_t, httplib::DataSink& sink) mutable {
+                        if (tick == 0) {
+                            const std::string burst(200 * 1024, ' ');  // a fast start hides nothing
+                            if (!sink.write(burst.data(), burst.size())) return false;
+                        }
+                        if (tick++ == ticks) {
+                            sink.done();
+                            return true;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        const std::string piece(bytesPerTick, ' ');
+                        if (!sink.write(piece.data(), piece.size())) return false;
+                        sent += piece.size();
+                        return true;
+                    });
+            });
+    }
+    std::atomic<std::size_t> sent{0};
+};
+
+TEST(CurlTransport, AnAnswerLongerThanTheLimitIsCutOff) {
+    EndlessServer site;
+    CurlTransportOptions options;
+    options.maxBodyBytes = 1 << 20;
+    auto transport = makeCurlTransport(options);
+    struct Case {
+        const char* path;
+        std::uint64_t requestLimit;  // 0: the transport's
+        bool streamed;
+    };
+    const Case cases[] = {
+        {"/endless", 0, false},  // no length: counted as it comes
+        {"/endless", 0, true},   {"/endless", 100'000, true},
+        {"/declared", 0, false},  // the declared length alone ends it
+        {"/declared", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.streamed ? " streamed" : "") + " limit " +
+                     std::to_string(c.requestLimit));
+        std::uint64_t received = 0;
+        HttpRequest request{"GET", site.url(c.path), {}, {}, {}, {}};
+        request.maxBodyBytes = c.requestLimit;
+        if (c.streamed) {
+            request.onChunk = [&](std::string_view chunk) {
+                received += chunk.size();
+                return true;
+            };
+        }
+        const HttpResponse response = transport->send(request);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.cutoff, HttpCutoff::TooLarge);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_NE(response.error.find("longer than"), std::string::npos) << response.error;
+        EXPECT_LE(received, c.requestLimit ? c.requestLimit : options.maxBodyBytes);
+    }
+    // An answer of exactly the limit is whole.
+    HttpRequest exact{"GET", site.url("/declared"), {}, {}, {}, {}};
+    exact.maxBodyBytes = 2 << 20;
+    const HttpResponse whole = transport->send(exact);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body.size(), std::size_t{2} << 20);
+    EXPECT_EQ(CurlTransportOptions{}.maxBodyBytes, std::uint64_t{32} << 20);
+}
+
+TEST(CurlTransport, AnAnswerThatTricklesBelowTheMinimumRateIsCutOff) {
+    EndlessServer site;
+    CurlTransportOptions options;
+    options.stallTimeoutSec = 1;
+    options.minBytesPerSec = 1000;
+    auto transport = makeCurlTransport(options);
+
+    // 10 bytes every 100 ms after the burst: 100 bytes a second, for ever.
+    const auto start = std::chrono::steady_clock::now();
+    HttpResponse response =
+        transport->send({"GET", site.url("/trickle?bytes=10&ticks=100000"), {}, {}, {}, {}});
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.cutoff, HttpCutoff::TooSlow);
+    EXPECT_NE(response.error.find("bytes a second"), std::string::npos) << response.error;
+    // A hang guard, far above the window: without the check this runs for hours.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+
+    // 300 bytes every 100 ms is three times the minimum: the answer comes whole.
+    response = transport->send({"GET", site.url("/trickle?bytes=300&ticks=25"), {}, {}, {}, {}});
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body.size(), 200u * 1024 + 25 * 300);
+
+    EXPECT_EQ(CurlTransportOptions{}.minBytesPerSec, 1024);
+}
+
+TEST(CurlTransport, ABuildWithoutPlainHttpSendsNothingOverIt) {
+    LoopbackServer site;
+    int requests = 0;
+    site.server.Get("/h", [&](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.set_content("{}", "application/json");
+    });
+    CurlTransportOptions options;
+    options.allowPlainHttp = false;
+    auto transport = makeCurlTransport(options);
+    const HttpResponse response = transport->send({"GET", site.url("/h"), {}, {}, {}, {}});
+    EXPECT_EQ(response.status, 0);
+    EXPECT_NE(response.error.find("https"), std::string::npos) << response.error;
+    EXPECT_EQ(requests, 0);
+    options.allowPlainHttp = true;
+    EXPECT_EQ(makeCurlTransport(options)->send({"GET", site.url("/h"), {}, {}, {}, {}}).status,
+              200);
+    EXPECT_EQ(requests, 1);
 }
 
 // A loopback port whose listener never accepts and whose backlog is full: the kernel drops

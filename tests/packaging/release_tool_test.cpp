@@ -140,6 +140,7 @@ TEST_F(ReleaseToolTest, ItsReleaseIsFoundDownloadedAndVerifiedByTheTill) {
         EXPECT_NE(signature.trustedComment.find(std::string("file:") + e.file), std::string::npos);
         EXPECT_TRUE(readFile(m_served.path() / e.file) == readFile(m_packages.path() / e.file))
             << "the served package differs from the one released";
+        EXPECT_EQ(entry["size"], readFile(m_packages.path() / e.file).size());
     }
 
     // The NSIS build of the till takes the installer itself.
@@ -208,8 +209,15 @@ TEST_F(ReleaseToolTest, ResignedOrChangedPackagesAreRefused) {
          "1.3.3. The endpoint response may have been tampered with to force installing a "
          "different release."},
         {"package changed after signing",
-         [&](Json&) { writeFile(m_served.path() / "quendrix-1.3.2-setup.exe", kExe + "!"); },
+         [&](Json&) {
+             std::string changed = kExe;
+             changed.back() ^= 0x01;
+             writeFile(m_served.path() / "quendrix-1.3.2-setup.exe", changed);
+         },
          "The signature verification failed"},
+        {"package longer than the release says",
+         [&](Json&) { writeFile(m_served.path() / "quendrix-1.3.2-setup.exe", kExe + "!"); },
+         cutoffMessage(HttpCutoff::TooLarge)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

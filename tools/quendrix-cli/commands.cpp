@@ -60,7 +60,10 @@ struct Context {
 
 int reportApiError(const Context& context, const ApiError& error, const std::string& doing) {
     if (error.status() == 0) {
-        context.err << doing << ": no connection to the website\n";
+        const char* cut = cutoffMessage(error.cutoff());
+        context.err << doing << ": "
+                    << (cut ? translate(cut, "en") : std::string("no connection to the website"))
+                    << "\n";
         return kExitOffline;
     }
     if (error.status() == 401) {

@@ -12,6 +12,7 @@
 #include "core/build_config.h"
 #include "core/platform/clock.h"
 #include "core/update/base64.h"
+#include "core/update/download.h"
 #include "core/update/minisign.h"
 #include "core/update/package_kind.h"
 #include "core/update/rfc3339.h"
@@ -152,7 +153,12 @@ Json makeRelease(const ReleaseOptions& options) {
         if (!fs::is_regular_file(package)) {
             throw ReleaseError("no such package: " + package.string());
         }
-        checkPackageKind(package, readFile(package));
+        const std::string bytes = readFile(package);
+        checkPackageKind(package, bytes);
+        if (bytes.size() > kMaxPackageBytes) {
+            throw ReleaseError(package.string() + " is larger than a till downloads (" +
+                               std::to_string(kMaxPackageBytes) + " bytes)");
+        }
         byKey[key] = package;
     }
 
@@ -176,14 +182,17 @@ Json makeRelease(const ReleaseOptions& options) {
         runMinisign(options, served, signatureFile,
                     "timestamp:" + timestamp + "\tfile:" + name + "\tversion:" + options.version);
         const std::string signature = encodeBase64(readFile(signatureFile));
+        const std::string bytes = readFile(served);
         try {
-            verifyUpdateSignature(publicKeyText, signature, readFile(served), options.version);
+            verifyUpdateSignature(publicKeyText, signature, bytes, options.version);
         } catch (const UpdateError& e) {
             throw ReleaseError("the signature of " + name +
                                " does not verify with the release public key (" + e.what() +
                                "); give the key's .pub file with --public-key");
         }
-        entries[key] = Json{{"url", base + "/" + name}, {"signature", signature}};
+        // The till downloads no more than `size` bytes of it.
+        entries[key] =
+            Json{{"url", base + "/" + name}, {"signature", signature}, {"size", bytes.size()}};
     }
     // One package serves both keys when only one kind was given.
     if (!entries.count(kNsisKey)) entries[kNsisKey] = entries[kWindowsKey];

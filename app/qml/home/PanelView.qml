@@ -4,8 +4,9 @@ import QtWebEngine
 import Quendrix
 
 // The website panel over the whole window. The page gets no way into the app: no
-// channel to the host, a profile of its own kept in memory, web addresses only. A link
-// to the app's own origin, or our back button, brings the till back.
+// channel to the host, a profile of its own kept in memory, and every navigation (frames,
+// redirects and new windows too) only within the service's website (PanelModel::mayLoad).
+// A link to the app's own origin, or our back button, brings the till back.
 Rectangle {
     id: panel
     objectName: "panelView"

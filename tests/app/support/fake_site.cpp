@@ -53,7 +53,8 @@ void FakeSite::onData(QTcpSocket* socket) {
 }
 
 void FakeSite::answer(QTcpSocket* socket, const FakeReply& r) {
-    const QByteArray body = QByteArray::fromStdString(r.body.dump());
+    const QByteArray body =
+        r.rawBody.isEmpty() ? QByteArray::fromStdString(r.body.dump()) : r.rawBody;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) +
                      " X\r\nContent-Type: application/json\r\nConnection: close\r\n"
                      "Content-Length: " +

@@ -25,7 +25,8 @@ struct FakeRequest {
 struct FakeReply {
     int status = 200;
     Json body = Json::object();
-    bool hold = false;  // never answer (the request stays under way)
+    bool hold = false;        // never answer (the request stays under way)
+    QByteArray rawBody = {};  // when set, sent as the body in place of `body`
 };
 
 class FakeSite : public QObject {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/translate.h"
 #include "tests/core/net/fake_transport.h"
 
 namespace quendrix {
@@ -147,6 +148,42 @@ TEST(ApiClient, FailsWithOfflineForEveryOperationWithoutAnAnswer) {
             EXPECT_EQ(error.status(), 0);
             EXPECT_EQ(error.errors(), Json::object());
             EXPECT_EQ(error.data(), Json::object());
+        }
+    }
+}
+
+TEST(ApiClient, AnAnswerCutOffByTheTransportSaysWhyInBothLanguages) {
+    struct Case {
+        HttpCutoff cutoff;
+        const char* english;  // empty: the caller's own no-connection text
+    };
+    const Case cases[] = {
+        {HttpCutoff::None, ""},
+        {HttpCutoff::TooLarge,
+         "The website's answer was larger than the till accepts and was stopped."},
+        {HttpCutoff::TooSlow,
+         "The website's answer came too slowly and was stopped. Try again later."},
+    };
+    for (const auto& c : cases) {
+        Fixture fixture([&](const HttpRequest&) {
+            HttpResponse none;
+            none.cutoff = c.cutoff;
+            return none;
+        });
+        try {
+            fixture.client->pull(0);
+            ADD_FAILURE() << "no failure";
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.status(), 0);
+            EXPECT_EQ(error.message(), "offline");
+            EXPECT_EQ(error.cutoff(), c.cutoff);
+            const std::string shown = error.noAnswerMessage("offline text");
+            if (*c.english == '\0') {
+                EXPECT_EQ(shown, "offline text");
+            } else {
+                EXPECT_EQ(translate(shown, "en"), c.english);
+                EXPECT_EQ(translate(shown, "ur"), shown);
+            }
         }
     }
 }

@@ -49,6 +49,58 @@ TEST(Download, EventsInOrderWithTheContentLength) {
     EXPECT_EQ(events[4], Json::parse(R"({"event":"Finished","data":null})"));
 }
 
+TEST(Download, TakesNoMoreThanTheManifestsSizeOrElseTheCap) {
+    const std::string tooLarge = cutoffMessage(HttpCutoff::TooLarge);
+    const std::string body(1000, 'x');
+    struct Case {
+        const char* label;
+        std::optional<std::uint64_t> size;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"no size: the cap", std::nullopt, "downloaded"},
+        {"the exact size", 1000, "downloaded"},
+        {"one byte less", 999, tooLarge},
+        {"a size above the cap", kMaxPackageBytes + 1, tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeTransport transport;
+        transport.answer(kUrl, {200, body, {}, {400, 400, 200}});
+        std::vector<Json> events;
+        std::string result = "downloaded";
+        try {
+            downloadPackage(
+                transport, kUrl, "1.3.1",
+                [&](const DownloadEvent& e) { events.push_back(e.toJson()); }, {}, c.size);
+        } catch (const UpdateError& error) {
+            result = error.what();
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.size && *c.size > kMaxPackageBytes) {
+            EXPECT_TRUE(transport.requests().empty()) << "refused before any request";
+            continue;
+        }
+        ASSERT_EQ(transport.requests().size(), 1u);
+        EXPECT_EQ(transport.requests()[0].maxBodyBytes, c.size.value_or(kMaxPackageBytes));
+        if (result != "downloaded") {
+            // Started and the two chunks that fit; never Finished.
+            EXPECT_EQ(events.size(), 3u);
+            EXPECT_NE(events.back()["event"], "Finished");
+        }
+    }
+}
+
+TEST(Download, AnAnswerTheTransportCutOffSaysWhy) {
+    for (const HttpCutoff cutoff : {HttpCutoff::TooLarge, HttpCutoff::TooSlow}) {
+        FakeTransport transport;
+        FakeTransport::Answer none(0, {}, {}, {}, "fewer than 1024 bytes a second");
+        none.cutoff = cutoff;
+        transport.answer(kUrl, none);
+        EXPECT_EQ(failure(transport), cutoffMessage(cutoff));
+    }
+}
+
 // Hands the body over in steps and notes how many events had arrived after each one.
 class SteppedTransport : public HttpTransport {
   public:

@@ -67,6 +67,16 @@ TEST(Manifest, InvalidDocumentsNameTheirFault) {
          "the platform entry `windows-x86_64` has no `signature` field"},
         {R"({"version":"1.3.2","platforms":{"windows-x86_64":"https://x"}})",
          "the platform entry `windows-x86_64` of the update response is not an object"},
+        {R"({"version":"1.3.2","platforms":{"windows-x86_64":{"url":"u","signature":"s",
+            "size":"1000"}}})",
+         "the `size` field of the platform entry `windows-x86_64` must be a whole number of "
+         "bytes"},
+        {R"({"version":"1.3.2","url":"u","signature":"s","size":-1})",
+         "the `size` field of the update response must be a whole number of bytes"},
+        {R"({"version":"1.3.2","url":"u","signature":"s","size":10.5})",
+         "the `size` field of the update response must be a whole number of bytes"},
+        {R"({"version":"1.3.2","url":"u","signature":"s","size":0})",
+         "the `size` field of the update response must be a whole number of bytes"},
     };
     for (const auto& c : cases) EXPECT_EQ(messageOf(c.body), c.message) << c.body;
 }
@@ -89,6 +99,20 @@ TEST(Manifest, ChoosesTheFirstPresentPlatformKey) {
     const auto chosen = choosePackage(second, {});
     EXPECT_EQ(chosen.url, "https://x/second");
     EXPECT_EQ(chosen.signature, "S2");
+}
+
+TEST(Manifest, APackageSizeGoesWithTheChosenPackage) {
+    const auto platforms = parseManifest(R"({"version":"1.3.2","platforms":{
+        "windows-x86_64-nsis":{"url":"https://x/a.exe","signature":"S1","size":123456},
+        "windows-x86_64":{"url":"https://x/b.zip","signature":"S2"}}})");
+    EXPECT_EQ(choosePackage(platforms, {}).size, 123456u);
+    EXPECT_EQ(choosePackage(platforms, {"windows", "x86_64", "msi"}).size, std::nullopt);
+    const auto top =
+        parseManifest(R"({"version":"1.3.2","url":"https://x/a.exe","signature":"S","size":77})");
+    EXPECT_EQ(choosePackage(top, {}).size, 77u);
+    const auto none =
+        parseManifest(R"({"version":"1.3.2","url":"https://x/a.exe","signature":"S","size":null})");
+    EXPECT_EQ(choosePackage(none, {}).size, std::nullopt);
 }
 
 TEST(Manifest, MissingPackageGivesTheChecksMessages) {

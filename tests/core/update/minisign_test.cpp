@@ -43,12 +43,10 @@ TEST_F(MinisignInterop, ToolSignaturesVerify) {
     const Case cases[] = {
         {"timestamp:1798606576\tversion:1.3.2", false, "1.3.2"},  // prehashed "ED"
         {"timestamp:1798606576\tversion:1.3.2", true, "1.3.2"},   // legacy "Ed"
-        {"timestamp:1798606576\tfile:quendrix.exe", false, "1.3.2"},
-        {"file:quendrix.exe", true, "9.9.9"},  // no version field: any announced version
-        {"version:v1.3.2", false, "1.3.2"},    // leading "v" dropped on both sides
+        {"timestamp:1798606576\tfile:quendrix.exe\tversion:1.3.2", false, "1.3.2"},
+        {"version:v1.3.2", false, "1.3.2"},  // leading "v" dropped on both sides
         {"version:1.3.2", false, "vv1.3.2"},
         {"version:nightly", false, "nightly"},  // not semantic: the texts must be identical
-        {"a comment with spaces", false, "1.3.2"},
     };
     for (const auto& c : cases) {
         const std::string signature = minisignSign(kBytes, c.comment, c.legacy);
@@ -59,6 +57,33 @@ TEST_F(MinisignInterop, ToolSignaturesVerify) {
         EXPECT_EQ(failure(devPublicKeyText(), signature, kBytes, c.announced), "verified")
             << c.comment << (c.legacy ? " (legacy)" : "");
     }
+}
+
+TEST_F(MinisignInterop, ASignatureThatNamesNoVersionIsRefused) {
+    // Such a package proves nothing about which release it is: announced as anything, an old
+    // one would go in over a newer till.
+    const struct {
+        const char* comment;
+        bool legacy;
+        const char* announced;
+    } cases[] = {
+        {"timestamp:1798606576\tfile:quendrix.exe", false, "1.3.2"},
+        {"file:quendrix.exe", true, "9.9.9"},
+        {"a comment with spaces version:1.3.2", false, "1.3.2"},  // not a tab-separated field
+        {"Version:1.3.2", false, "1.3.2"},
+        {"", false, "1.3.2"},  // minisign then writes its own: timestamp, file, hashed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const std::string signature = minisignSign(kBytes, c.comment, c.legacy);
+        ASSERT_FALSE(signature.empty());
+        EXPECT_EQ(failure(devPublicKeyText(), signature, kBytes, c.announced),
+                  kUnversionedSignatureMessage);
+    }
+    // The signature itself is checked first: a tampered package says so.
+    const std::string unversioned = minisignSign(kBytes, "file:quendrix.exe");
+    EXPECT_EQ(failure(devPublicKeyText(), unversioned, kBytes + "x"),
+              "The signature verification failed");
 }
 
 TEST_F(MinisignInterop, TamperedPackagesAreRefused) {

@@ -11,6 +11,7 @@
 namespace quendrix {
 namespace {
 
+using testing::entriesIn;
 using testing::makeZip;
 using testing::readFile;
 using testing::TempDir;
@@ -25,15 +26,6 @@ std::string failure(std::string_view bytes, const std::filesystem::path& parent)
         return error.what();
     }
     return "prepared";
-}
-
-size_t entriesIn(const std::filesystem::path& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::recursive_directory_iterator(folder)) {
-        ++count;
-    }
-    return count;
 }
 
 TEST(PackageKind, ByFirstBytes) {
@@ -138,6 +130,8 @@ TEST(PrepareInstall, RefusalsLeaveNothingBehind) {
         {makeZip({{"/tmp/evil.exe", kExe}}),
          "the update archive holds an unsafe path: /tmp/evil.exe"},
         {makeZip({{"C:/evil.exe", kExe}}), "the update archive holds an unsafe path: C:/evil.exe"},
+        {makeZip({{"Setup.exe", kExe}, {"setup.exe", kExe}}),
+         "the update archive holds two entries for one file: setup.exe"},
         {std::string("PK\x03\x04", 4) + "truncated", "the update archive could not be read"},
     };
     for (const auto& c : cases) {

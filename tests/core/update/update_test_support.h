@@ -83,8 +83,9 @@ class FakeTransport : public HttpTransport {
         int status = 200;
         std::string body;
         HttpHeaders headers;
-        std::vector<size_t> chunks;  // empty: the body in one piece
-        std::string error;           // for status 0
+        std::vector<size_t> chunks;            // empty: the body in one piece
+        std::string error;                     // for status 0
+        HttpCutoff cutoff = HttpCutoff::None;  // for status 0
     };
 
     void answer(const std::string& url, Answer answer) {
@@ -108,6 +109,7 @@ class FakeTransport : public HttpTransport {
         HttpResponse response;
         if (answer.status == 0) {
             response.error = answer.error;
+            response.cutoff = answer.cutoff;
             return response;
         }
         response.status = answer.status;
@@ -158,6 +160,16 @@ inline std::string minisignSign(std::string_view bytes, const std::string& trust
                                 " </dev/null >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     return encodeBase64(readFile(sig));
+}
+
+// How many files and folders lie anywhere below `folder`.
+inline size_t entriesIn(const std::filesystem::path& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::recursive_directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
 }
 
 // A ZIP archive of the given entries (name, content) in that order, made with libzip.
