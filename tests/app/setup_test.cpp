@@ -39,6 +39,14 @@ FakeReply refusal(int status, const std::string& message, Json errors = Json::ob
     return {status, body};
 }
 
+// Starts the stand-in website and the till against it, on the setup screen.
+bool startAgainst(AppHarness& h, SiteProcess& site) {
+    if (!site.start()) return false;
+    h.config.websiteUrl = site.url();
+    h.create();
+    return h.start();
+}
+
 QList<FakeRequest> requestsTo(const FakeSite& site, const QString& path) {
     QList<FakeRequest> out;
     for (const FakeRequest& r : site.requests())
@@ -135,11 +143,8 @@ class SetupTest : public QObject {
 
     void theSiteHoldsBackTheSixthWrongPasswordAndTheTillSaysSo() {
         SiteProcess site;
-        QVERIFY(site.start());
         AppHarness h;
-        h.config.websiteUrl = site.url();
-        h.create();
-        QVERIFY(h.start());
+        QVERIFY(startAgainst(h, site));
         SetupModel* setup = h.app().setup();
         h.typeText(QStringLiteral("setupLogin"), site.login());
         // Each Enter sends the field as it is: "x", "xx", ... all wrong.
@@ -448,11 +453,8 @@ class SetupTest : public QObject {
 
     void signInAgainstTheSiteWithTheTwoStepCodeAndTheBusinessChoice() {
         SiteProcess site;
-        QVERIFY(site.start());
         AppHarness h;
-        h.config.websiteUrl = site.url();
-        h.create();
-        QVERIFY(h.start());
+        QVERIFY(startAgainst(h, site));
         SetupModel* setup = h.app().setup();
         QVERIFY(!h.shown(QStringLiteral("setupTwoStep")));
         setup->setLogin(site.ownerLogin());

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "core/net/curl_transport.h"
-#include "core/store/local_store.h"
+#include "core/platform/json.h"
 
 namespace quendrix::testing {
 
