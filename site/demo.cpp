@@ -8,6 +8,7 @@
 
 #include "site/crypto.h"
 #include "site/site_time.h"
+#include "site/two_step_code.h"
 
 namespace quendrix::site {
 namespace {
@@ -287,7 +288,7 @@ DemoAccess seedDemo(SiteStore& store, const std::string& password, const std::st
     access.password =
         password.empty() ? randomText("abcdefghijkmnpqrstuvwxyz23456789", 10) : password;
     access.ownerPassword = access.password;
-    access.twoFactorCode = randomText("0123456789", 6);
+    access.twoFactorSecret = base32Encode(randomBytes(20));
     access.login = "demo@velmora.pk";
     access.ownerLogin = "owner@velmora.pk";
     store.createAccount({"دکاندار", access.login, "03001234567", access.password, "", {"DEMO"}});
@@ -295,7 +296,7 @@ DemoAccess seedDemo(SiteStore& store, const std::string& password, const std::st
                          access.ownerLogin,
                          "03007654321",
                          access.ownerPassword,
-                         access.twoFactorCode,
+                         access.twoFactorSecret,
                          {"DEMO", "DEMO-2"}});
     access.pairCode = store.createPairCode(shop.bid, pairCode, pairUses);
     return access;

@@ -14,7 +14,7 @@ struct DemoAccess {
     std::string password;
     std::string ownerLogin;  // two businesses and a two-step code
     std::string ownerPassword;
-    std::string twoFactorCode;
+    std::string twoFactorSecret;  // base32, for an authenticator app
 };
 
 // Seeds the shop; empty `password` or `pairCode` are made at random.

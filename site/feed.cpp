@@ -89,6 +89,48 @@ Json seedData(const std::string& entity, int64_t n, const std::string& prefix) {
 
 }  // namespace
 
+std::vector<int64_t> SiteStore::appendChanges(int64_t bid,
+                                              const std::vector<ChangeInput>& changes) {
+    // Each business counts its own changes, so its cursor tells nothing of another's. The
+    // numbers of a batch are taken at once.
+    auto take = m_db.prepare(
+        "UPDATE business SET last_version = last_version + ? WHERE bid = ? "
+        "RETURNING last_version");
+    take.bind(1, static_cast<int64_t>(changes.size())).bind(2, bid);
+    if (!take.step()) throw DbError("there is no business " + std::to_string(bid));
+    int64_t version = take.integer(0) - static_cast<int64_t>(changes.size());
+    take.run();
+    std::vector<int64_t> versions;
+    versions.reserve(changes.size());
+    for (const auto& c : changes) {
+        const std::string text =
+            c.deleted ? "{}" : dumpJson(c.data.is_object() ? c.data : Json::object());
+        ++version;
+        m_db.prepare(
+                "INSERT INTO feed(bid, version, entity, record_id, deleted, data) "
+                "VALUES(?, ?, ?, ?, ?, ?)")
+            .bind(1, bid)
+            .bind(2, version)
+            .bind(3, c.entity)
+            .bind(4, c.id)
+            .bind(5, c.deleted ? 1 : 0)
+            .bind(6, text)
+            .run();
+        m_db.prepare(
+                "INSERT OR REPLACE INTO record(bid, entity, record_id, version, deleted, data) "
+                "VALUES(?, ?, ?, ?, ?, ?)")
+            .bind(1, bid)
+            .bind(2, c.entity)
+            .bind(3, c.id)
+            .bind(4, version)
+            .bind(5, c.deleted ? 1 : 0)
+            .bind(6, text)
+            .run();
+        versions.push_back(version);
+    }
+    return versions;
+}
+
 Answer SiteStore::push(const DeviceAuth& device, const Json& body) {
     auto list = body.is_object() ? body.find("mutations") : body.end();
     if (!body.is_object() || list == body.end() || !list->is_array()) {
@@ -205,25 +247,8 @@ Json SiteStore::pushOne(const DeviceAuth& device, const Json& m) {
             for (auto& [k, v] : children->items()) data[k] = v;
         }
     }
-    std::string text = dumpJson(data);
-    m_db.prepare("INSERT INTO feed(bid, entity, record_id, deleted, data) VALUES(?, ?, ?, ?, ?)")
-        .bind(1, device.bid)
-        .bind(2, entity)
-        .bind(3, recordId)
-        .bind(4, isDelete ? 1 : 0)
-        .bind(5, text)
-        .run();
-    int64_t version = m_db.lastInsertId();
-    m_db.prepare(
-            "INSERT OR REPLACE INTO record(bid, entity, record_id, version, deleted, data) "
-            "VALUES(?, ?, ?, ?, ?, ?)")
-        .bind(1, device.bid)
-        .bind(2, entity)
-        .bind(3, recordId)
-        .bind(4, version)
-        .bind(5, isDelete ? 1 : 0)
-        .bind(6, text)
-        .run();
+    const int64_t version =
+        appendChanges(device.bid, {{entity, recordId, std::move(data), isDelete}}).front();
     record("accepted", std::nullopt, version);
     result["status"] = "accepted";
     result["version"] = version;
@@ -267,37 +292,14 @@ std::string SiteStore::pull(const DeviceAuth& device, int64_t cursor, int64_t li
 }
 
 std::vector<int64_t> SiteStore::writeChanges(int64_t bid, const std::vector<ChangeInput>& changes) {
-    std::vector<int64_t> versions;
-    versions.reserve(changes.size());
-    std::lock_guard lock(m_db.mutex());
-    Transaction tx(m_db);
     for (const auto& c : changes) {
         if (!isEntityName(c.entity) || c.id.empty()) {
             throw std::invalid_argument("a change needs an entity name and an id");
         }
-        std::string text =
-            c.deleted ? "{}" : dumpJson(c.data.is_object() ? c.data : Json::object());
-        m_db.prepare(
-                "INSERT INTO feed(bid, entity, record_id, deleted, data) VALUES(?, ?, ?, ?, ?)")
-            .bind(1, bid)
-            .bind(2, c.entity)
-            .bind(3, c.id)
-            .bind(4, c.deleted ? 1 : 0)
-            .bind(5, text)
-            .run();
-        int64_t version = m_db.lastInsertId();
-        m_db.prepare(
-                "INSERT OR REPLACE INTO record(bid, entity, record_id, version, deleted, data) "
-                "VALUES(?, ?, ?, ?, ?, ?)")
-            .bind(1, bid)
-            .bind(2, c.entity)
-            .bind(3, c.id)
-            .bind(4, version)
-            .bind(5, c.deleted ? 1 : 0)
-            .bind(6, text)
-            .run();
-        versions.push_back(version);
     }
+    std::lock_guard lock(m_db.mutex());
+    Transaction tx(m_db);
+    std::vector<int64_t> versions = appendChanges(bid, changes);
     tx.commit();
     return versions;
 }

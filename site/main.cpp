@@ -160,8 +160,10 @@ int main(int argc, char** argv) {
                       << "demo pair-code " << access.pairCode << "\n"
                       << "demo login " << access.login << " password " << access.password << "\n"
                       << "demo owner-login " << access.ownerLogin << " password "
-                      << access.ownerPassword << " two-factor " << access.twoFactorCode
-                      << " businesses DEMO,DEMO-2\n";
+                      << access.ownerPassword << " two-factor "
+                      << server.store().currentTwoStepCode(access.ownerLogin, false)
+                      << " businesses DEMO,DEMO-2\n"
+                      << "demo owner-two-factor-secret " << access.twoFactorSecret << "\n";
         }
         if (!seedPairCode.empty()) std::cout << "seed pair-code " << seedPairCode << "\n";
         std::cout << "ready" << std::endl;

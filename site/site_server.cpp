@@ -14,51 +14,16 @@
 
 #include "site/crypto.h"
 #include "site/html.h"
+#include "site/http_reply.h"
+#include "site/request_body.h"
+#include "site/site_time.h"
+#include "site/two_step_code.h"
 
 namespace quendrix::site {
 namespace {
 
 using httplib::Request;
 using httplib::Response;
-
-void sendJson(Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
-}
-
-void sendAnswer(Response& res, const Answer& a) { sendJson(res, a.status, a.body); }
-
-void sendError(Response& res, int status, const std::string& message) {
-    sendJson(res, status, Json{{"message", message}});
-}
-
-// True for "application/json" and "+json" types, parameters (charset) allowed.
-bool isJsonType(const std::string& contentType) {
-    std::string type;
-    for (char c : contentType.substr(0, contentType.find(';'))) {
-        if (c != ' ' && c != '\t')
-            type += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return type == "application/json" || (type.size() > 5 && type.rfind("application/", 0) == 0 &&
-                                          type.compare(type.size() - 5, 5, "+json") == 0);
-}
-
-// The body as JSON; an empty body is an empty object. Answers 400 and returns none otherwise.
-// `declared`: the body must also be declared as JSON, as a real website's JSON reader
-// requires (it reads a body of another type as no input at all).
-std::optional<Json> jsonBody(const Request& req, Response& res, bool declared = false) {
-    if (req.body.empty()) return Json::object();
-    if (declared && !isJsonType(req.get_header_value("Content-Type"))) {
-        sendError(res, 415, "The body must be sent as JSON (Content-Type: application/json).");
-        return std::nullopt;
-    }
-    Json body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded()) {
-        sendError(res, 400, "The body is not valid JSON.");
-        return std::nullopt;
-    }
-    return body;
-}
 
 std::string bearerToken(const Request& req) {
     std::string h = req.get_header_value("Authorization");
@@ -147,7 +112,7 @@ SiteServer::SiteServer(SiteOptions options)
     // Headers and body go out in separate writes; without this a small answer waits for the
     // peer's delayed ACK (about 40 ms a request).
     m_server->set_tcp_nodelay(true);
-    m_server->set_payload_max_length(64 << 20);
+    m_server->set_payload_max_length(kLargeBodyLimit);
     m_server->set_keep_alive_max_count(100000);
     m_server->set_keep_alive_timeout(5);
     m_server->set_exception_handler([](const Request&, Response& res, std::exception_ptr ep) {
@@ -165,8 +130,10 @@ SiteServer::SiteServer(SiteOptions options)
         httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
             // Only answers that have no content of their own (a path nobody serves).
             if (res.body.empty() && !res.has_header("Content-Type") && res.status >= 400) {
-                sendJson(res, res.status,
-                         Json{{"message", res.status == 404 ? "Not found." : "Request failed."}});
+                const char* message = res.status == 404   ? "Not found."
+                                      : res.status == 413 ? "The body is too large."
+                                                          : "Request failed.";
+                sendJson(res, res.status, Json{{"message", message}});
             }
             return httplib::Server::HandlerResponse::Unhandled;
         }));
@@ -226,16 +193,24 @@ void SiteServer::addDeviceApi() {
         });
     };
 
-    s.Post("/api/v1/devices/pair", withFaults(m_faults, [this](const Request& req, Response& res) {
-               if (auto body = jsonBody(req, res, true)) sendAnswer(res, m_store.pairDevice(*body));
-           }));
-    s.Post("/api/v1/app/sign-in", withFaults(m_faults, [this](const Request& req, Response& res) {
-               if (auto body = jsonBody(req, res, true)) sendAnswer(res, m_store.signIn(*body));
-           }));
+    s.Post("/api/v1/devices/pair",
+           withBodyLimit(kSmallBodyLimit,
+                         withFaults(m_faults, [this](const Request& req, Response& res) {
+                             if (auto body = jsonBody(req, res, true))
+                                 sendAnswer(res, m_store.pairDevice(*body, req.remote_addr));
+                         })));
+    s.Post("/api/v1/app/sign-in",
+           withBodyLimit(kSmallBodyLimit,
+                         withFaults(m_faults, [this](const Request& req, Response& res) {
+                             if (auto body = jsonBody(req, res, true))
+                                 sendAnswer(res, m_store.signIn(*body, req.remote_addr));
+                         })));
     s.Post("/api/v1/sync/push",
-           authed([this](const DeviceAuth& d, const Request& req, Response& res) {
-               if (auto body = jsonBody(req, res, true)) sendAnswer(res, m_store.push(d, *body));
-           }));
+           withBodyLimit(kLargeBodyLimit,
+                         authed([this](const DeviceAuth& d, const Request& req, Response& res) {
+                             if (auto body = jsonBody(req, res, true))
+                                 sendAnswer(res, m_store.push(d, *body));
+                         })));
     s.Get("/api/v1/sync/pull",
           authed([this](const DeviceAuth& d, const Request& req, Response& res) {
               std::string cursor = req.has_param("cursor") ? req.get_param_value("cursor") : "0";
@@ -253,17 +228,19 @@ void SiteServer::addDeviceApi() {
               res.set_content(m_store.pull(d, std::stoll(cursor), n), "application/json");
           }));
     s.Post("/api/v1/app/panel-link",
-           authed([this](const DeviceAuth& d, const Request& req, Response& res) {
-               auto body = jsonBody(req, res, true);
-               if (!body) return;
-               std::string origin = this->origin();
-               std::string host = req.get_header_value("Host");
-               static const std::regex kHost("^[A-Za-z0-9.-]+(:[0-9]{1,5})?$");
-               if (m_options.publicUrl.empty() && std::regex_match(host, kHost)) {
-                   origin = (m_options.certFile.empty() ? "http://" : "https://") + host;
-               }
-               sendAnswer(res, m_store.panelLink(d, *body, origin));
-           }));
+           withBodyLimit(kSmallBodyLimit,
+                         authed([this](const DeviceAuth& d, const Request& req, Response& res) {
+                             auto body = jsonBody(req, res, true);
+                             if (!body) return;
+                             std::string origin = this->origin();
+                             std::string host = req.get_header_value("Host");
+                             static const std::regex kHost("^[A-Za-z0-9.-]+(:[0-9]{1,5})?$");
+                             if (m_options.publicUrl.empty() && std::regex_match(host, kHost)) {
+                                 origin =
+                                     (m_options.certFile.empty() ? "http://" : "https://") + host;
+                             }
+                             sendAnswer(res, m_store.panelLink(d, *body, origin));
+                         })));
 }
 
 void SiteServer::addPages() {
@@ -404,9 +381,30 @@ void SiteServer::addAdmin() {
                in.email = body.value("email", std::string());
                in.mobile = body.value("mobile", std::string());
                in.password = body.value("password", std::string());
-               in.twoFactorCode = body.value("two_factor_code", std::string());
+               if (body.contains("two_factor_code")) {
+                   throw std::invalid_argument(
+                       "two-step codes are time-based: give two_factor_secret (base32) or "
+                       "two_factor: true");
+               }
+               in.twoFactorSecret = body.value("two_factor_secret", std::string());
+               if (in.twoFactorSecret.empty() && body.value("two_factor", false)) {
+                   in.twoFactorSecret = base32Encode(randomBytes(20));
+               }
                in.businessCodes = body.value("businesses", std::vector<std::string>());
-               sendJson(res, 201, Json{{"id", m_store.createAccount(in)}});
+               Json out{{"id", m_store.createAccount(in)}};
+               if (!in.twoFactorSecret.empty()) out["two_factor_secret"] = in.twoFactorSecret;
+               sendJson(res, 201, out);
+           }));
+    s.Post("/admin/two-factor-code", admin([this](const Json& body, const Request&, Response& res) {
+               std::string login = body.value("login", std::string());
+               sendJson(res, 200, Json{{"code", m_store.currentTwoStepCode(login, true)}});
+           }));
+    s.Post("/admin/clock", admin([this](const Json& body, const Request&, Response& res) {
+               int64_t seconds = body.value("advance_seconds", int64_t{0});
+               if (seconds < 0 || seconds > 10 * 365 * 86400) {
+                   throw std::invalid_argument("advance_seconds is 0 to ten years");
+               }
+               sendJson(res, 200, Json{{"now", advanceClock(seconds)}});
            }));
     s.Post("/admin/pair-codes",
            admin([this, business](const Json& body, const Request& req, Response& res) {

@@ -7,24 +7,33 @@
 
 #include "site/crypto.h"
 #include "site/site_time.h"
+#include "site/two_step_code.h"
 
 namespace quendrix::site {
 namespace {
 
 constexpr int64_t kTicketSeconds = 600;
+// The schema's version in PRAGMA user_version: 1 numbers each business's feed on its own.
+constexpr int kSchemaVersion = 1;
+// Guessing: an account's password or two-step code, a pairing code from one address, and any
+// sign-in from one address (a shop's address may serve many people, so it gets more room).
+constexpr ThrottlePolicy kAccountGuesses{5, 10, 30, 900};
+constexpr ThrottlePolicy kPairingGuesses{5, 10, 30, 900};
+constexpr ThrottlePolicy kAddressGuesses{20, 40, 30, 900};
+constexpr const char* kTimeBasedPrefix = "totp$";
 constexpr const char* kWrongLogin = "The login or password is wrong.";
 constexpr const char* kBadPairCode =
     "This pairing code is not valid, has expired or was already used.";
 
 const char* kSchema = R"sql(
-PRAGMA journal_mode = WAL;
-PRAGMA synchronous = NORMAL;
 CREATE TABLE IF NOT EXISTS business(
   bid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, code TEXT NOT NULL UNIQUE,
-  name TEXT NOT NULL, record TEXT NOT NULL, next_prefix INTEGER NOT NULL DEFAULT 1);
+  name TEXT NOT NULL, record TEXT NOT NULL, next_prefix INTEGER NOT NULL DEFAULT 1,
+  last_version INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS account(
   aid INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
-  email TEXT UNIQUE, mobile TEXT UNIQUE, password TEXT NOT NULL, two_factor TEXT);
+  email TEXT UNIQUE, mobile TEXT UNIQUE, password TEXT NOT NULL, two_factor TEXT,
+  two_factor_step INTEGER);
 CREATE TABLE IF NOT EXISTS membership(
   aid INTEGER NOT NULL, bid INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(aid, bid));
 CREATE TABLE IF NOT EXISTS ticket(
@@ -42,9 +51,9 @@ CREATE TABLE IF NOT EXISTS record(
   version INTEGER NOT NULL, deleted INTEGER NOT NULL, data TEXT NOT NULL,
   PRIMARY KEY(bid, entity, record_id)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS feed(
-  version INTEGER PRIMARY KEY AUTOINCREMENT, bid INTEGER NOT NULL, entity TEXT NOT NULL,
-  record_id TEXT NOT NULL, deleted INTEGER NOT NULL, data TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS feed_by_business ON feed(bid, version);
+  bid INTEGER NOT NULL, version INTEGER NOT NULL, entity TEXT NOT NULL,
+  record_id TEXT NOT NULL, deleted INTEGER NOT NULL, data TEXT NOT NULL,
+  PRIMARY KEY(bid, version)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS mutation(
   bid INTEGER NOT NULL, mutation_id TEXT NOT NULL, device_id TEXT, entity TEXT,
   record_id TEXT, status TEXT NOT NULL, error TEXT, version INTEGER, payload TEXT NOT NULL,
@@ -52,6 +61,23 @@ CREATE TABLE IF NOT EXISTS mutation(
 CREATE TABLE IF NOT EXISTS panel_link(
   hash TEXT PRIMARY KEY, bid INTEGER NOT NULL, device_id TEXT NOT NULL, page TEXT NOT NULL,
   inapp TEXT NOT NULL, expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0);
+)sql";
+
+// A file written before each business had its own feed numbers: one sequence numbered the
+// changes of all businesses. Each business's feed keeps its numbers (so the cursors that tills
+// hold stay right) and goes on from its own highest.
+const char* kOwnFeedNumbers = R"sql(
+ALTER TABLE business ADD COLUMN last_version INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE account ADD COLUMN two_factor_step INTEGER;
+CREATE TABLE feed_new(
+  bid INTEGER NOT NULL, version INTEGER NOT NULL, entity TEXT NOT NULL,
+  record_id TEXT NOT NULL, deleted INTEGER NOT NULL, data TEXT NOT NULL,
+  PRIMARY KEY(bid, version)) WITHOUT ROWID;
+INSERT INTO feed_new SELECT bid, version, entity, record_id, deleted, data FROM feed;
+DROP TABLE feed;
+ALTER TABLE feed_new RENAME TO feed;
+UPDATE business SET last_version =
+  (SELECT coalesce(max(version), 0) FROM feed WHERE feed.bid = business.bid);
 )sql";
 
 std::string trim(const std::string& s) {
@@ -94,6 +120,42 @@ std::string normalizeLogin(const std::string& login) {
 
 std::string cut(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(0, n); }
 
+// A two-step code as typed: blanks removed ("123 456"); a number from a numeric field gets back
+// the leading zeros it lost.
+std::string typedTwoStepCode(const Json& code) {
+    std::string typed;
+    if (code.is_string()) {
+        for (char c : code.get<std::string>()) {
+            if (!std::isspace(static_cast<unsigned char>(c))) typed.push_back(c);
+        }
+    } else if (code.is_number_unsigned()) {
+        typed = std::to_string(code.get<uint64_t>());
+        if (typed.size() < static_cast<size_t>(kTwoStepDigits)) {
+            typed.insert(0, static_cast<size_t>(kTwoStepDigits) - typed.size(), '0');
+        }
+    }
+    return typed;
+}
+
+// The key of a stored time-based two-step secret; none for the hash of a fixed code.
+std::optional<std::string> timeBasedKey(const std::string& stored) {
+    const std::string_view prefix = kTimeBasedPrefix;
+    if (stored.rfind(prefix, 0) != 0) return std::nullopt;
+    auto key = base32Decode(std::string_view(stored).substr(prefix.size()));
+    if (!key) throw DbError("a stored two-step secret is damaged");
+    return key;
+}
+
+Answer tooManyTries(int64_t waitSeconds) {
+    std::string when = waitSeconds == 1    ? "1 second"
+                       : waitSeconds < 120 ? std::to_string(waitSeconds) + " seconds"
+                                           : std::to_string((waitSeconds + 59) / 60) + " minutes";
+    Answer a = errorAnswer(429, "Too many wrong tries. Try again in " + when + ".");
+    a.body["retry_after"] = waitSeconds;
+    a.retryAfterSeconds = waitSeconds;
+    return a;
+}
+
 Json businessRecord(const Stmt& s, int column) {
     Json r = Json::parse(s.view(column), nullptr, false);
     return r.is_discarded() ? Json::object() : r;
@@ -109,7 +171,26 @@ Answer errorAnswer(int status, const std::string& message, Json errors) {
     return a;
 }
 
-SiteStore::SiteStore(const std::string& path) : m_db(path) { m_db.exec(kSchema); }
+SiteStore::SiteStore(const std::string& path) : m_db(path) { openSchema(); }
+
+void SiteStore::openSchema() {
+    std::lock_guard lock(m_db.mutex());
+    m_db.exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    auto v = m_db.prepare("PRAGMA user_version");
+    const int64_t version = v.step() ? v.integer(0) : 0;
+    v.run();  // done with it: a statement under way would hold the tables the change drops
+    if (version > kSchemaVersion) {
+        throw DbError("this database was written by a newer velmora-site");
+    }
+    Transaction tx(m_db);
+    auto tables = m_db.prepare("SELECT count(*) FROM sqlite_master WHERE name = 'business'");
+    const bool written = tables.step() && tables.integer(0) > 0;
+    tables.run();
+    if (written && version < 1) m_db.exec(kOwnFeedNumbers);
+    m_db.exec(kSchema);
+    m_db.exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    tx.commit();
+}
 
 Business SiteStore::createBusiness(const std::string& code, const std::string& name,
                                    const Json& extra) {
@@ -173,10 +254,17 @@ std::string SiteStore::createAccount(const AccountInput& input) {
         throw std::invalid_argument("the e-mail address is not valid");
     }
     if (input.password.empty()) throw std::invalid_argument("an account needs a password");
+    std::optional<std::string> twoFactor;
+    if (!input.twoFactorSecret.empty()) {
+        auto key = base32Decode(input.twoFactorSecret);
+        // RFC 4226 asks for a key of at least 128 bits.
+        if (!key || key->size() < 16) {
+            throw std::invalid_argument("a two-step secret is base32 text of at least 16 bytes");
+        }
+        twoFactor = kTimeBasedPrefix + base32Encode(*key);
+    }
     // Hashing is slow on purpose; do it before taking the lock.
     std::string password = hashPassword(input.password);
-    std::optional<std::string> twoFactor;
-    if (!input.twoFactorCode.empty()) twoFactor = hashPassword(input.twoFactorCode);
 
     std::lock_guard lock(m_db.mutex());
     Transaction tx(m_db);
@@ -244,7 +332,7 @@ std::string SiteStore::createPairCode(int64_t bid, const std::string& code, int 
     return value;
 }
 
-Answer SiteStore::pairDevice(const Json& body) {
+Answer SiteStore::pairDevice(const Json& body, const std::string& address) {
     if (!body.is_object()) return errorAnswer(400, "The body must be a JSON object.");
     std::string code = trim(textField(body, "pair_code"));
     for (auto& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -252,11 +340,16 @@ Answer SiteStore::pairDevice(const Json& body) {
         return errorAnswer(422, "Enter the pairing code.",
                            {{"pair_code", {"Enter the pairing code."}}});
     }
+    // A pairing request names no account: codes are guessed per address.
+    const std::string addressKey = "pairing from " + address;
+    Throttle::Attempt attempt(m_throttle, {{addressKey, kPairingGuesses}});
+    if (attempt.wait() > 0) return tooManyTries(attempt.wait());
     std::lock_guard lock(m_db.mutex());
     Transaction tx(m_db);
     auto s = m_db.prepare("SELECT bid, uses_left, expires_at FROM pair_code WHERE hash = ?");
     s.bind(1, sha256Hex(code));
     if (!s.step() || s.integer(1) <= 0 || s.integer(2) < nowSeconds()) {
+        attempt.wrong(addressKey);
         return errorAnswer(422, kBadPairCode, {{"pair_code", {kBadPairCode}}});
     }
     int64_t bid = s.integer(0);
@@ -269,7 +362,7 @@ Answer SiteStore::pairDevice(const Json& body) {
     return a;
 }
 
-Answer SiteStore::signIn(const Json& body) {
+Answer SiteStore::signIn(const Json& body, const std::string& address) {
     if (!body.is_object()) return errorAnswer(400, "The body must be a JSON object.");
     if (body.contains("ticket")) {
         std::string ticket = textField(body, "ticket");
@@ -310,7 +403,7 @@ Answer SiteStore::signIn(const Json& body) {
 
     int64_t aid = 0;
     std::string passwordHash;
-    std::optional<std::string> twoFactorHash;
+    std::optional<std::string> twoFactor;
     {
         std::lock_guard lock(m_db.mutex());
         auto s = m_db.prepare(
@@ -319,27 +412,42 @@ Answer SiteStore::signIn(const Json& body) {
         if (s.step()) {
             aid = s.integer(0);
             passwordHash = s.text(1);
-            twoFactorHash = s.optText(2);
+            twoFactor = s.optText(2);
         }
     }
+    // Counted per account, whichever of its logins is typed; unknown logins are counted alike,
+    // so that the answers tell them apart no more than the wrong-password answer does.
+    const std::string loginKey =
+        aid ? "password of account " + std::to_string(aid) : "password of login " + login;
+    const std::string addressKey = "sign-in from " + address;
+    Throttle::Attempt attempt(m_throttle,
+                              {{loginKey, kAccountGuesses}, {addressKey, kAddressGuesses}});
+    if (attempt.wait() > 0) return tooManyTries(attempt.wait());
     // An unknown login costs the same hashing as a wrong password.
     static const std::string kDummy = hashPassword(randomSecret(8));
     bool passwordOk = verifyPassword(password, aid ? passwordHash : kDummy) && aid != 0;
-    if (!passwordOk) return errorAnswer(422, kWrongLogin, {{"login", {kWrongLogin}}});
-    if (twoFactorHash) {
-        Json code = body.value("two_factor_code", Json());
-        // A code typed into a numeric field may arrive as a number.
-        std::string typed = code.is_string()            ? trim(code.get<std::string>())
-                            : code.is_number_unsigned() ? std::to_string(code.get<uint64_t>())
-                                                        : std::string();
+    if (!passwordOk) {
+        attempt.wrong(loginKey);
+        attempt.wrong(addressKey);
+        return errorAnswer(422, kWrongLogin, {{"login", {kWrongLogin}}});
+    }
+    attempt.right(loginKey);
+    if (twoFactor) {
+        std::string typed = typedTwoStepCode(body.value("two_factor_code", Json()));
         if (typed.empty()) {
             const char* m = "Enter the two-step sign-in code.";
             return errorAnswer(422, m, {{"two_factor_code", {m}}});
         }
-        if (!verifyPassword(typed, *twoFactorHash)) {
+        const std::string codeKey = "two-step code of " + std::to_string(aid);
+        Throttle::Attempt codeAttempt(m_throttle, {{codeKey, kAccountGuesses}});
+        if (codeAttempt.wait() > 0) return tooManyTries(codeAttempt.wait());
+        if (!takeTwoStepCode(aid, *twoFactor, typed)) {
+            codeAttempt.wrong(codeKey);
+            attempt.wrong(addressKey);
             const char* m = "The two-step sign-in code is wrong.";
             return errorAnswer(422, m, {{"two_factor_code", {m}}});
         }
+        codeAttempt.right(codeKey);
     }
 
     std::lock_guard lock(m_db.mutex());
@@ -375,6 +483,48 @@ Answer SiteStore::signIn(const Json& body) {
     Answer a = link(choices.front().first, aid, body);
     if (a.status == 200) tx.commit();
     return a;
+}
+
+bool SiteStore::takeTwoStepCode(int64_t aid, const std::string& stored, const std::string& typed) {
+    auto key = timeBasedKey(stored);
+    // An account made before codes were time-based keeps its fixed code.
+    if (!key) return verifyPassword(typed, stored);
+    std::lock_guard lock(m_db.mutex());
+    auto s = m_db.prepare("SELECT two_factor_step FROM account WHERE aid = ?");
+    s.bind(1, aid);
+    if (!s.step()) return false;
+    std::optional<int64_t> lastUsed;
+    if (!s.isNull(0)) lastUsed = s.integer(0);
+    s.run();  // finished, so that the write below commits at once
+    auto step = matchTwoStepCode(*key, typed, nowSeconds(), lastUsed);
+    if (!step) return false;
+    m_db.prepare("UPDATE account SET two_factor_step = ? WHERE aid = ?")
+        .bind(1, *step)
+        .bind(2, aid)
+        .run();
+    return true;
+}
+
+std::string SiteStore::currentTwoStepCode(const std::string& login, bool moveOnWhenUsed) {
+    const std::string normalized = normalizeLogin(login);
+    std::lock_guard lock(m_db.mutex());
+    auto s = m_db.prepare(
+        "SELECT two_factor, two_factor_step FROM account WHERE email = ? OR mobile = ?");
+    s.bind(1, normalized).bind(2, normalized);
+    if (!s.step()) throw std::invalid_argument("there is no account " + login);
+    auto key = timeBasedKey(s.isNull(0) ? std::string() : s.text(0));
+    std::optional<int64_t> lastUsed;
+    if (!s.isNull(1)) lastUsed = s.integer(1);
+    s.run();
+    if (!key) {
+        throw std::invalid_argument("the account " + login + " has no time-based two-step code");
+    }
+    int64_t step = twoStepNumber(nowSeconds());
+    if (moveOnWhenUsed && lastUsed && step <= *lastUsed) {
+        step = *lastUsed + 1;
+        advanceClock(step * kTwoStepSeconds - nowSeconds());
+    }
+    return twoStepCode(*key, step);
 }
 
 Json SiteStore::accountRecord(int64_t aid) {

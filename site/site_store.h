@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "site/site_db.h"
+#include "site/throttle.h"
 
 namespace quendrix::site {
 
@@ -18,6 +19,7 @@ using Json = nlohmann::ordered_json;
 struct Answer {
     int status = 200;
     Json body = Json::object();
+    int64_t retryAfterSeconds = 0;  // sent as Retry-After when above 0
 };
 
 Answer errorAnswer(int status, const std::string& message, Json errors = Json::object());
@@ -35,7 +37,7 @@ struct AccountInput {
     std::string email;   // may be empty
     std::string mobile;  // may be empty
     std::string password;
-    std::string twoFactorCode;  // empty: no two-step sign-in
+    std::string twoFactorSecret;  // base32 key of the time-based code; empty: no two-step sign-in
     std::vector<std::string> businessCodes;
 };
 
@@ -80,9 +82,14 @@ class SiteStore {
     std::string createPairCode(int64_t bid, const std::string& code = {}, int uses = 1,
                                int64_t ttlSeconds = 24 * 3600);
 
-    // Device API.
-    Answer pairDevice(const Json& body);
-    Answer signIn(const Json& body);
+    // The code that the account's two-step key gives now. With `moveOnWhenUsed`, a code that was
+    // already taken moves the site's clock on to the next step (tests). Throws
+    // std::invalid_argument for an unknown login or one without a time-based code.
+    std::string currentTwoStepCode(const std::string& login, bool moveOnWhenUsed);
+
+    // Device API. `address` is the peer's, for the throttling of guesses.
+    Answer pairDevice(const Json& body, const std::string& address);
+    Answer signIn(const Json& body, const std::string& address);
     std::optional<DeviceAuth> authenticate(const std::string& token);
     Answer push(const DeviceAuth& device, const Json& body);
     // The pull answer as JSON text, written directly for speed.
@@ -101,12 +108,20 @@ class SiteStore {
     Json feedStats(int64_t bid);
 
   private:
+    void openSchema();
+    // The one writer of the feed: appends the changes, in order, to the business's feed under
+    // its next versions and makes each the record's current state (a deletion keeps `{}`);
+    // returns the versions. The caller holds the lock and an open transaction.
+    std::vector<int64_t> appendChanges(int64_t bid, const std::vector<ChangeInput>& changes);
+    // Takes `typed` when it is the account's two-step code (each time-based code once).
+    bool takeTwoStepCode(int64_t aid, const std::string& stored, const std::string& typed);
     Answer link(int64_t bid, const std::optional<int64_t>& accountId, const Json& body);
     Json accountRecord(int64_t accountId);
     Json pushOne(const DeviceAuth& device, const Json& mutation);
     std::optional<Business> businessByBid(int64_t bid);
 
     Db m_db;
+    Throttle m_throttle;
 };
 
 // The panel pages a device may ask for, with the names they are shown under.

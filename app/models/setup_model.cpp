@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
@@ -17,6 +18,18 @@ namespace quendrix {
 namespace {
 
 const char* const kNoConnection = "ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔";
+const char* const kTooManyTries = "بہت زیادہ غلط کوششیں ہو گئیں۔ %1 منٹ بعد دوبارہ کوشش کریں۔";
+const char* const kTooManyTriesLater =
+    "بہت زیادہ غلط کوششیں ہو گئیں۔ تھوڑی دیر بعد دوبارہ کوشش کریں۔";
+
+// The website holds sign-in or pairing back after too many wrong tries: the till says so in
+// its own words and language, with the wait in whole minutes, rather than in the website's
+// English.
+QString tooManyTriesText(const AppController& app, const ApiError& e) {
+    if (!e.retryAfterSeconds()) return app.tr(QString::fromUtf8(kTooManyTriesLater));
+    const qint64 minutes = std::max<qint64>(1, (*e.retryAfterSeconds() + 59) / 60);
+    return app.tr(QString::fromUtf8(kTooManyTries)).arg(minutes);
+}
 
 QString stripTrailingSlashes(QString s) {
     while (s.endsWith(QLatin1Char('/'))) s.chop(1);
@@ -223,8 +236,12 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
             m_twoStepShown = true;
             Q_EMIT twoStepShownChanged();
         }
-        message = e.isOffline() ? m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection)))
-                                : QString::fromStdString(e.message());
+        if (e.isOffline())
+            message = m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection)));
+        else if (e.isTooManyTries())
+            message = tooManyTriesText(m_app, e);
+        else
+            message = QString::fromStdString(e.message());
     } catch (const std::exception& e) {
         message = QString::fromStdString(e.what());
     } catch (...) {

@@ -54,6 +54,20 @@ std::string errorAnswerMessage(const Json& body, int status) {
     return "HTTP " + std::to_string(status);
 }
 
+std::optional<std::int64_t> retryAfterSeconds(const std::optional<std::string>& header) {
+    if (!header) return std::nullopt;
+    std::string_view text = *header;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::int64_t seconds = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        seconds = seconds * 10 + (c - '0');
+    }
+    return seconds;
+}
+
 std::string cursorText(const Json& cursor) {
     std::string plain;
     if (cursor.is_string()) {
@@ -115,7 +129,8 @@ Json ApiClient::request(const std::string& method, const std::string& path,
             if (found != data.end() && found->is_object()) errors = *found;
         }
         std::string message = errorAnswerMessage(data, response.status);
-        throw ApiError(std::move(message), response.status, std::move(errors), std::move(data));
+        throw ApiError(std::move(message), response.status, std::move(errors), std::move(data),
+                       retryAfterSeconds(response.header("Retry-After")));
     }
     return data;
 }

@@ -57,6 +57,10 @@ std::shared_ptr<ApiClient> makeApiClient(ApiClientConfig config);
 // non-empty `message`, else "HTTP <status>".
 std::string errorAnswerMessage(const Json& body, int status);
 
+// A Retry-After value in seconds ("120"); none for anything else, the HTTP-date form included
+// (the device's clock may be off, so a date says nothing reliable about the wait).
+std::optional<std::int64_t> retryAfterSeconds(const std::optional<std::string>& header);
+
 // The pull's cursor as written into the address: text as is, numbers in decimal. Bytes that
 // would change the address's meaning (space, controls, '#', '&', '%', non-ASCII ...) are
 // percent-encoded; a well-formed cursor passes unchanged.

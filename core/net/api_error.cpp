@@ -2,12 +2,14 @@
 
 namespace quendrix {
 
-ApiError::ApiError(std::string message, int status, Json errors, Json data)
+ApiError::ApiError(std::string message, int status, Json errors, Json data,
+                   std::optional<std::int64_t> retryAfterSeconds)
     : std::runtime_error(message),
       m_message(std::move(message)),
       m_status(status),
       m_errors(std::move(errors)),
-      m_data(std::move(data)) {}
+      m_data(std::move(data)),
+      m_retryAfter(retryAfterSeconds) {}
 
 ApiError ApiError::noAnswer(HttpCutoff cutoff) {
     ApiError error("offline", 0);

@@ -1,6 +1,8 @@
 // The one failure of the website's device API client. Plain value; any thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,7 +19,7 @@ inline constexpr const char* kUnusableAnswerMessage =
 class ApiError : public std::runtime_error {
   public:
     ApiError(std::string message, int status, Json errors = Json::object(),
-             Json data = Json::object());
+             Json data = Json::object(), std::optional<std::int64_t> retryAfterSeconds = {});
     // No answer came ("offline", status 0), or the transport cut it off.
     static ApiError noAnswer(HttpCutoff cutoff = HttpCutoff::None);
 
@@ -43,6 +45,10 @@ class ApiError : public std::runtime_error {
     bool needsTwoFactorCode() const;
     // A sign-in for a login of several businesses: data() holds `ticket` and `businesses`.
     bool isBusinessChoice() const;
+    // The website refuses for now after too many tries (status 429).
+    bool isTooManyTries() const { return m_status == 429; }
+    // How long the answer asked to wait (its Retry-After in seconds); none when it did not say.
+    const std::optional<std::int64_t>& retryAfterSeconds() const { return m_retryAfter; }
 
   private:
     std::string m_message;
@@ -50,6 +56,7 @@ class ApiError : public std::runtime_error {
     Json m_errors;
     Json m_data;
     HttpCutoff m_cutoff = HttpCutoff::None;
+    std::optional<std::int64_t> m_retryAfter;
 };
 
 }  // namespace quendrix

@@ -128,6 +128,8 @@ const std::vector<TextEntry>& textTable() {
         {"وصول", "received"},
         {"رد", "refused"},
         {"ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔", "Could not reach the website. Check the internet."},
+        {"بہت زیادہ غلط کوششیں ہو گئیں۔ %1 منٹ بعد دوبارہ کوشش کریں۔", "Too many wrong tries. Try again in %1 min."},
+        {"بہت زیادہ غلط کوششیں ہو گئیں۔ تھوڑی دیر بعد دوبارہ کوشش کریں۔", "Too many wrong tries. Try again a little later."},
         {"یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔", "This device was switched off or its sign-in ended. Set it up again."},
         {"انٹرنیٹ نہیں ہے۔ کام جاری رکھیں، بعد میں سنک کریں۔", "No internet. Keep working and sync later."},
         {"گاہک کا نام", "Customer name"},

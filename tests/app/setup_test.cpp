@@ -39,6 +39,14 @@ FakeReply refusal(int status, const std::string& message, Json errors = Json::ob
     return {status, body};
 }
 
+// Starts the stand-in website and the till against it, on the setup screen.
+bool startAgainst(AppHarness& h, SiteProcess& site) {
+    if (!site.start()) return false;
+    h.config.websiteUrl = site.url();
+    h.create();
+    return h.start();
+}
+
 QList<FakeRequest> requestsTo(const FakeSite& site, const QString& path) {
     QList<FakeRequest> out;
     for (const FakeRequest& r : site.requests())
@@ -89,6 +97,67 @@ class SetupTest : public QObject {
         QCOMPARE(QString::fromStdString(body["name"].get<std::string>()), deviceName);
         QCOMPARE(h.app().error(), QStringLiteral("The login or password is wrong."));
         QCOMPARE(setup->login(), QStringLiteral("  demo@velmora.pk "));
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+    }
+
+    void tooManyTriesSayHowLongToWaitInTheChosenLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ur, 15 minutes")
+            << "ur" << QByteArray("900")
+            << QStringLiteral("بہت زیادہ غلط کوششیں ہو گئیں۔ 15 منٹ بعد دوبارہ کوشش کریں۔");
+        QTest::newRow("en, 15 minutes")
+            << "en" << QByteArray("900") << "Too many wrong tries. Try again in 15 min.";
+        QTest::newRow("en, 45 seconds is a minute")
+            << "en" << QByteArray("45") << "Too many wrong tries. Try again in 1 min.";
+        QTest::newRow("en, 61 seconds are two minutes")
+            << "en" << QByteArray("61") << "Too many wrong tries. Try again in 2 min.";
+        QTest::newRow("ur, no wait given")
+            << "ur" << QByteArray()
+            << QStringLiteral("بہت زیادہ غلط کوششیں ہو گئیں۔ تھوڑی دیر بعد دوبارہ کوشش کریں۔");
+        QTest::newRow("en, a date instead of seconds")
+            << "en" << QByteArray("Wed, 30 Dec 2026 09:00:00 GMT")
+            << "Too many wrong tries. Try again a little later.";
+    }
+    void tooManyTriesSayHowLongToWaitInTheChosenLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(QString, shown);
+        FakeSite site;
+        site.reply(refusal(429, "Too many wrong tries. Try again in 15 minutes."),
+                   retryAfter.isEmpty() ? QByteArray() : "Retry-After: " + retryAfter + "\r\n");
+        AppHarness h;
+        h.config.websiteUrl = site.url();
+        h.setPreference(QStringLiteral("bp_lang"), language);
+        h.create();
+        QVERIFY(h.start());
+        h.typeText(QStringLiteral("setupLogin"), QStringLiteral("demo@velmora.pk"));
+        h.typeText(QStringLiteral("setupPassword"), QStringLiteral("guess\n"));
+        QVERIFY(
+            h.waitFor([&] { return !site.requests().isEmpty() && !h.app().setup()->linking(); }));
+        QCOMPARE(h.app().error(), shown);
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+        QCOMPARE(h.app().setup()->password(), QStringLiteral("guess"));
+    }
+
+    void theSiteHoldsBackTheSixthWrongPasswordAndTheTillSaysSo() {
+        SiteProcess site;
+        AppHarness h;
+        QVERIFY(startAgainst(h, site));
+        SetupModel* setup = h.app().setup();
+        h.typeText(QStringLiteral("setupLogin"), site.login());
+        // Each Enter sends the field as it is: "x", "xx", ... all wrong.
+        for (int i = 0; i < 5; ++i) {
+            h.typeText(QStringLiteral("setupPassword"), QStringLiteral("x\n"));
+            QVERIFY(h.waitFor([&] { return !setup->linking() && !h.app().error().isEmpty(); }));
+            QCOMPARE(h.app().error(), QStringLiteral("The login or password is wrong."));
+        }
+        h.typeText(QStringLiteral("setupPassword"), QStringLiteral("x\n"));
+        QVERIFY(h.waitFor(
+            [&] { return !setup->linking() && h.app().error().contains(QStringLiteral("منٹ")); }));
+        QCOMPARE(h.app().error(),
+                 QStringLiteral("بہت زیادہ غلط کوششیں ہو گئیں۔ 1 منٹ بعد دوبارہ کوشش کریں۔"));
         QCOMPARE(h.app().screen(), QStringLiteral("setup"));
     }
 
@@ -399,11 +468,8 @@ class SetupTest : public QObject {
 
     void signInAgainstTheSiteWithTheTwoStepCodeAndTheBusinessChoice() {
         SiteProcess site;
-        QVERIFY(site.start());
         AppHarness h;
-        h.config.websiteUrl = site.url();
-        h.create();
-        QVERIFY(h.start());
+        QVERIFY(startAgainst(h, site));
         SetupModel* setup = h.app().setup();
         QVERIFY(!h.shown(QStringLiteral("setupTwoStep")));
         setup->setLogin(site.ownerLogin());

@@ -65,7 +65,6 @@ TEST_F(CliTest, LinksByPairingCodeThenSyncsAndReports) {
 TEST_F(CliTest, SignsInWithThePasswordFromStandardInput) {
     const std::string login = site->word("demo owner-login", 0);
     const std::string password = site->word("demo owner-login", 2);
-    const std::string code = site->word("demo owner-login", 4);
     const std::vector<std::string> base = {"link",    "--server", site->url(),
                                            "--login", login,      "--password-stdin"};
     auto run =
@@ -77,13 +76,15 @@ TEST_F(CliTest, SignsInWithThePasswordFromStandardInput) {
     EXPECT_NE(run.err.find("--two-factor"), std::string::npos);
 
     auto args = base;
-    args.insert(args.end(), {"--two-factor", code});
+    args.insert(args.end(), {"--two-factor", site->twoFactorCode(login)});
     run = runCli(with(args), password + "\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("DEMO-2"), std::string::npos);
     EXPECT_NE(run.err.find("--business"), std::string::npos);
 
-    args.insert(args.end(), {"--business", "DEMO-2"});
+    // Each time-based code is taken once: the second sign-in needs the next one.
+    args = base;
+    args.insert(args.end(), {"--two-factor", site->twoFactorCode(login), "--business", "DEMO-2"});
     run = runCli(with(args), password + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.find(password), std::string::npos);

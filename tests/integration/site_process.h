@@ -108,6 +108,12 @@ class SiteProcess {
     Json adminGet(const std::string& path) const { return admin("GET", path, std::nullopt); }
     Json adminDelete(const std::string& path) const { return admin("DELETE", path, std::nullopt); }
 
+    // A two-step code of `login` that the site takes now (moving its clock on a step when the
+    // current code was already used).
+    std::string twoFactorCode(const std::string& login) const {
+        return adminPost("/admin/two-factor-code", {{"login", login}})["code"];
+    }
+
     void stop() {
         if (m_pid <= 0) return;
         m_transport.reset();  // its kept-alive connections would hold the site's stop up

@@ -50,7 +50,7 @@ TEST_F(SiteTest, PairsWithACodeAndPullsTheWholeShop) {
 TEST_F(SiteTest, SignsInWithATwoStepCodeAndABusinessChoice) {
     const std::string login = site->word("demo owner-login", 0);
     const std::string password = site->word("demo owner-login", 2);
-    const std::string twoFactor = site->word("demo owner-login", 4);
+    const std::string twoFactor = site->twoFactorCode(login);
     const auto client = anonymousClient();
     const Json descriptor = deviceDescriptor(*store);
 

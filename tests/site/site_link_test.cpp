@@ -1,5 +1,6 @@
 // Linking a device: pairing codes, sign-in with a two-step code and a business choice,
-// tokens and their revocation.
+// tokens and their revocation. (Throttled guessing: site_guessing_test; the time-based
+// codes themselves: site_two_step_test.)
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +15,6 @@ class SiteLinkTest : public ::testing::Test {
     SiteProcess site{{"--demo"}};
     Api api{site};
     std::string password = site.field("demo login", "password");
-    std::string twoFactor = site.field("demo owner-login", "two-factor");
 
     Reply signIn(const std::string& login, const std::string& pass, Json code = nullptr,
                  const std::string& deviceId = "device-s") {
@@ -123,7 +123,10 @@ TEST_F(SiteLinkTest, TwoStepCodeThenBusinessChoiceThenLink) {
     Reply missing = signIn("owner@velmora.pk", password, nullptr);
     EXPECT_EQ(missing.status, 422);
     ASSERT_TRUE(missing.body["errors"].contains("two_factor_code")) << missing.text;
-    Reply wrong = signIn("owner@velmora.pk", password, twoFactor == "000000" ? "111111" : "000000");
+    const std::string twoFactor = site.twoFactorCode("owner@velmora.pk");
+    std::string wrongCode = twoFactor;
+    wrongCode.back() = wrongCode.back() == '0' ? '1' : '0';
+    Reply wrong = signIn("owner@velmora.pk", password, wrongCode);
     EXPECT_EQ(wrong.status, 422);
     EXPECT_TRUE(wrong.body["errors"].contains("two_factor_code"));
     // A wrong password never reveals that a two-step code is set.
@@ -163,11 +166,17 @@ TEST_F(SiteLinkTest, TwoStepCodeThenBusinessChoiceThenLink) {
 TEST_F(SiteLinkTest, TwoStepCodeMayComeAsANumberFromANumericField) {
     site.adminPost("/admin/accounts", {{"mobile", "03331112223"},
                                        {"password", "pw"},
-                                       {"two_factor_code", "246810"},
+                                       {"two_factor", true},
                                        {"businesses", {"DEMO"}}});
-    EXPECT_EQ(signIn("03331112223", "pw", 246810).status, 200);
-    EXPECT_EQ(signIn("03331112223", "pw", " 246810 ").status, 200);
-    EXPECT_EQ(signIn("03331112223", "pw", 246811).status, 422);
+    const std::string first = site.twoFactorCode("03331112223");
+    EXPECT_EQ(signIn("03331112223", "pw", std::stoi(first)).status, 200);
+    // Blanks around and inside the code, as an authenticator app shows it ("123 456").
+    const std::string second = site.twoFactorCode("03331112223");
+    EXPECT_EQ(signIn("03331112223", "pw", " " + second.substr(0, 3) + " " + second.substr(3) + " ")
+                  .status,
+              200);
+    const std::string third = site.twoFactorCode("03331112223");
+    EXPECT_EQ(signIn("03331112223", "pw", (std::stoi(third) + 1) % 1000000).status, 422);
 }
 
 TEST_F(SiteLinkTest, AccountWithoutBusinessIsToldSo) {
@@ -254,7 +263,7 @@ TEST(SiteSecrets, PasswordsCodesAndTokensAreNotStoredInTheClear) {
         site.adminPost("/admin/businesses", {{"code", "B1"}, {"name", "One"}});
         site.adminPost("/admin/accounts", {{"email", "a@b.pk"},
                                            {"password", "Sup3rSecretPassw0rd"},
-                                           {"two_factor_code", "worldpeace42"},
+                                           {"two_factor", true},
                                            {"businesses", {"B1"}}});
         std::string code = site.adminPost("/admin/pair-codes", {{"business", "B1"}})["pair_code"];
         Api api(site);
@@ -270,7 +279,6 @@ TEST(SiteSecrets, PasswordsCodesAndTokensAreNotStoredInTheClear) {
     }
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("Sup3rSecretPassw0rd"), std::string::npos);
-    EXPECT_EQ(bytes.find("worldpeace42"), std::string::npos);
     EXPECT_EQ(bytes.find(token), std::string::npos);
     EXPECT_NE(bytes.find("pbkdf2-sha256$"), std::string::npos);
 

@@ -99,6 +99,7 @@ class SiteProcess {
     }
 
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     const std::string& url() const { return m_url; }
     const std::string& adminSecret() const { return m_secret; }
     // The rest of the start-up line that begins with `key` ("demo pair-code" -> "ABCD-EF23").
@@ -129,6 +130,16 @@ class SiteProcess {
     Json adminDelete(const std::string& path) {
         auto res = client().Delete(path.c_str(), httplib::Headers{{"X-Admin-Secret", m_secret}});
         return checked(res, path);
+    }
+
+    // A two-step code of `login` that the site takes now (moving its clock on a step when the
+    // current code was already used).
+    std::string twoFactorCode(const std::string& login) {
+        return adminPost("/admin/two-factor-code", {{"login", login}})["code"];
+    }
+    // Moves the site's clock on (waits, expiries, two-step codes); returns its new time.
+    long long advanceClock(long long seconds) {
+        return adminPost("/admin/clock", {{"advance_seconds", seconds}})["now"];
     }
 
   private:

@@ -1,8 +1,12 @@
 // Small helpers for the site's tests: JSON calls with an optional bearer token.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -19,6 +23,7 @@ struct Reply {
     int status = 0;  // 0: no answer
     Json body;       // null when the body was not JSON
     std::string text;
+    std::string retryAfter;  // the Retry-After header; empty when none
 };
 
 inline Json descriptor(const std::string& deviceId) {
@@ -73,6 +78,7 @@ class Api {
         if (!res) return r;
         r.status = res->status;
         r.text = res->body;
+        r.retryAfter = res->get_header_value("Retry-After");
         Json j = Json::parse(res->body, nullptr, false);
         r.body = j.is_discarded() ? Json() : j;
         return r;
@@ -82,6 +88,53 @@ class Api {
     std::unique_ptr<httplib::Client> m_owned;
     std::string m_token;
 };
+
+// A JSON POST to the site from another loopback address (127.0.0.2, ...), as from another
+// machine: the site tells peers apart by their address.
+inline Reply postFrom(const std::string& source, int port, const std::string& path,
+                      const Json& body) {
+    Reply r;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return r;
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(fd);
+        return r;
+    }
+    const std::string text = body.dump();
+    const std::string request = "POST " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "Content-Length: " +
+                                std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" +
+                                text;
+    for (size_t sent = 0; sent < request.size();) {
+        ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t n; (n = recv(fd, chunk, sizeof chunk, 0)) > 0;)
+        answer.append(chunk, static_cast<size_t>(n));
+    close(fd);
+    const size_t headEnd = answer.find("\r\n\r\n");
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || headEnd == std::string::npos) return r;
+    r.status = std::stoi(answer.substr(9, 3));
+    const std::string head = answer.substr(0, headEnd);
+    if (size_t at = head.find("\r\nRetry-After: "); at != std::string::npos) {
+        size_t start = at + 15;
+        r.retryAfter = head.substr(start, head.find("\r\n", start) - start);
+    }
+    r.text = answer.substr(headEnd + 4);
+    Json j = Json::parse(r.text, nullptr, false);
+    r.body = j.is_discarded() ? Json() : j;
+    return r;
+}
 
 // A fresh business with an empty feed and a device paired to it; the Api carries its token.
 struct PairedDevice {

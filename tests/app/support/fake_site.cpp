@@ -38,9 +38,12 @@ void FakeSite::onData(QTcpSocket* socket) {
     socket->setProperty("buffer", QByteArray());
     m_requests << request;
     FakeReply r;
+    QByteArray headers;
     if (!m_replies.empty()) {
         r = m_replies.front();
+        headers = m_headers.front();
         m_replies.pop_front();
+        m_headers.pop_front();
     } else {
         r.status = 500;
         r.body = Json{{"message", "no reply scripted"}};
@@ -49,16 +52,15 @@ void FakeSite::onData(QTcpSocket* socket) {
         m_held << socket;
         return;
     }
-    answer(socket, r);
+    answer(socket, r, headers);
 }
 
-void FakeSite::answer(QTcpSocket* socket, const FakeReply& r) {
+void FakeSite::answer(QTcpSocket* socket, const FakeReply& r, const QByteArray& headers) {
     const QByteArray body =
         r.rawBody.isEmpty() ? QByteArray::fromStdString(r.body.dump()) : r.rawBody;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) +
-                     " X\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                     "Content-Length: " +
-                     QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                     " X\r\nContent-Type: application/json\r\nConnection: close\r\n" + headers +
+                     "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     socket->write(out);
     socket->disconnectFromHost();
 }

@@ -34,8 +34,12 @@ class FakeSite : public QObject {
   public:
     FakeSite();
     QString url() const;
-    // Replies in order; when none is left, 500 {"message": "no reply scripted"}.
-    void reply(FakeReply r) { m_replies.push_back(std::move(r)); }
+    // Replies in order; when none is left, 500 {"message": "no reply scripted"}. `headers`:
+    // more header lines for this reply, each ending in "\r\n".
+    void reply(FakeReply r, QByteArray headers = {}) {
+        m_replies.push_back(std::move(r));
+        m_headers.push_back(std::move(headers));
+    }
     const QList<FakeRequest>& requests() const { return m_requests; }
     // Answers the held requests with `r` (or drops them when `drop`).
     void release(const FakeReply& r, bool drop = false);
@@ -43,10 +47,11 @@ class FakeSite : public QObject {
   private:
     void onConnection();
     void onData(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const FakeReply& r);
+    void answer(QTcpSocket* socket, const FakeReply& r, const QByteArray& headers = {});
 
     QTcpServer m_server;
     std::deque<FakeReply> m_replies;
+    std::deque<QByteArray> m_headers;  // beside each of m_replies
     QList<FakeRequest> m_requests;
     QList<QTcpSocket*> m_held;
 };

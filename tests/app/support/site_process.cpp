@@ -1,7 +1,11 @@
 #include "support/site_process.h"
 
 #include <QElapsedTimer>
+#include <QUuid>
 #include <QtTest>
+
+#include "core/net/curl_transport.h"
+#include "core/platform/json.h"
 
 namespace quendrix::testing {
 
@@ -31,6 +35,12 @@ bool SiteProcess::start(const QStringList& extraArgs) {
                      QStringLiteral("--port"), QStringLiteral("0"),
                      QStringLiteral("--demo"), QStringLiteral("--exit-on-stdin-eof")};
     args << extraArgs;
+    // A test that talks to the admin endpoints itself may have chosen the secret already.
+    m_adminSecret = qEnvironmentVariable("VELMORA_ADMIN_SECRET");
+    if (m_adminSecret.isEmpty()) m_adminSecret = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_ADMIN_SECRET"), m_adminSecret);
+    m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(bin, args);
     if (!m_process.waitForStarted(5000)) return false;
@@ -55,12 +65,27 @@ bool SiteProcess::start(const QStringList& extraArgs) {
             if (line.startsWith(QStringLiteral("demo owner-login "))) {
                 m_ownerLogin = words.value(2);
                 m_ownerPassword = words.value(4);
-                m_twoFactor = words.value(6);
             }
             if (line == QStringLiteral("ready")) return !m_url.isEmpty();
         }
     }
     return false;
+}
+
+QString SiteProcess::twoFactorCode() const {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = (m_url + QStringLiteral("/admin/two-factor-code")).toStdString();
+    request.headers = {{"X-Admin-Secret", m_adminSecret.toStdString()},
+                       {"Content-Type", "application/json"}};
+    request.body = Json{{"login", m_ownerLogin.toStdString()}}.dump();
+    const HttpResponse response = makeCurlTransport()->send(request);
+    const Json body = Json::parse(response.body, nullptr, false);
+    if (response.status != 200 || !body.is_object() || !body["code"].is_string()) {
+        qWarning("velmora-site gave no two-step code: HTTP %d", response.status);
+        return {};
+    }
+    return QString::fromStdString(body["code"].get<std::string>());
 }
 
 void SiteProcess::stop() {

@@ -26,7 +26,9 @@ class SiteProcess {
     // The account with two businesses and a two-step code.
     QString ownerLogin() const { return m_ownerLogin; }
     QString ownerPassword() const { return m_ownerPassword; }
-    QString twoFactorCode() const { return m_twoFactor; }
+    // A two-step code of the owner that the site takes now, asked of the site each time (codes
+    // change every 30 seconds and each is taken once); empty when the site did not answer.
+    QString twoFactorCode() const;
     // Everything the site printed on its standard output so far.
     QString output() const { return m_output; }
 
@@ -35,7 +37,7 @@ class SiteProcess {
   private:
     QProcess m_process;
     QString m_url, m_pairCode, m_login, m_password, m_business, m_output;
-    QString m_ownerLogin, m_ownerPassword, m_twoFactor;
+    QString m_ownerLogin, m_ownerPassword, m_adminSecret;
 };
 
 }  // namespace quendrix::testing

@@ -229,6 +229,41 @@ TEST(ApiClient, ChoosesTheMessageOfAnErrorAnswer) {
     }
 }
 
+TEST(ApiClient, ATooManyTriesAnswerCarriesItsWaitInSeconds) {
+    struct Case {
+        std::optional<std::string> retryAfter;
+        std::optional<std::int64_t> seconds;
+    };
+    const std::vector<Case> cases = {
+        {"120", 120},
+        {" 30 ", 30},
+        {"0", 0},
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {"Wed, 21 Oct 2026 07:28:00 GMT", std::nullopt},  // a date says nothing reliable
+        {"-5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retryAfter.value_or("(none)"));
+        Fixture fixture([&](const HttpRequest&) {
+            HttpResponse r = FakeTransport::answer(
+                429, R"({"message":"Too many wrong tries. Try again in 2 minutes."})");
+            if (c.retryAfter) r.headers.emplace_back("retry-after", *c.retryAfter);
+            return r;
+        });
+        try {
+            fixture.client->appSignIn(Json::object());
+            ADD_FAILURE() << "no failure";
+        } catch (const ApiError& error) {
+            EXPECT_TRUE(error.isTooManyTries());
+            EXPECT_EQ(error.retryAfterSeconds(), c.seconds);
+            EXPECT_EQ(error.message(), "Too many wrong tries. Try again in 2 minutes.");
+        }
+    }
+}
+
 TEST(ApiClient, ReadsASuccessBodyThatIsNotJsonAsAnEmptyObject) {
     for (const std::string body : {"", "OK", "<html></html>"}) {
         Fixture fixture([&](const HttpRequest&) { return FakeTransport::answer(200, body); });
