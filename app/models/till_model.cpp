@@ -326,14 +326,18 @@ void TillModel::setLastBill(const Json& sale) {
 
 // ---- saving ----
 
-bool TillModel::save() {
+bool TillModel::save() { return saveBill(false); }
+
+bool TillModel::saveAndPrint() { return saveBill(true); }
+
+bool TillModel::saveBill(bool print) {
     if (m_saving) return false;
     m_saving = true;
     Q_EMIT savingChanged();
     m_app.setError(QString());
     bool ok = false;
+    Json sale;
     try {
-        Json sale;
         // The bill is cleared only once the sale is stored; a refusal leaves it as it was.
         m_lines->reset([&] { sale = m_bill.save(m_app.store()); });
         m_app.receipt()->setLastBill(sale);  // the receipt prints what the strip shows
@@ -351,6 +355,8 @@ bool TillModel::save() {
     if (ok) {
         Q_EMIT saved();
         m_app.afterSave();
+        // The drawer and the receipt come after the bill is stored, and cannot undo it.
+        m_app.receipt()->billSaved(sale, print);
     }
     return ok;
 }

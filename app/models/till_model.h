@@ -102,6 +102,8 @@ class TillModel : public QObject {
     // Records the bill; false (with the error line set) when it was refused. A press while
     // a save runs does nothing.
     Q_INVOKABLE bool save();
+    // The same, then prints the receipt whatever the auto-print setting says.
+    Q_INVOKABLE bool saveAndPrint();
     // The new-customer dialog's result: stores the customer and chooses it.
     Q_INVOKABLE bool createCustomer(const QString& name, const QString& phone);
     Q_INVOKABLE void printLastBill();
@@ -128,6 +130,7 @@ class TillModel : public QObject {
     void resultsUpdated();
     void startCatalogueBuild();
     void showError(const std::exception& e);
+    bool saveBill(bool print);
 
     AppController& m_app;
     TillBill m_bill;
