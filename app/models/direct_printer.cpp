@@ -14,12 +14,14 @@ QString failureMessage(AppController& app, const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const PrinterError& e) {
         QString message = app.tr(QString::fromStdString(e.text()));
+        // The address and the system's words stay left to right inside an Urdu sentence.
         if (!e.detail().empty())
-            message += QStringLiteral(" (") + QString::fromStdString(e.detail()) + QLatin1Char(')');
+            message += QStringLiteral(" \u202a(") + QString::fromStdString(e.detail()) +
+                       QStringLiteral(")\u202c");
         return message;
     } catch (const std::exception& e) {
-        return app.tr(QString::fromUtf8(kPrinterUnreachable)) + QStringLiteral(" (") +
-               QString::fromUtf8(e.what()) + QLatin1Char(')');
+        return app.tr(QString::fromUtf8(kPrinterUnreachable)) + QStringLiteral(" \u202a(") +
+               QString::fromUtf8(e.what()) + QStringLiteral(")\u202c");
     } catch (...) {
         return app.tr(QString::fromUtf8(kPrinterUnreachable));
     }

@@ -211,13 +211,13 @@ ReceiptText ReceiptPrinter::testReceiptText(int paperDots) const {
     ReceiptText t;
     t.heading =
         m_app.businessName().isEmpty() ? m_app.tr(QStringLiteral("ویلمورا")) : m_app.businessName();
-    t.numberLine = QString::number(paperDots) + QLatin1Char(' ') +
-                   m_app.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
-                   home::formatDateTime(QDateTime::currentDateTime(), m_app.language()->locale());
+    t.numberLine = home::formatDateTime(QDateTime::currentDateTime(), m_app.language()->locale());
     // Both scripts, whatever the language: the point of the test is that Urdu prints.
     t.rows.push_back({QStringLiteral("ویلمورا — اردو"), QStringLiteral("1,234.50")});
     t.rows.push_back({QStringLiteral("Velmora — English"), QStringLiteral("1,234.50")});
     t.totalLine = m_app.tr(QString::fromUtf8(kTestHeading)) + QStringLiteral(": ") +
+                  QString::number(paperDots) + QLatin1Char(' ') +
+                  m_app.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
                   QString::number(paperDots / 8) + QLatin1Char(' ') +
                   m_app.tr(QString::fromUtf8(kMillimetres));
     t.thanks = m_app.tr(QString::fromUtf8(kPrinterWorks));

@@ -25,7 +25,7 @@ const std::vector<TextEntry>& printerTexts() {
         {"کنکشن", "Connection"},
         {"پرنٹ ڈائیلاگ", "Print dialog"},
         {"نیٹ ورک پرنٹر", "Network printer"},
-        {"USB یا سیریل پرنٹر", "USB or serial printer"},
+        {"سیریل یا USB پرنٹر", "Serial or USB printer"},
         {"ونڈوز پرنٹر", "Windows printer"},
         {"پرنٹر کا IP پتا", "Printer's IP address"},
         {"ڈیوائس فائل", "Device file"},

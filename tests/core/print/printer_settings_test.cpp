@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/print/printer_error.h"
+#include "core/text/translate.h"
 
 namespace quendrix {
 namespace {
@@ -129,6 +130,20 @@ TEST(PrinterSettings, DeviceFilesAndQueuesBelongToTheirSystems) {
         EXPECT_EQ(e.text(), kPrinterNotHere);
     }
 #endif
+}
+
+TEST(PrinterError, EveryMessageHasItsEnglish) {
+    for (const char* text :
+         {kPrinterUnreachable, kPrinterStalled, kPrinterPaperOut, kPrinterCoverOpen,
+          kPrinterNotFound, kPrinterNoPermission, kPrinterBadAddress, kPrinterNotHere}) {
+        const std::string english = translate(text, "en");
+        EXPECT_NE(english, text);
+        EXPECT_EQ(english.find_first_of("\xd8\xd9\xda\xdb"), std::string::npos) << english;
+    }
+    const PrinterError e(kPrinterUnreachable, "10.0.0.9:9100: Connection refused");
+    EXPECT_EQ(e.text(), kPrinterUnreachable);
+    EXPECT_EQ(std::string(e.what()),
+              std::string(kPrinterUnreachable) + " (10.0.0.9:9100: Connection refused)");
 }
 
 }  // namespace
