@@ -18,6 +18,7 @@
 #include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -182,6 +183,9 @@ Socket connectTo(const addrinfo& a, Clock::time_point deadline, int& error) {
     }
     const int size = kSendBufferBytes;
     ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size);
+    // The status queries are a few bytes each and wait for their answer: no Nagle delay.
+    const int on = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     setNonBlocking(s);
     if (::connect(s, a.ai_addr, static_cast<int>(a.ai_addrlen)) == 0) return s;
     error = lastError();
