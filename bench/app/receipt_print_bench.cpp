@@ -1,18 +1,13 @@
 // Printing a receipt straight to the printer: drawing it at 203 dpi and cutting it to
 // black and white (on the UI thread), its ESC/POS bytes, and the whole job to the stand-in
 // printer on loopback (on a pool thread in the app), for a short and a long bill.
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "app/controller/app_controller.h"
 #include "app/models/receipt_printer.h"
+#include "bench/app/app_bench_main.h"
 #include "core/print/print_job.h"
 #include "support/app_harness.h"
 #include "tools/stand-in-printer/stand_in_printer.h"
@@ -35,15 +30,16 @@ Json bill(int lines) {
         {"items", items}};
 }
 
-// One till for all runs (its fonts and language), Urdu.
+// One till for all runs (its fonts and language), Urdu; released before Qt ends.
+std::unique_ptr<testing::AppHarness> g_till;
+
 testing::AppHarness& till() {
-    static std::unique_ptr<testing::AppHarness> h = [] {
-        auto made = std::make_unique<testing::AppHarness>();
-        made->seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("الحمد کریانہ"));
-        made->create();
-        return made;
-    }();
-    return *h;
+    if (!g_till) {
+        g_till = std::make_unique<testing::AppHarness>();
+        g_till->seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("الحمد کریانہ"));
+        g_till->create();
+    }
+    return *g_till;
 }
 
 void BM_DrawReceiptPicture(benchmark::State& state) {
@@ -89,29 +85,8 @@ void BM_SendToStandInPrinter(benchmark::State& state) {
 }
 BENCHMARK(BM_SendToStandInPrinter)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
 
-void prepareEnvironment(const QTemporaryDir& xdg) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    for (const char* name :
-         {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = xdg.filePath(QString::fromLatin1(name));
-        QDir().mkpath(dir);
-        QFile::setPermissions(
-            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setenv(name, dir.toLocal8Bit().constData(), 1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir xdg;
-    if (!xdg.isValid()) return 1;
-    prepareEnvironment(xdg);
-    benchmark::Initialize(&argc, argv);
-    QtWebEngineQuick::initialize();
-    QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quendrix::bench::runAppBenchmarks(argc, argv, [] { g_till.reset(); });
 }

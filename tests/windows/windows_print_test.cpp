@@ -19,17 +19,11 @@
 #include "core/print/print_job.h"
 #include "core/print/printer_choices.h"
 #include "core/print/printer_error.h"
+#include "tests/windows/win_check.h"
 
 namespace {
 
-int g_failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        ++g_failures;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
+using quendrix::wincheck::check;
 
 // A printer on 127.0.0.1 that takes one connection, keeps every byte and, when told to,
 // answers each DLE EOT with "ready".
@@ -192,21 +186,10 @@ void testKindsOfWindows() {
 }  // namespace
 
 int main() {
-    const std::pair<const char*, std::function<void()>> tests[] = {
-        {"network printer", testNetworkPrinterGetsTheJob},
-        {"silent network printer", testSilentNetworkPrinterGetsTheJob},
-        {"closed port", testClosedPortIsUnreachable},
-        {"unknown queue", testUnknownQueueIsNotFound},
-        {"kinds", testKindsOfWindows}};
-    for (const auto& [name, run] : tests) {
-        const int before = g_failures;
-        try {
-            run();
-        } catch (const std::exception& error) {
-            check(false, std::string(name) + " threw: " + error.what());
-        }
-        std::printf("%s %s\n", g_failures == before ? "ok  " : "FAIL", name);
-    }
-    std::printf("%d failure(s)\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    return quendrix::wincheck::runAll(
+        {{"network printer", testNetworkPrinterGetsTheJob},
+         {"silent network printer", testSilentNetworkPrinterGetsTheJob},
+         {"closed port", testClosedPortIsUnreachable},
+         {"unknown queue", testUnknownQueueIsNotFound},
+         {"kinds", testKindsOfWindows}});
 }
