@@ -10,8 +10,6 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/controller/preferences.h"
-#include "app/controller/printer_preferences.h"
 #include "app/models/direct_printer.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/receipt_raster.h"
@@ -50,23 +48,17 @@ void seedShop(AppHarness& h) {
                               {"sale_price", 150}});
 }
 
-void usePrinter(AppHarness& h, const QString& kind, const QString& address, bool drawer,
-                bool autoPrint, int paper = 576) {
-    h.setPreference(QString::fromLatin1(kPrinterKindKey), kind);
-    h.setPreference(QString::fromLatin1(kPrinterAddressKey), address);
-    h.setPreference(QString::fromLatin1(kPrinterPaperKey), QString::number(paper));
-    h.setPreference(QString::fromLatin1(kPrinterDrawerKey), drawer ? "1" : "0");
-    h.setPreference(QString::fromLatin1(kPrinterAutoPrintKey), autoPrint ? "1" : "0");
+PrinterSettings printerAt(const QString& kind, const QString& address, bool drawer,
+                          bool autoPrint) {
+    PrinterSettings s;
+    s.kind = parsePrinterKind(kind.toStdString()).value_or(PrinterKind::Dialog);
+    s.address = address.toStdString();
+    s.drawer = drawer;
+    s.autoPrint = autoPrint;
+    return s;
 }
 
 QString loopback(int port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
-
-// A port nobody listens on.
-int closedPort() {
-    StandInPrinter gone;
-    gone.start();
-    return gone.port();
-}
 
 MonoBitmap decoded(const standin::PrinterJob& job) {
     MonoBitmap back(job.picture.width, job.picture.height);
@@ -190,7 +182,7 @@ class PrintTest : public QObject {
     void openTill(const QString& kind, const QString& address, bool drawer, bool autoPrint) {
         h = std::make_unique<AppHarness>();
         seedShop(*h);
-        usePrinter(*h, kind, address, drawer, autoPrint);
+        h->setPrinter(printerAt(kind, address, drawer, autoPrint));
         h->create();
         h->app().handleOffline();  // no sync to share the error line with
         QVERIFY(h->start());
@@ -237,7 +229,7 @@ class PrintTest : public QObject {
         h->seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("الحمد کریانہ"));
         h->store().put("sale", goldenBill());
         h->setPreference(QString::fromLatin1(Language::kKey), language);
-        usePrinter(*h, QStringLiteral("network"), loopback(printer->port()), true, true);
+        h->setPrinter(printerAt(QStringLiteral("network"), loopback(printer->port()), true, true));
         h->create();
         h->app().handleOffline();
         QVERIFY(h->start());
@@ -405,7 +397,7 @@ class PrintTest : public QObject {
         }
         behaviour.paperOut = trouble == "paper";
         if (trouble != "refused") startPrinter(behaviour);
-        const int port = trouble == "refused" ? closedPort() : printer->port();
+        const int port = trouble == "refused" ? standin::unusedLoopbackPort() : printer->port();
         openTill(QStringLiteral("network"), loopback(port), true, true);
         sell("pm-cash", "tillSave");
         const QString number = h->app().till()->lastBillNumber();
@@ -433,7 +425,7 @@ class PrintTest : public QObject {
         startPrinter();
         PrinterSettings fixed = h->app().receipt()->printerSettings();
         fixed.address = loopback(printer->port()).toStdString();
-        QVERIFY(writePrinterSettings(h->app().preferences(), fixed));
+        h->setPrinter(fixed);
         h->click(QStringLiteral("tillPrint"));
         QVERIFY(printer->waitForJobs(1, std::chrono::milliseconds(10000)));
         QVERIFY(decoded(printer->jobs().at(0)) == h->app().receipt()->receiptPicture(576));
@@ -443,7 +435,7 @@ class PrintTest : public QObject {
     }
 
     void theFailureIsToldInTheChosenLanguage() {
-        openTill(QStringLiteral("network"), loopback(closedPort()), false, true);
+        openTill(QStringLiteral("network"), loopback(standin::unusedLoopbackPort()), false, true);
         h->app().language()->setLanguage(QStringLiteral("en"));
         sell("pm-card", "tillSave");
         QVERIFY(h->waitFor([&] { return h->app().receipt()->printFailed(); }, 10000));

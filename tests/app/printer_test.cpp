@@ -203,12 +203,7 @@ class PrinterTest : public QObject {
     }
 
     void aTestPrintWithNoPrinterSaysWhyAndTheScreenStaysLive() {
-        int port = 0;
-        {
-            StandInPrinter gone;
-            QVERIFY(gone.start());
-            port = gone.port();
-        }
+        const int port = standin::unusedLoopbackPort();
         openSettings(QStringLiteral("en"));
         chooseNetwork(QStringLiteral("127.0.0.1:%1").arg(port));
         h->click(QStringLiteral("printerTest"));

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "app/controller/app_controller.h"
-#include "app/controller/printer_preferences.h"
 #include "app/models/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/receipt_raster.h"
@@ -19,20 +18,19 @@ using quendrix::tour::TourContext;
 
 namespace {
 
-// A loopback port with no printer behind it.
-int closedPort() {
-    quendrix::standin::StandInPrinter gone;
-    gone.start();
-    return gone.port();
+void setPrinter(TourContext& t, quendrix::PrinterKind kind, const std::string& address, bool drawer,
+                bool autoPrint, int paper = 576) {
+    quendrix::PrinterSettings s;
+    s.kind = kind;
+    s.address = address;
+    s.drawer = drawer;
+    s.autoPrint = autoPrint;
+    s.paperDots = paper;
+    t.setPrinter(s);
 }
 
-void setPrinter(TourContext& t, const char* kind, const QString& address, bool drawer,
-                bool autoPrint, int paper = 576) {
-    t.setPreference(QString::fromLatin1(quendrix::kPrinterKindKey), QString::fromLatin1(kind));
-    t.setPreference(QString::fromLatin1(quendrix::kPrinterAddressKey), address);
-    t.setPreference(QString::fromLatin1(quendrix::kPrinterPaperKey), QString::number(paper));
-    t.setPreference(QString::fromLatin1(quendrix::kPrinterDrawerKey), drawer ? "1" : "0");
-    t.setPreference(QString::fromLatin1(quendrix::kPrinterAutoPrintKey), autoPrint ? "1" : "0");
+std::string nobodyListening() {
+    return "127.0.0.1:" + std::to_string(quendrix::standin::unusedLoopbackPort());
 }
 
 }  // namespace
@@ -45,7 +43,7 @@ QUENDRIX_TOUR_SHOT("printer-dialog", [](TourContext& t) {
 
 QUENDRIX_TOUR_SHOT("printer-network", [](TourContext& t) {
     t.seedLinked();
-    setPrinter(t, "network", QStringLiteral("192.168.1.50:9100"), true, true, 512);
+    setPrinter(t, quendrix::PrinterKind::Network, "192.168.1.50:9100", true, true, 512);
     t.start();
     t.app().navigate(QStringLiteral("printer"));
     const Json bill = Json::parse(R"({"id":"bill-7","number":"INV-7","kind":"pos",
@@ -74,7 +72,7 @@ QUENDRIX_TOUR_SHOT("printer-test-failed", [](TourContext& t) {
     t.app().navigate(QStringLiteral("printer"));
     quendrix::PrinterModel* printer = t.app().printer();
     printer->setKind(QStringLiteral("network"));
-    printer->setAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    printer->setAddress(QString::fromStdString(nobodyListening()));
     printer->testPrint();
     t.waitFor([printer] { return !printer->busy(); }, 10000);
 });
@@ -88,7 +86,7 @@ QUENDRIX_TOUR_SHOT("printer-till-failed", [](TourContext& t) {
                                       {"name", "1 kg"},
                                       {"barcode", "500"},
                                       {"sale_price", 150}});
-    setPrinter(t, "network", QStringLiteral("127.0.0.1:%1").arg(closedPort()), true, true);
+    setPrinter(t, quendrix::PrinterKind::Network, nobodyListening(), true, true);
     t.start();
     t.app().handleOffline();
     t.app().navigate(QStringLiteral("pos"));

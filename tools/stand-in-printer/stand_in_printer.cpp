@@ -46,6 +46,12 @@ int statusAnswer(const Behaviour& b, int n) {
     return answer;
 }
 
+int unusedLoopbackPort() {
+    StandInPrinter gone;
+    gone.start();
+    return gone.port();
+}
+
 StandInPrinter::StandInPrinter(Behaviour behaviour) : m_behaviour(behaviour) {}
 
 StandInPrinter::~StandInPrinter() { stop(); }

@@ -41,6 +41,9 @@ struct PrinterJob {
 // The status byte a printer in `b`'s state answers to DLE EOT n.
 int statusAnswer(const Behaviour& b, int n);
 
+// A loopback port that was free a moment ago and has no listener: a printer switched off.
+int unusedLoopbackPort();
+
 class StandInPrinter {
   public:
     explicit StandInPrinter(Behaviour behaviour = {});

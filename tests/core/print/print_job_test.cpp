@@ -144,12 +144,7 @@ TEST(PrintJob, PaperRunningLowIsToldButPrints) {
 }
 
 TEST(PrintJob, NoPrinterListeningIsUnreachable) {
-    int port = 0;
-    {
-        StandInPrinter gone;
-        ASSERT_TRUE(gone.start());
-        port = gone.port();
-    }
+    const int port = standin::unusedLoopbackPort();
     try {
         sendPrintJob(networkPrinter(port), PrintJob{true, receiptLike(576, 50)}, quick());
         FAIL() << "sent to a closed port";
