@@ -99,7 +99,7 @@ class PrinterTest : public QObject {
         chooseNetwork(QString::fromUtf8("۱۹۲.۱۶۸.۱.۵۰:۹۱۰۱"));
         h->click(QStringLiteral("printerPaper_512"));
         press("printerDrawer", Qt::Key_Space);
-        press("printerAutoPrint", Qt::Key_Space);
+        press("printerAutoPrint", Qt::Key_Return);
         QVERIFY(model()->changed());
         QCOMPARE(stored().kind, PrinterKind::Dialog);  // nothing stored before Save
         // Enter in the address field saves.

@@ -13,8 +13,9 @@ AbstractButton {
     implicitHeight: Math.max(track.height, label.implicitHeight) + 8
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
-    Keys.onReturnPressed: toggle()
-    Keys.onEnterPressed: toggle()
+    // toggle() alone does not tell the watchers; a key press must, as Space does.
+    Keys.onReturnPressed: { toggle(); toggled() }
+    Keys.onEnterPressed: { toggle(); toggled() }
 
     HoverHandler { cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 
