@@ -9,6 +9,7 @@
 #include "app/models/home_model.h"
 #include "app/models/milk_model.h"
 #include "app/models/panel_model.h"
+#include "app/models/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/setup_model.h"
 #include "app/models/till_model.h"
@@ -75,6 +76,7 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_panel = new PanelModel(*this, this);
     m_milk = new MilkModel(*this, this);
     m_update = new UpdateModel(*this, this);
+    m_printer = new PrinterModel(*this, this);
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
 
@@ -221,6 +223,8 @@ void AppController::navigate(const QString& target) {
         guarded([this] { m_home->refreshHome(); });
     } else if (target == QStringLiteral("milk")) {
         guarded([this] { m_milk->loadRound(); });
+    } else if (target == QStringLiteral("printer")) {
+        m_printer->load();
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }

@@ -28,6 +28,7 @@ class HomeModel;
 class PanelModel;
 class MilkModel;
 class UpdateModel;
+class PrinterModel;
 struct SystemLooks;
 
 // What the host (or a test) gives the controller.
@@ -55,6 +56,7 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/models/panel_model.h")
     Q_MOC_INCLUDE("app/models/milk_model.h")
     Q_MOC_INCLUDE("app/models/update_model.h")
+    Q_MOC_INCLUDE("app/models/printer_model.h")
     Q_PROPERTY(QString screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(bool working READ working NOTIFY screenChanged)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
@@ -79,6 +81,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::PanelModel* panel READ panel CONSTANT)
     Q_PROPERTY(quendrix::MilkModel* milk READ milk CONSTANT)
     Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
+    Q_PROPERTY(quendrix::PrinterModel* printer READ printer CONSTANT)
 
   public:
     static constexpr int kClockPeriodMs = 60'000;
@@ -137,6 +140,7 @@ class AppController : public QObject {
     PanelModel* panel() const { return m_panel; }
     MilkModel* milk() const { return m_milk; }
     UpdateModel* update() const { return m_update; }
+    PrinterModel* printer() const { return m_printer; }
 
     // ---- operations offered to the screens ----
     // "windows" in the desktop host, "web" otherwise.
@@ -209,6 +213,7 @@ class AppController : public QObject {
     PanelModel* m_panel = nullptr;
     MilkModel* m_milk = nullptr;
     UpdateModel* m_update = nullptr;
+    PrinterModel* m_printer = nullptr;
 
     QString m_screen = QStringLiteral("loading");
     QString m_server;

@@ -24,15 +24,19 @@ QTextOption option(int align, Qt::LayoutDirection direction) {
 
 }  // namespace
 
-ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device) {
+ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device, double widthMm) {
     m_dpi = device.logicalDpiY();
     const double mm = device.logicalDpiX() / kMmPerInch;
-    m_width = kReceiptWidthMm * mm;
+    m_width = widthMm * mm;
     const Qt::LayoutDirection dir = text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     // Start and end sides of the receipt's own direction.
     const int start = text.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
 
-    QFont base(text.fontFamily);
+    // Names in the other script (an Urdu product on an English receipt) take the bundled
+    // font of that script, never whatever the system would fall back to.
+    QFont base;
+    base.setFamilies({text.fontFamily, QStringLiteral("Noto Naskh Arabic"),
+                      QStringLiteral("Plus Jakarta Sans")});
     base.setPointSizeF(kReceiptTextPx * 72.0 / 96.0);  // 12 CSS px
     QFont bold = base;
     bold.setBold(true);

@@ -1,5 +1,6 @@
 // Paints a receipt 72 mm wide with 12 px text (CSS pixels: 1/96 inch) on any paint device:
-// a printer page or a PDF. UI thread (fonts).
+// a printer page, a PDF or the picture sent to a receipt printer (which may be narrower).
+// UI thread (fonts).
 #pragma once
 
 #include <QFont>
@@ -34,8 +35,9 @@ struct ReceiptText {
 
 class ReceiptLayout {
   public:
-    // Lays the receipt out for `device` (its resolution decides the pixel sizes).
-    ReceiptLayout(const ReceiptText& text, QPaintDevice& device);
+    // Lays the receipt out for `device` (its resolution decides the pixel sizes), `widthMm`
+    // wide.
+    ReceiptLayout(const ReceiptText& text, QPaintDevice& device, double widthMm = kReceiptWidthMm);
 
     // Height of the laid-out receipt in millimetres.
     double heightMm() const;

@@ -12,10 +12,13 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
+#include "app/controller/printer_preferences.h"
+#include "app/models/direct_printer.h"
 #include "app/models/home_dates.h"
-#include "app/models/receipt_layout.h"
+#include "app/models/receipt_raster.h"
 #include "app/models/till_model.h"
 #include "core/dashboard/stored_time.h"
+#include "core/sales/cash_payment.h"
 #include "core/sales/field_values.h"
 
 namespace quendrix {
@@ -23,9 +26,23 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+const char* const kBillKept = "بل محفوظ ہے، دوبارہ پرنٹ کر سکتے ہیں۔";
+const char* const kPaperLow = "کاغذ ختم ہونے والا ہے";
+const char* const kTestHeading = "ٹیسٹ پرنٹ";
+const char* const kPrinterWorks = "پرنٹر ٹھیک کام کر رہا ہے";
+const char* const kDots = "نقطے";
+const char* const kMillimetres = "ملی میٹر";
+
+QString billId(const std::optional<Json>& sale) {
+    return sale ? qs(keyText(sale->value("id", Json()))) : QString();
+}
+
 }  // namespace
 
-ReceiptPrinter::ReceiptPrinter(AppController& app, QObject* parent) : QObject(parent), m_app(app) {}
+ReceiptPrinter::ReceiptPrinter(AppController& app, QObject* parent)
+    : QObject(parent), m_app(app), m_direct(new DirectPrinter(app, this)) {
+    connect(m_direct, &DirectPrinter::busyChanged, this, &ReceiptPrinter::printStateChanged);
+}
 
 ReceiptPrinter::~ReceiptPrinter() = default;
 
@@ -33,6 +50,7 @@ void ReceiptPrinter::setLastBill(const Json& sale) {
     m_lastBill = sale;
     if (TillModel* till = m_app.till()) till->setLastBill(sale);
     Q_EMIT lastBillChanged();
+    Q_EMIT printStateChanged();
 }
 
 QString ReceiptPrinter::lastBillNumber() const {
@@ -48,7 +66,85 @@ QVariantMap ReceiptPrinter::lastBillMap() const {
 
 void ReceiptPrinter::printBill(const Json& sale) {
     setLastBill(sale);
+    const PrinterSettings settings = printerSettings();
+    if (settings.direct()) {
+        sendToPrinter(settings, false, true);
+        return;
+    }
     QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
+}
+
+void ReceiptPrinter::billSaved(const Json& sale, bool print) {
+    try {
+        const PrinterSettings settings = printerSettings();
+        print = print || settings.autoPrint;
+        if (!settings.direct()) {
+            if (print) printBill(sale);
+            return;
+        }
+        const bool drawer = settings.drawer && paidInCash(m_app.store(), sale);
+        if (drawer || print) sendToPrinter(settings, drawer, print);
+    } catch (const std::exception& e) {
+        // Reading the payment methods failed: the bill is saved all the same.
+        m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+    }
+}
+
+PrinterSettings ReceiptPrinter::printerSettings() const {
+    return readPrinterSettings(m_app.preferences());
+}
+
+bool ReceiptPrinter::printing() const { return m_sending > 0; }
+
+bool ReceiptPrinter::printFailed() const {
+    return !m_failedBillId.isEmpty() && m_failedBillId == billId(m_lastBill);
+}
+
+void ReceiptPrinter::sendToPrinter(const PrinterSettings& settings, bool openDrawer,
+                                   bool withReceipt) {
+    PrintJob job;
+    job.openDrawer = openDrawer;
+    if (withReceipt && m_lastBill) job.receipt = receiptPicture(settings.paperDots);
+    const QString bill = billId(m_lastBill);
+    const bool counted = job.receipt.has_value();
+    if (counted) {
+        ++m_sending;
+        Q_EMIT printStateChanged();
+    }
+    m_direct->send(
+        settings, std::move(job),
+        [this, bill, counted](const QString& message, const PrintOutcome& outcome) {
+            if (counted) --m_sending;
+            if (!message.isEmpty()) {
+                if (counted) m_failedBillId = bill;
+                m_app.setError(message + QLatin1Char(' ') + m_app.tr(QString::fromUtf8(kBillKept)));
+            } else {
+                if (counted && m_failedBillId == bill) m_failedBillId.clear();
+                if (outcome.paperLow) m_app.setNote(m_app.tr(QString::fromUtf8(kPaperLow)));
+            }
+            Q_EMIT printStateChanged();
+            Q_EMIT directPrintFinished(message);
+        });
+}
+
+void ReceiptPrinter::printTest(const PrinterSettings& settings,
+                               std::function<void(const QString&)> done) {
+    PrintJob job;
+    job.receipt = rasterReceipt(testReceiptText(settings.paperDots), settings.paperDots);
+    m_direct->send(settings, std::move(job),
+                   [done = std::move(done)](const QString& message, const PrintOutcome&) {
+                       if (done) done(message);
+                   });
+}
+
+void ReceiptPrinter::kickDrawer(const PrinterSettings& settings,
+                                std::function<void(const QString&)> done) {
+    PrintJob job;
+    job.openDrawer = true;
+    m_direct->send(settings, std::move(job),
+                   [done = std::move(done)](const QString& message, const PrintOutcome&) {
+                       if (done) done(message);
+                   });
 }
 
 void ReceiptPrinter::printBill(const QVariantMap& sale) {
@@ -88,25 +184,55 @@ QString ReceiptPrinter::receiptTime() const {
 
 namespace {
 
-ReceiptText receiptText(const Receipt& r, const QString& time, bool rtl) {
+QString receiptFont(bool rtl) {
+    return rtl ? QStringLiteral("Noto Naskh Arabic") : QStringLiteral("Plus Jakarta Sans");
+}
+
+}  // namespace
+
+ReceiptText ReceiptPrinter::receiptText() const {
+    const Receipt r = receipt();
+    const bool rtl = m_app.language()->rtl();
     ReceiptText t;
     t.heading = qs(r.heading);
-    t.numberLine = qs(receiptNumberLine(r, time.toStdString()));
+    t.numberLine = qs(receiptNumberLine(r, receiptTime().toStdString()));
     for (const auto& row : r.rows) t.rows.push_back({qs(row.label), qs(row.amount)});
     t.discountLine = qs(r.discountLine.value_or(""));
     t.totalLine = qs(r.totalLine);
     t.creditLine = qs(r.creditLine.value_or(""));
     t.thanks = qs(r.thanks);
     t.rightToLeft = rtl;
-    t.fontFamily = rtl ? QStringLiteral("Noto Naskh Arabic") : QStringLiteral("Plus Jakarta Sans");
+    t.fontFamily = receiptFont(rtl);
     return t;
 }
 
-}  // namespace
+ReceiptText ReceiptPrinter::testReceiptText(int paperDots) const {
+    const bool rtl = m_app.language()->rtl();
+    ReceiptText t;
+    t.heading =
+        m_app.businessName().isEmpty() ? m_app.tr(QStringLiteral("ویلمورا")) : m_app.businessName();
+    t.numberLine = home::formatDateTime(QDateTime::currentDateTime(), m_app.language()->locale());
+    // Both scripts, whatever the language: the point of the test is that Urdu prints.
+    t.rows.push_back({QStringLiteral("ویلمورا — اردو"), QStringLiteral("1,234.50")});
+    t.rows.push_back({QStringLiteral("Velmora — English"), QStringLiteral("1,234.50")});
+    t.totalLine = m_app.tr(QString::fromUtf8(kTestHeading)) + QStringLiteral(": ") +
+                  QString::number(paperDots) + QLatin1Char(' ') +
+                  m_app.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
+                  QString::number(paperDots / 8) + QLatin1Char(' ') +
+                  m_app.tr(QString::fromUtf8(kMillimetres));
+    t.thanks = m_app.tr(QString::fromUtf8(kPrinterWorks));
+    t.rightToLeft = rtl;
+    t.fontFamily = receiptFont(rtl);
+    return t;
+}
+
+MonoBitmap ReceiptPrinter::receiptPicture(int dots) const {
+    return rasterReceipt(receiptText(), dots);
+}
 
 bool ReceiptPrinter::writePdf(const QString& path) const {
     if (!m_lastBill) return false;
-    const ReceiptText text = receiptText(receipt(), receiptTime(), m_app.language()->rtl());
+    const ReceiptText text = receiptText();
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("Velmora"));
@@ -123,7 +249,7 @@ bool ReceiptPrinter::writePdf(const QString& path) const {
 
 bool ReceiptPrinter::printTo(QPrinter& printer) const {
     if (!m_lastBill) return false;
-    const ReceiptText text = receiptText(receipt(), receiptTime(), m_app.language()->rtl());
+    const ReceiptText text = receiptText();
     const ReceiptLayout layout(text, printer);
     QPainter painter;
     if (!painter.begin(&printer)) return false;

@@ -1,5 +1,7 @@
-// The last bill and its 72 mm receipt: printed through the system print dialog, or written
-// as a PDF (how tests read it). Owned by the AppController; UI thread only.
+// The last bill and its 72 mm receipt: printed through the system print dialog or sent
+// straight to the receipt printer as a picture (as the printer settings say), or written
+// as a PDF (how tests read it). After a save it also opens the cash drawer. Owned by the
+// AppController; UI thread only.
 #pragma once
 
 #include <QObject>
@@ -8,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/models/receipt_layout.h"
+#include "core/print/print_job.h"
 #include "core/sales/bills.h"
 #include "core/store/local_store.h"
 
@@ -16,12 +20,17 @@ class QPrinter;
 namespace quendrix {
 
 class AppController;
+class DirectPrinter;
 
 class ReceiptPrinter : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasLastBill READ hasLastBill NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillNumber READ lastBillNumber NOTIFY lastBillChanged)
     Q_PROPERTY(QVariantMap lastBill READ lastBillMap NOTIFY lastBillChanged)
+    // A receipt is on its way to the receipt printer.
+    Q_PROPERTY(bool printing READ printing NOTIFY printStateChanged)
+    // The last bill's receipt did not reach the receipt printer (the bill is saved).
+    Q_PROPERTY(bool printFailed READ printFailed NOTIFY printStateChanged)
 
   public:
     static constexpr int kDialogDelayMs = 50;
@@ -37,18 +46,40 @@ class ReceiptPrinter : public QObject {
     QString lastBillNumber() const;
     QVariantMap lastBillMap() const;
 
-    // Makes `sale` the last bill and, 50 ms later, opens the print dialog for the window;
-    // only the receipt is printed. Cancelling leaves the last bill set and nothing else.
-    // A press while a dialog is open gets its own dialog after that one closes, never
-    // one on top of it.
+    // Makes `sale` the last bill and prints its receipt: with the dialog setting, 50 ms
+    // later the print dialog opens for the window and only the receipt is printed
+    // (cancelling leaves the last bill set and nothing else; a press while a dialog is open
+    // gets its own dialog after that one closes, never one on top of it); with a direct
+    // printer the receipt is sent off the UI thread and a failure shows in the error line.
     void printBill(const Json& sale);
     // The same for a sale record handed over from QML or by invokeMethod.
     Q_INVOKABLE void printBill(const QVariantMap& sale);
     // The same for a stored sale, by id (from QML). Unknown ids do nothing.
     Q_INVOKABLE void printBillById(const QString& saleId);
 
+    // After the till saved `sale` (already the last bill): opens the drawer for a cash bill
+    // when the settings say so, and prints the receipt when `print` or auto-print is on.
+    // Never throws: a failure shows in the error line and the bill stays saved.
+    void billSaved(const Json& sale, bool print);
+
+    // The printer settings as stored (device-own).
+    PrinterSettings printerSettings() const;
+    // Sends a test receipt, or the drawer's kick alone, to the printer `settings` name;
+    // `done` gets the failure's text, empty on success.
+    void printTest(const PrinterSettings& settings, std::function<void(const QString&)> done);
+    void kickDrawer(const PrinterSettings& settings, std::function<void(const QString&)> done);
+    DirectPrinter* direct() const { return m_direct; }
+    bool printing() const;
+    bool printFailed() const;
+
     // The receipt of the last bill in the chosen language (empty content when none).
     Receipt receipt() const;
+    // The last bill's receipt as the layout draws it, in the chosen language.
+    ReceiptText receiptText() const;
+    // The receipt that a test print sends: both scripts, the paper width and the time.
+    ReceiptText testReceiptText(int paperDots) const;
+    // The last bill's receipt as the receipt printer gets it, `dots` wide.
+    MonoBitmap receiptPicture(int dots) const;
     // The sale time of the last bill as the receipt writes it.
     QString receiptTime() const;
     // Writes the receipt of the last bill as a PDF page 72 mm wide. False when it cannot.
@@ -66,15 +97,23 @@ class ReceiptPrinter : public QObject {
     // The dialog was closed: `accepted` when the user chose to print, `printed` when the
     // receipt then went to the printer.
     void dialogFinished(bool accepted, bool printed);
+    void printStateChanged();
+    // A direct print has ended: `message` is empty when the printer took the job.
+    void directPrintFinished(const QString& message);
 
   private:
     void openPrintDialog();
+    // Sends the drawer's kick and/or the last bill's receipt to the receipt printer.
+    void sendToPrinter(const PrinterSettings& settings, bool openDrawer, bool withReceipt);
 
     AppController& m_app;
     std::optional<Json> m_lastBill;
     bool m_dialogOpen = false;
     int m_dialogsWaiting = 0;  // presses whose dialog waits for the open one to close
     std::function<bool(QPrinter&)> m_dialogForTesting;
+    DirectPrinter* m_direct = nullptr;
+    int m_sending = 0;       // receipts of bills on their way to the printer
+    QString m_failedBillId;  // the bill whose receipt last failed to print
 };
 
 }  // namespace quendrix

@@ -333,8 +333,17 @@ void TillModel::setLastBill(const Json& sale) {
 // ---- saving ----
 
 bool TillModel::save(bool zeroLinesConfirmed) {
+    // The confirmation of a line at 0 carries on the save that asked for it.
+    return saveBill(zeroLinesConfirmed && m_printAsked, zeroLinesConfirmed);
+}
+
+bool TillModel::saveAndPrint(bool zeroLinesConfirmed) { return saveBill(true, zeroLinesConfirmed); }
+
+bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
     if (m_saving) return false;
+    m_printAsked = false;
     if (!zeroLinesConfirmed && m_bill.canSave() && m_bill.hasZeroLine()) {
+        m_printAsked = print;
         Q_EMIT zeroLinesConfirmationRequested();
         return false;
     }
@@ -342,8 +351,8 @@ bool TillModel::save(bool zeroLinesConfirmed) {
     Q_EMIT savingChanged();
     m_app.setError(QString());
     bool ok = false;
+    Json sale;
     try {
-        Json sale;
         // The bill is cleared only once the sale is stored; a refusal leaves it as it was.
         m_lines->reset([&] { sale = m_bill.save(m_app.store()); });
         m_app.receipt()->setLastBill(sale);  // the receipt prints what the strip shows
@@ -361,6 +370,8 @@ bool TillModel::save(bool zeroLinesConfirmed) {
     if (ok) {
         Q_EMIT saved();
         m_app.afterSave();
+        // The drawer and the receipt come after the bill is stored, and cannot undo it.
+        m_app.receipt()->billSaved(sale, print);
     }
     return ok;
 }

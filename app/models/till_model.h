@@ -112,8 +112,11 @@ class TillModel : public QObject {
     // Records the bill; false (with the error line set) when it was refused. A press while
     // a save runs does nothing. A bill with a line at quantity or price 0 is not saved
     // until the cashier confirms it: without `zeroLinesConfirmed` it asks
-    // (zeroLinesConfirmationRequested) and returns false.
+    // (zeroLinesConfirmationRequested) and returns false; the confirmed save prints when
+    // the one that asked was saveAndPrint.
     Q_INVOKABLE bool save(bool zeroLinesConfirmed = false);
+    // The same, then prints the receipt whatever the auto-print setting says.
+    Q_INVOKABLE bool saveAndPrint(bool zeroLinesConfirmed = false);
     // The new-customer dialog's result: stores the customer and chooses it.
     Q_INVOKABLE bool createCustomer(const QString& name, const QString& phone);
     Q_INVOKABLE void printLastBill();
@@ -142,6 +145,7 @@ class TillModel : public QObject {
     void resultsUpdated();
     void startCatalogueBuild();
     void showError(const std::exception& e);
+    bool saveBill(bool print, bool zeroLinesConfirmed);
 
     AppController& m_app;
     TillBill m_bill;
@@ -155,6 +159,7 @@ class TillModel : public QObject {
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
     bool m_saving = false;
+    bool m_printAsked = false;  // the save waiting for the zero-line answer prints
 };
 
 }  // namespace quendrix

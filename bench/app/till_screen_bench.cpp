@@ -28,6 +28,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/models/till_model.h"
+#include "bench/app/app_bench_main.h"
 #include "bench/catalogue_seed.h"
 #include "core/store/local_store.h"
 #include "support/app_harness.h"
@@ -382,31 +383,8 @@ void BM_SaveFiveLineBill(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFiveLineBill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// Qt's state for this run: offscreen unless told otherwise, its own XDG folders.
-void prepareEnvironment(const QTemporaryDir& xdg) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    for (const char* name :
-         {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = xdg.filePath(QString::fromLatin1(name));
-        QDir().mkpath(dir);
-        QFile::setPermissions(
-            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        setenv(name, dir.toLocal8Bit().constData(), 1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir xdg;
-    if (!xdg.isValid()) return 1;
-    prepareEnvironment(xdg);
-    benchmark::Initialize(&argc, argv);
-    QtWebEngineQuick::initialize();
-    QApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    TillScreen::release();
-    benchmark::Shutdown();
-    return 0;
+    return quendrix::bench::runAppBenchmarks(argc, argv, [] { TillScreen::release(); });
 }

@@ -16,6 +16,10 @@ struct TextEntry {
 // All entries, in the table's own order.
 const std::vector<TextEntry>& textTable();
 
+// The texts of the receipt printer: its settings screen, "Save and print" and the
+// messages of a print that failed. Looked up like the table above.
+const std::vector<TextEntry>& printerTexts();
+
 // The host part of an address ("https://velmora.pk:8443/x" gives "velmora.pk");
 // empty when there is none.
 std::string hostOfUrl(std::string_view url);

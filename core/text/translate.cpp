@@ -21,6 +21,7 @@ const TextIndex& textIndex() {
     static const TextIndex index = [] {
         TextIndex built;
         for (const auto& entry : textTable()) built.emplace(entry.source, entry.english);
+        for (const auto& entry : printerTexts()) built.emplace(entry.source, entry.english);
         return built;
     }();
     return index;

@@ -63,6 +63,13 @@ AppCard {
                 onClicked: App.home.openPanelPage("")
             }
             HomeActionTile {
+                objectName: "quickPrinter"
+                width: tiles.tileWidth
+                iconName: "print"
+                text: qsTr("پرنٹر")
+                onClicked: App.navigate("printer")
+            }
+            HomeActionTile {
                 objectName: "quickMilk"
                 width: tiles.tileWidth
                 visible: App.home.milk

@@ -392,6 +392,14 @@ Item {
                 enabled: page.till.canSave && !page.till.saving
                 onClicked: page.till.save()
             }
+            AppButton {
+                objectName: "tillSaveAndPrint"
+                Layout.fillWidth: true
+                iconName: "print"
+                text: qsTr("محفوظ کر کے پرنٹ کریں")
+                enabled: page.till.lineCount > 0 && !page.till.saving
+                onClicked: page.till.saveAndPrint()
+            }
 
             // 6. last bill
             Rectangle {
@@ -420,9 +428,18 @@ Item {
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
+                    AppText {
+                        objectName: "tillPrintFailed"
+                        visible: App.receipt.printFailed
+                        text: qsTr("رسید نہیں چھپی")
+                        color: Theme.bad
+                        scale: 0.85
+                        wrapMode: Text.NoWrap
+                    }
                     AppButton {
                         objectName: "tillPrint"
-                        iconName: "print"
+                        iconName: App.receipt.printing ? "sync" : "print"
+                        spinning: App.receipt.printing
                         text: qsTr("پرنٹ")
                         chip: true
                         onClicked: page.till.printLastBill()

@@ -7,6 +7,7 @@
 
 #include "app/controller/jobs.h"
 #include "app/controller/preferences.h"
+#include "app/controller/printer_preferences.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/device_link.h"
@@ -36,6 +37,15 @@ void AppHarness::setPreference(const QString& key, const QString& value) {
 
 void AppHarness::setCookie(const QString& cookie) {
     Preferences(config.dataDir + QStringLiteral("/preferences.ini")).setCookie(cookie);
+}
+
+void AppHarness::setPrinter(const PrinterSettings& settings) {
+    if (m_app) {
+        writePrinterSettings(m_app->preferences(), settings);
+        return;
+    }
+    Preferences prefs(config.dataDir + QStringLiteral("/preferences.ini"));
+    writePrinterSettings(prefs, settings);
 }
 
 LocalStore& AppHarness::store() {

@@ -11,6 +11,7 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/appearance.h"
 #include "app/host/main_window.h"
+#include "core/print/printer_settings.h"
 #include "core/store/local_store.h"
 
 namespace quendrix::testing {
@@ -31,6 +32,8 @@ class AppHarness {
     // Before create(): writes a preference (language, theme, cookie) into the data folder.
     void setPreference(const QString& key, const QString& value);
     void setCookie(const QString& cookie);
+    // The printer settings, as the printer screen stores them (before or after create()).
+    void setPrinter(const PrinterSettings& settings);
     // A store connection for seeding before create(); after create() the app's own.
     LocalStore& store();
     // Writes a link to a business (server, token, business, device) without a server.

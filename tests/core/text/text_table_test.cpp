@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -87,6 +89,34 @@ TEST(TextTable, DomainTextsNameTheWebsiteHost) {
     }
     EXPECT_EQ(translate(oldAppUpdateText(), "en"), oldAppUpdateEnglish());
     EXPECT_EQ(translate(noAccountText(), "en"), noAccountEnglish());
+}
+
+TEST(TextTable, EveryTextTheScreensWriteHasItsEnglish) {
+    namespace fs = std::filesystem;
+    const std::regex text(R"re((?:qsTr|QT_TR_NOOP)\("((?:[^"\\]|\\.)*)"\))re");
+    int seen = 0;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(build::kSourceDir) / "app" / "qml")) {
+        if (entry.path().extension() != ".qml") continue;
+        std::ifstream in(entry.path());
+        const std::string qml((std::istreambuf_iterator<char>(in)), {});
+        for (std::sregex_iterator it(qml.begin(), qml.end(), text), end; it != end; ++it) {
+            ++seen;
+            EXPECT_NE(englishText((*it)[1].str()), nullptr)
+                << entry.path().filename() << ": " << (*it)[1].str();
+        }
+    }
+    EXPECT_GT(seen, 100);
+}
+
+TEST(TextTable, AddedTextsAreNewKeys) {
+    std::set<std::string> keys;
+    for (const auto& entry : textTable()) keys.insert(entry.source);
+    for (const auto& entry : printerTexts()) {
+        EXPECT_TRUE(keys.insert(entry.source).second) << entry.source;
+        EXPECT_FALSE(entry.english.empty()) << entry.source;
+        EXPECT_EQ(translate(entry.source, "en"), entry.english);
+    }
 }
 
 TEST(HostOfUrl, TakesTheHostAlone) {
