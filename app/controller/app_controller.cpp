@@ -3,11 +3,13 @@
 #include <QDir>
 
 #include "app/controller/appearance.h"
+#include "app/controller/day_watch.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
 #include "app/models/bills_model.h"
+#include "app/models/help_model.h"
 #include "app/models/home_model.h"
 #include "app/models/milk_model.h"
 #include "app/models/panel_model.h"
@@ -16,6 +18,7 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
+#include "core/platform/clock.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
@@ -64,7 +67,8 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
 
     m_store = openLocalStore(storePath().toStdString());
     m_jobs = new Jobs(this);
-    m_now = QDateTime::currentDateTime();
+    m_now = QDateTime::fromMSecsSinceEpoch(nowMillis());
+    m_day = new DayWatch(this);
 
     m_setup = new SetupModel(*this, this);
     m_till = new TillModel(*this, this);
@@ -74,6 +78,7 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_panel = new PanelModel(*this, this);
     m_milk = new MilkModel(*this, this);
     m_update = new UpdateModel(*this, this);
+    m_help = new HelpModel(this);
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
 
@@ -86,8 +91,16 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
         m_network = std::make_unique<NetworkWatch>();
         if (m_network->available()) m_online = m_network->online();
     }
-    connect(&m_clockTimer, &QTimer::timeout, this,
-            [this] { setNow(QDateTime::currentDateTime()); });
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] {
+        setNow(QDateTime::fromMSecsSinceEpoch(nowMillis()));
+        // A machine that slept through midnight finds the new day at its next tick.
+        m_day->check();
+    });
+    connect(m_day, &DayWatch::dayChanged, this,
+            [this](const QString& previous, const QString& today) {
+                setNow(QDateTime::fromMSecsSinceEpoch(nowMillis()));
+                Q_EMIT dayChanged(previous, today);
+            });
     connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
     connect(&m_updateTimer, &QTimer::timeout, this,
             [this] { guarded([this] { m_update->runUpdateCheck(); }); });
@@ -97,6 +110,7 @@ AppController::~AppController() {
     m_clockTimer.stop();
     m_syncTimer.stop();
     m_updateTimer.stop();
+    m_day->stop();
     m_network.reset();
     m_jobs->waitForDone();
 }
@@ -118,6 +132,7 @@ void AppController::start() {
         guarded([this] { m_till->refreshTillLists(); });
         guarded([this] { m_home->refreshHome(); });
         m_clockTimer.start();
+        m_day->start();
         m_syncTimer.start();
         guarded([this] { m_update->runUpdateCheck(); });
         m_updateTimer.start();
@@ -217,6 +232,14 @@ void AppController::navigate(const QString& target) {
     }
 }
 
+void AppController::openTill() {
+    if (!working()) return;
+    if (m_screen == QStringLiteral("pos"))
+        Q_EMIT tillFocusRequested();
+    else
+        navigate(QStringLiteral("pos"));
+}
+
 void AppController::openPanel() {
     guarded([this] { m_home->openPanelPage(QString()); });
 }
@@ -273,6 +296,7 @@ void AppController::runSync(bool quiet) {
             });
         },
         [this, quiet](SyncResult result) {
+            noteRequestEnded(nullptr);
             if (!quiet || result.rejected > 0) {
                 const QString sep = m_language->code() == QStringLiteral("en")
                                         ? QStringLiteral(",")
@@ -301,6 +325,7 @@ void AppController::runSync(bool quiet) {
             finishSync(true);
         },
         [this, quiet](std::exception_ptr error) {
+            noteRequestEnded(error);
             int status = -1;
             QString message;
             try {
@@ -333,10 +358,32 @@ void AppController::finishSync(bool ok) {
     Q_EMIT syncFinished(ok);
 }
 
+QString AppController::connection() const {
+    if (!m_online) return QStringLiteral("offline");
+    return m_siteReached ? QStringLiteral("online") : QStringLiteral("unreached");
+}
+
+void AppController::noteRequestEnded(const std::exception_ptr& error) {
+    bool reached = true;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiError& e) {
+            reached = !e.isOffline();
+        } catch (...) {
+            return;
+        }
+    }
+    if (reached == m_siteReached) return;
+    m_siteReached = reached;
+    Q_EMIT connectionChanged();
+}
+
 void AppController::handleOnline() {
     if (!m_online) {
         m_online = true;
         Q_EMIT onlineChanged();
+        Q_EMIT connectionChanged();
     }
     autoSync();
     guarded([this] { m_update->runUpdateCheck(); });
@@ -346,6 +393,7 @@ void AppController::handleOffline() {
     if (m_online) {
         m_online = false;
         Q_EMIT onlineChanged();
+        Q_EMIT connectionChanged();
     }
 }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quendrix
 
@@ -25,12 +26,18 @@ RowLayout {
         Layout.preferredWidth: 72
         text: line.quantity
         onTextEdited: App.till.setLineQuantity(line.row, text)
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: App.help.tip(qsTr("تعداد"), "quantity")
     }
     TillNumberField {
         objectName: "tillPrice" + line.row
         Layout.preferredWidth: 92
         text: line.unitPrice
         onTextEdited: App.till.setLinePrice(line.row, text)
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: App.help.tip(qsTr("قیمت"), "price")
     }
     TillNumberField {
         objectName: "tillDiscount" + line.row
@@ -54,6 +61,7 @@ RowLayout {
         iconOnly: true
         chip: true
         textColor: Theme.bad
+        tooltip: App.help.tip(qsTr("چنی ہوئی چیز ہٹائیں"), "remove")
         onClicked: App.till.removeLine(line.row)
     }
 }
