@@ -7,16 +7,18 @@ import Quendrix
 // its own, shown over whatever screen is open; Escape, F1 again or the close button hide it.
 Item {
     id: help
+    objectName: "help"
 
     Connections {
         target: App.help
         function onShownChanged() { App.help.shown ? overlay.open() : overlay.close() }
     }
 
+    // Opens it; a modal popup holds back the shortcuts outside it, so it has its own to close.
     Shortcut {
         sequences: App.help.sequences("help")
-        enabled: App.working
-        onActivated: App.help.toggle()
+        enabled: App.working && !App.help.shown
+        onActivated: App.help.shown = true
     }
 
     Popup {
@@ -26,7 +28,9 @@ Item {
         onClosed: App.help.shown = false
         modal: true
         focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // Escape is taken by the content's own keys: the popup's Escape shortcut is lost
+        // when the language changes while the help is open.
+        closePolicy: Popup.CloseOnPressOutside
         readonly property bool twoColumns: parent.width >= 900
         width: Math.min(twoColumns ? 860 : 460, parent.width - 24)
         height: Math.min(implicitHeight, parent.height - 24)
@@ -45,6 +49,13 @@ Item {
         }
 
         contentItem: Flickable {
+            focus: true
+            Keys.onEscapePressed: App.help.shown = false
+            Shortcut {
+                sequences: App.help.sequences("help")
+                enabled: App.help.shown
+                onActivated: App.help.shown = false
+            }
             implicitHeight: body.implicitHeight
             contentHeight: body.implicitHeight
             clip: true
