@@ -73,7 +73,7 @@ Rectangle {
                 dotColor: connection === "online" ? Theme.ok
                           : connection === "unreached" ? Theme.warn : Theme.bad
                 halo: connection === "online"
-                textColor: connection === "unreached" ? Theme.amberText : Theme.ink
+                textColor: connection !== "unreached" ? Theme.ink : Theme.dark ? Theme.warn : Theme.amberText
             }
 
             Pill {

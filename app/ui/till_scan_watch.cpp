@@ -67,13 +67,7 @@ void TillScanWatch::watchWindow(QQuickWindow* window) {
     if (m_window) m_window->installEventFilter(this);
 }
 
-bool TillScanWatch::watching() const {
-    if (!m_active || !isVisible() || !m_window) return false;
-    const QQuickItem* screen = parentItem();
-    for (const QQuickItem* it = m_window->activeFocusItem(); it; it = it->parentItem())
-        if (it == screen) return true;
-    return false;
-}
+bool TillScanWatch::watching() const { return m_active && isVisible() && m_window; }
 
 bool TillScanWatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {

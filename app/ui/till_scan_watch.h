@@ -1,5 +1,6 @@
 // Watches the till window's keys for barcode scans: keys far faster than anyone types,
-// ending in Enter, while the focus is anywhere inside this item's parent (the till screen).
+// ending in Enter, while this item is shown (with the till screen), wherever the focus is:
+// a field, a picker, a prompt over the screen or a button of the header.
 // The keys reach the focused field as they come; when the Enter shows that they were a
 // scan, that Enter goes no further, the field gets back the text it held before the burst
 // (and says so through its textEdited signal, as if the cashier had put it back), and
@@ -22,7 +23,6 @@ namespace quendrix {
 class TillScanWatch : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    // Off while a prompt covers the screen or the screen is hidden.
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(int maxGapMs READ maxGapMs WRITE setMaxGapMs NOTIFY maxGapMsChanged)
 
@@ -46,7 +46,6 @@ class TillScanWatch : public QQuickItem {
 
   private:
     void watchWindow(QQuickWindow* window);
-    // Whether the focus is on the screen this watch looks after.
     bool watching() const;
     // Returns whether the event goes no further.
     bool keyPressed(QKeyEvent* key);

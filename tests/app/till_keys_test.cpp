@@ -237,6 +237,32 @@ class TillKeysTest : public QObject {
         QVERIFY(h->text(QStringLiteral("tillCustomer")).contains(QStringLiteral("Imran Khan")));
     }
 
+    void aScanReachesTheBillUnderAPromptAndFromTheHeader() {
+        h->click(QStringLiteral("tillNewCustomer"));
+        QVERIFY(h->waitFor([&] { return hasFocus("tillNamePromptField"); }));
+        person(QStringLiteral("Zar"));
+        scanner(kSugar);
+        // The item is on the bill; the prompt is still asking, with the name as typed.
+        QCOMPARE(till()->lineCount(), 1);
+        QVERIFY(isOpen("TillPage", "tillNamePrompt"));
+        QCOMPARE(h->text(QStringLiteral("tillNamePromptField")), QStringLiteral("Zar"));
+        QVERIFY(hasFocus("tillNamePromptField"));
+        press(Qt::Key_Escape);
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+        QCOMPARE(h->app().store().count("customer"), 3u);  // no customer named by a barcode
+        // A click on the header's sync button left the focus there.
+        focus("syncButton");
+        scanner(kRice);
+        QCOMPARE(till()->lineCount(), 2);
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+        // Away from the till, a burst of keys is only typing.
+        h->app().navigate(QStringLiteral("milk"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("MilkPage")); }));
+        focus("milkDay");
+        scanner(kRice);
+        QCOMPARE(till()->lineCount(), 2);
+    }
+
     void aPersonTypingFastIsNoScanner() {
         ringUpSugar();
         // 60 ms between keys is quick for a person, and still typing: the quantity is 12.

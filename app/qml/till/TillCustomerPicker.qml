@@ -130,6 +130,9 @@ TextField {
         }
         contentItem: ListView {
             id: entries
+            // The popup lives in the window's overlay, outside the page's mirroring.
+            LayoutMirroring.enabled: Theme.rtl
+            LayoutMirroring.childrenInherit: true
             implicitHeight: count === 0 ? 40 : Math.min(contentHeight, 6 * 40)
             clip: true
             model: picker.matches
@@ -144,7 +147,9 @@ TextField {
                 highlighted: index === picker.highlightedIndex
                 focusPolicy: Qt.NoFocus
                 contentItem: AppText {
-                    text: modelData.index === 0 ? picker.labels[0] : modelData.label
+                    // A right-to-left mark sets an Urdu line's direction, as the field's is.
+                    text: (Theme.rtl ? "\u200f" : "")
+                          + (modelData.index === 0 ? picker.labels[0] : modelData.label)
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter

@@ -48,11 +48,11 @@ Item {
     }
     Component.onCompleted: page.focusSearch()
 
-    // A scan reaches the bill wherever the focus is on this screen; the field that had the
-    // focus keeps what it held before the burst.
+    // A scan reaches the bill wherever the focus is, a prompt over the screen included; the
+    // field that had the focus keeps what it held before the burst.
     TillScanWatch {
         objectName: "tillScanWatch"
-        active: page.keysOn
+        active: page.visible
         maxGapMs: page.till.scanGapMs
         onScanned: function (code) { page.till.scan(code) }
     }
