@@ -66,16 +66,23 @@ class DayChangeTest : public QObject {
         return h.waitFor([&] { return h.app().home()->refreshCount() > count; });
     }
 
+    // A till started (offline) at `now` on the clock, with the home figures read.
+    static std::unique_ptr<AppHarness> startAt(InjectedClock& clock, std::int64_t now) {
+        auto h = std::make_unique<AppHarness>();
+        seed(*h, clock, now);
+        h->create();
+        h->app().handleOffline();
+        if (!h->start() || !homeRefreshedAfter(*h, 0)) return nullptr;
+        return h;
+    }
+
   private Q_SLOTS:
     void atMidnightTodayMovesOnForMilkAndHome() {
         const std::int64_t lateEvening = fromLocal(2024, 5, 2, 23, 59, 59, 600);
         InjectedClock clock(lateEvening);
-        AppHarness h;
-        seed(h, clock, lateEvening);
-        h.create();
-        h.app().handleOffline();
-        QVERIFY(h.start());
-        QVERIFY(h.waitFor([&] { return h.app().home()->refreshCount() > 0; }));
+        auto till = startAt(clock, lateEvening);
+        QVERIFY(till);
+        AppHarness& h = *till;
         QCOMPARE(h.app().home()->todayTotal(), QStringLiteral("Rs 500"));
         QCOMPARE(h.app().home()->todayCount(), 1);
         QCOMPARE(h.text(QStringLiteral("homeGreeting")), QStringLiteral("شام بخیر"));
@@ -111,11 +118,9 @@ class DayChangeTest : public QObject {
     void aDayChosenByHandStays() {
         const std::int64_t lateEvening = fromLocal(2024, 5, 2, 23, 59, 59, 600);
         InjectedClock clock(lateEvening);
-        AppHarness h;
-        seed(h, clock, lateEvening);
-        h.create();
-        h.app().handleOffline();
-        QVERIFY(h.start());
+        auto till = startAt(clock, lateEvening);
+        QVERIFY(till);
+        AppHarness& h = *till;
         h.app().navigate(QStringLiteral("milk"));
         h.app().milk()->shiftDay(-1);  // the cashier looks at yesterday
         QCOMPARE(h.app().milk()->day(), QStringLiteral("2024-05-01"));
@@ -129,13 +134,11 @@ class DayChangeTest : public QObject {
     void afterASleepThroughMidnightTheNextTickFindsTheNewDay() {
         const std::int64_t evening = fromLocal(2024, 5, 2, 20, 0, 0);
         InjectedClock clock(evening);
-        AppHarness h;
-        seed(h, clock, evening);
-        h.create();
-        h.app().handleOffline();
-        QVERIFY(h.start());
+        auto till = startAt(clock, evening);
+        QVERIFY(till);
+        AppHarness& h = *till;
         h.app().navigate(QStringLiteral("home"));
-        QVERIFY(h.waitFor([&] { return h.app().home()->refreshCount() > 0; }));
+        QVERIFY(h.waitIdle());  // the entry's own refresh
         QCOMPARE(h.app().home()->todayTotal(), QStringLiteral("Rs 500"));
         const int refreshes = h.app().home()->refreshCount();
         // The machine wakes at 8 the next morning: its midnight timer is hours off still.

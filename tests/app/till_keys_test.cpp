@@ -156,12 +156,7 @@ class TillKeysTest : public QObject {
         seedShop(*h);
         h->create();
         QVERIFY(h->start());
-        QSignalSpy entryFocus(&h->app(), &AppController::tillFocusRequested);
-        h->app().navigate(QStringLiteral("pos"));
-        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
-        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
-        QVERIFY(entryFocus.count() > 0 || entryFocus.wait(2000));
-        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+        QVERIFY(h->openTill());
     }
     void cleanup() { h.reset(); }
 
@@ -190,7 +185,9 @@ class TillKeysTest : public QObject {
         focus(field.toLatin1().constData());
         person(typed);  // the field took the focus with its text selected: typing replaces it
         QCOMPARE(h->text(field), typed);
-        scanner(kRice);
+        typeAt(kRice, 4);
+        QVERIFY(h->text(field).endsWith(kRice));  // the keys reached the field as they came
+        enterAt(4);
         // The field holds what the person typed, and so does the bill.
         QCOMPARE(h->text(field), typed);
         const TillLine& sugar = till()->bill().lines()[0];

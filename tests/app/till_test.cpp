@@ -67,13 +67,7 @@ class TillTest : public QObject {
         seedShop(*h);
         h->create();
         QVERIFY(h->start());
-        QSignalSpy entryFocus(&h->app(), &AppController::tillFocusRequested);
-        h->app().navigate(QStringLiteral("pos"));
-        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
-        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
-        // The entry's 50 ms focus has come, so it cannot take the focus from a test's field.
-        QVERIFY(entryFocus.count() > 0 || entryFocus.wait(2000));
-        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+        QVERIFY(h->openTill());  // with the entry's 50 ms focus in the search box
     }
 
     // The prompt is open and its field has the keyboard.
