@@ -71,6 +71,8 @@ TillModel::~TillModel() = default;
 
 void TillModel::showError(const std::exception& e) {
     m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+    // The cashier reads it and scans on; an error of a sync leaves the focus where it is.
+    Q_EMIT searchFocusRequested();
 }
 
 // ---- lookup lists and the catalogue ----

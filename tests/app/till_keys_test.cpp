@@ -631,6 +631,11 @@ class TillKeysTest : public QObject {
         h->click(QStringLiteral("tillSave"));  // refused: credit needs a customer
         QCOMPARE(h->app().error(), QStringLiteral("ادھار کے لیے گاہک چنیں"));
         QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
+        // An error from elsewhere (a sync) does not take the focus from a field being typed in.
+        focus("tillPrice0");
+        h->app().setError(QStringLiteral("HTTP 500"));
+        QTest::qWait(50);
+        QVERIFY(hasFocus("tillPrice0"));
 
         h->click(QStringLiteral("tillNewCustomer"));  // a prompt, answered
         QVERIFY(h->waitFor([&] { return hasFocus("tillNamePromptField"); }));

@@ -20,15 +20,14 @@ Item {
     readonly property bool keysOn: visible && !prompting
 
     // The search box takes the keyboard unless a prompt has it. It comes back after an
-    // item is added, a bill saved or printed, a prompt closed and an error shown, so the
-    // next scan or search always lands there.
+    // item is added, a bill saved or printed, a prompt closed and an error of the till
+    // shown, so the next scan or search always lands there. A hidden till takes nothing.
     function focusSearch() {
-        if (!page.prompting) search.forceActiveFocus()
+        if (page.visible && !page.prompting) search.forceActiveFocus()
     }
     Connections {
         target: App
         function onTillFocusRequested() { page.focusSearch() }
-        function onErrorChanged() { if (page.visible && App.error.length > 0) page.focusSearch() }
     }
     Connections {
         target: page.till
@@ -40,11 +39,11 @@ Item {
     }
     Connections {
         target: App.receipt
-        function onDialogFinished() { if (page.visible) page.focusSearch() }
+        function onDialogFinished() { page.focusSearch() }
     }
     Connections {
         target: App.help
-        function onShownChanged() { if (!App.help.shown && page.visible) Qt.callLater(page.focusSearch) }
+        function onShownChanged() { if (!App.help.shown) Qt.callLater(page.focusSearch) }
     }
     Component.onCompleted: page.focusSearch()
 
