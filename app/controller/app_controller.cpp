@@ -1,11 +1,13 @@
 #include "app/controller/app_controller.h"
 
 #include "app/controller/appearance.h"
+#include "app/controller/day_watch.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
 #include "app/models/bills_model.h"
+#include "app/models/help_model.h"
 #include "app/models/home_model.h"
 #include "app/models/milk_model.h"
 #include "app/models/panel_model.h"
@@ -15,6 +17,7 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
+#include "core/platform/clock.h"
 #include "core/sync/device_link.h"
 #include "core/platform/private_files.h"
 #include "core/store/backup.h"
@@ -66,7 +69,8 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
 
     m_store = openCheckedStore(storePath().toStdString());
     m_jobs = new Jobs(this);
-    m_now = QDateTime::currentDateTime();
+    m_now = QDateTime::fromMSecsSinceEpoch(nowMillis());
+    m_day = new DayWatch(this);
 
     m_setup = new SetupModel(*this, this);
     m_till = new TillModel(*this, this);
@@ -77,6 +81,7 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_milk = new MilkModel(*this, this);
     m_update = new UpdateModel(*this, this);
     m_printer = new PrinterModel(*this, this);
+    m_help = new HelpModel(this);
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
 
@@ -90,9 +95,16 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
         if (m_network->available()) m_online = m_network->online();
     }
     connect(&m_clockTimer, &QTimer::timeout, this, [this] {
-        setNow(QDateTime::currentDateTime());
+        setNow(QDateTime::fromMSecsSinceEpoch(nowMillis()));
         if (m_now.date() != m_backupDay) runDailyBackup();
+        // A machine that slept through midnight finds the new day at its next tick.
+        m_day->check();
     });
+    connect(m_day, &DayWatch::dayChanged, this,
+            [this](const QString& previous, const QString& today) {
+                setNow(QDateTime::fromMSecsSinceEpoch(nowMillis()));
+                Q_EMIT dayChanged(previous, today);
+            });
     connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
     connect(&m_updateTimer, &QTimer::timeout, this,
             [this] { guarded([this] { m_update->runUpdateCheck(); }); });
@@ -102,6 +114,7 @@ AppController::~AppController() {
     m_clockTimer.stop();
     m_syncTimer.stop();
     m_updateTimer.stop();
+    m_day->stop();
     m_network.reset();
     m_jobs->waitForDone();
 }
@@ -128,6 +141,7 @@ void AppController::start() {
         guarded([this] { m_home->refreshHome(); });
         runDailyBackup();
         m_clockTimer.start();
+        m_day->start();
         m_syncTimer.start();
         guarded([this] { m_update->runUpdateCheck(); });
         m_updateTimer.start();
@@ -230,6 +244,14 @@ void AppController::navigate(const QString& target) {
     }
 }
 
+void AppController::openTill() {
+    if (!working()) return;
+    if (m_screen == QStringLiteral("pos"))
+        Q_EMIT tillFocusRequested();
+    else
+        navigate(QStringLiteral("pos"));
+}
+
 void AppController::openPanel() {
     guarded([this] { m_home->openPanelPage(QString()); });
 }
@@ -286,6 +308,7 @@ void AppController::runSync(bool quiet) {
             });
         },
         [this, quiet](SyncResult result) {
+            noteRequestEnded(nullptr);
             if (!quiet || result.rejected > 0) {
                 const QString sep = m_language->code() == QStringLiteral("en")
                                         ? QStringLiteral(",")
@@ -314,6 +337,7 @@ void AppController::runSync(bool quiet) {
             finishSync(true);
         },
         [this, quiet](std::exception_ptr error) {
+            noteRequestEnded(error);
             int status = -1;
             QString message;
             try {
@@ -350,10 +374,32 @@ void AppController::finishSync(bool ok) {
     Q_EMIT syncFinished(ok);
 }
 
+QString AppController::connection() const {
+    if (!m_online) return QStringLiteral("offline");
+    return m_siteReached ? QStringLiteral("online") : QStringLiteral("unreached");
+}
+
+void AppController::noteRequestEnded(const std::exception_ptr& error) {
+    bool reached = true;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ApiError& e) {
+            reached = !e.isOffline();
+        } catch (...) {
+            return;
+        }
+    }
+    if (reached == m_siteReached) return;
+    m_siteReached = reached;
+    Q_EMIT connectionChanged();
+}
+
 void AppController::handleOnline() {
     if (!m_online) {
         m_online = true;
         Q_EMIT onlineChanged();
+        Q_EMIT connectionChanged();
     }
     autoSync();
     guarded([this] { m_update->runUpdateCheck(); });
@@ -363,6 +409,7 @@ void AppController::handleOffline() {
     if (m_online) {
         m_online = false;
         Q_EMIT onlineChanged();
+        Q_EMIT connectionChanged();
     }
 }
 

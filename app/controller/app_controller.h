@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,8 @@
 namespace quendrix {
 
 class Appearance;
+class DayWatch;
+class HelpModel;
 class NetworkWatch;
 class Jobs;
 class Language;
@@ -57,9 +60,13 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/models/milk_model.h")
     Q_MOC_INCLUDE("app/models/update_model.h")
     Q_MOC_INCLUDE("app/models/printer_model.h")
+    Q_MOC_INCLUDE("app/models/help_model.h")
     Q_PROPERTY(QString screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(bool working READ working NOTIFY screenChanged)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
+    // "online" (the website answered the last request), "unreached" (the system has a
+    // network but the last request did not reach the website) or "offline" (no network).
+    Q_PROPERTY(QString connection READ connection NOTIFY connectionChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY statusChanged)
     Q_PROPERTY(QString lastSyncAt READ lastSyncAt NOTIFY statusChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
@@ -82,6 +89,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::MilkModel* milk READ milk CONSTANT)
     Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
     Q_PROPERTY(quendrix::PrinterModel* printer READ printer CONSTANT)
+    Q_PROPERTY(quendrix::HelpModel* help READ help CONSTANT)
 
   public:
     static constexpr int kClockPeriodMs = 60'000;
@@ -104,6 +112,11 @@ class AppController : public QObject {
     // Any screen other than "loading" and "setup".
     bool working() const;
     bool online() const { return m_online; }
+    QString connection() const;
+    // A request to the website has ended: with no error or any answer of the website it
+    // was reached; a failure to connect (status 0) says it was not; other failures (the
+    // store, a broken answer) tell nothing about the website and change nothing.
+    void noteRequestEnded(const std::exception_ptr& error);
     int pendingCount() const { return m_pendingCount; }
     QString lastSyncAt() const { return m_lastSyncAt; }
     bool syncing() const { return m_syncing; }
@@ -141,11 +154,14 @@ class AppController : public QObject {
     MilkModel* milk() const { return m_milk; }
     UpdateModel* update() const { return m_update; }
     PrinterModel* printer() const { return m_printer; }
+    HelpModel* help() const { return m_help; }
 
     // ---- operations offered to the screens ----
     // "windows" in the desktop host, "web" otherwise.
     Q_INVOKABLE QString detectPlatform() const;
     Q_INVOKABLE void navigate(const QString& target);
+    // The till with the focus in its search box, from any working screen (F2).
+    Q_INVOKABLE void openTill();
     Q_INVOKABLE void runSync(bool quiet);
     Q_INVOKABLE void autoSync();
     Q_INVOKABLE void refreshStatus();
@@ -172,6 +188,8 @@ class AppController : public QObject {
     QTimer& clockTimer() { return m_clockTimer; }
     QTimer& syncTimer() { return m_syncTimer; }
     QTimer& updateTimer() { return m_updateTimer; }
+    // Follows the local day (midnight, and each clock tick).
+    DayWatch& dayWatch() { return *m_day; }
 
   Q_SIGNALS:
     void screenChanged();
@@ -182,6 +200,10 @@ class AppController : public QObject {
     void errorChanged();
     void linkChanged();
     void nowChanged();
+    void connectionChanged();
+    // The local calendar day has moved on (at midnight, or found after a sleep); days are
+    // YYYY-MM-DD.
+    void dayChanged(const QString& previous, const QString& today);
     // After every sync run has ended (with its refreshes); `ok` is false on failure.
     void syncFinished(bool ok);
     // Start-up has finished (after a start-up pairing and its first sync).
@@ -214,6 +236,7 @@ class AppController : public QObject {
     MilkModel* m_milk = nullptr;
     UpdateModel* m_update = nullptr;
     PrinterModel* m_printer = nullptr;
+    HelpModel* m_help = nullptr;
 
     QString m_screen = QStringLiteral("loading");
     QString m_server;
@@ -221,6 +244,7 @@ class AppController : public QObject {
     Json m_business;
     Json m_device;
     bool m_online = true;
+    bool m_siteReached = true;  // nothing has failed to reach it yet
     int m_pendingCount = 0;
     QString m_lastSyncAt;
     bool m_syncing = false;
@@ -235,6 +259,7 @@ class AppController : public QObject {
     bool m_started = false;
     QString m_shownAddress;
     std::unique_ptr<NetworkWatch> m_network;
+    DayWatch* m_day = nullptr;
 };
 
 }  // namespace quendrix

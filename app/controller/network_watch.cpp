@@ -1,17 +1,10 @@
 #include "app/controller/network_watch.h"
 
-#include <QNetworkInformation>
-
 namespace quendrix {
 
-namespace {
-
-bool isOnline(QNetworkInformation::Reachability r) {
-    return r == QNetworkInformation::Reachability::Online ||
-           r == QNetworkInformation::Reachability::Unknown;
+bool NetworkWatch::hasNetwork(QNetworkInformation::Reachability reachability) {
+    return reachability != QNetworkInformation::Reachability::Disconnected;
 }
-
-}  // namespace
 
 NetworkWatch::NetworkWatch() {
     m_available = QNetworkInformation::loadDefaultBackend() ||
@@ -21,10 +14,10 @@ NetworkWatch::NetworkWatch() {
         m_available = false;
         return;
     }
-    m_online = isOnline(info->reachability());
+    m_online = hasNetwork(info->reachability());
     connect(info, &QNetworkInformation::reachabilityChanged, this,
             [this](QNetworkInformation::Reachability r) {
-                const bool online = isOnline(r);
+                const bool online = hasNetwork(r);
                 if (online == m_online) return;
                 m_online = online;
                 if (onChange) onChange(online);

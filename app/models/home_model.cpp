@@ -51,6 +51,8 @@ HomeModel::HomeModel(AppController& app, QObject* parent) : QObject(parent), m_a
     connect(&m_app, &AppController::nowChanged, this, &HomeModel::textsChanged);
     connect(&m_app, &AppController::statusChanged, this, &HomeModel::textsChanged);
     connect(&m_app, &AppController::linkChanged, this, &HomeModel::textsChanged);
+    // Today's figures, the week and the greeting belong to the new day.
+    connect(&m_app, &AppController::dayChanged, this, &HomeModel::refreshHome);
     if (Language* language = m_app.language()) {
         connect(language, &Language::changed, this, [this] {
             Q_EMIT textsChanged();
@@ -220,6 +222,7 @@ void HomeModel::openPanelPage(const QString& key) {
             return client->panelLink(page, origin);
         },
         [this](Json answer) {
+            m_app.noteRequestEnded(nullptr);
             const Json& url = fieldOf(answer, "url");
             const QUrl address(url.is_string() ? qs(url.get<std::string>()) : QString());
             // The mark stays set while the panel is shown.
@@ -233,6 +236,7 @@ void HomeModel::openPanelPage(const QString& key) {
 
 void HomeModel::openingFailed(std::exception_ptr error) {
     setOpening(std::nullopt);
+    m_app.noteRequestEnded(error);
     QString message;
     try {
         if (error) std::rethrow_exception(error);

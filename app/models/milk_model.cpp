@@ -37,6 +37,11 @@ MilkModel::MilkModel(AppController& app, QObject* parent)
     : QObject(parent), m_app(app), m_state(localDay(nowMillis())), m_rows(new MilkRows(this)) {
     // Names sort by the language's collation, so a change of language reorders.
     connect(m_app.language(), &Language::changed, this, &MilkModel::reloadIfShown);
+    // A screen left on today moves on to the new today; a day chosen by hand stays.
+    connect(&m_app, &AppController::dayChanged, this,
+            [this](const QString& previous, const QString& today) {
+                if (day() == previous) setDay(today);
+            });
 }
 
 MilkModel::~MilkModel() = default;

@@ -159,10 +159,12 @@ void SetupModel::pairWithCode(std::function<void()> done) {
             return makeApiClient(ApiClientConfig{base, {}, {}})->pairDevice(body);
         },
         [this, address, finish](Json answer) {
+            m_app.noteRequestEnded(nullptr);
             m_pendingPairCode.clear();
             saveLink(address, answer, finish);
         },
         [this, finish](std::exception_ptr error) {
+            m_app.noteRequestEnded(error);
             showFailure(error, false);
             finish();
         });
@@ -200,11 +202,13 @@ void SetupModel::signIn(const QString& businessCode) {
             return makeApiClient(ApiClientConfig{base, {}, {}})->appSignIn(body);
         },
         [this, address](Json answer) {
+            m_app.noteRequestEnded(nullptr);
             m_ticket.clear();
             setStep(QStringLiteral("login"), {});
             saveLink(address, answer, [this] { setLinking(false); });
         },
         [this, withBusiness](std::exception_ptr error) {
+            m_app.noteRequestEnded(error);
             try {
                 std::rethrow_exception(error);
             } catch (const ApiError& e) {

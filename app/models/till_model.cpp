@@ -1,15 +1,21 @@
 #include "app/models/till_model.h"
 
 #include <QVariantMap>
+#include <algorithm>
+#include <cmath>
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
+#include "app/controller/preferences.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
+#include "core/sales/barcode_scan.h"
 #include "core/sales/business_rule_error.h"
+#include "core/sales/customer_search.h"
 #include "core/sales/customers.h"
+#include "core/sales/field_values.h"
 #include "core/sales/money.h"
 
 namespace quendrix {
@@ -17,6 +23,9 @@ namespace quendrix {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The preference that holds the scanner's longest key gap.
+const QString kScanGapKey = QStringLiteral("scan_gap_ms");
 
 // The first character of a name, for the square in front of a result ("?" without one).
 QString initialOf(const std::string& name) {
@@ -42,12 +51,19 @@ TillModel::TillModel(AppController& app, QObject* parent)
             Q_EMIT totalsChanged();  // the save refusal's text
         });
     }
+    bool ok = false;
+    const int stored = m_app.preferences().value(kScanGapKey).value_or(QString()).toInt(&ok);
+    m_scanGapMs = ScanDetector(ok ? stored : kDefaultScanGapMs).maxGapMs();
+    // A saved bill leaves nothing to select.
+    connect(this, &TillModel::saved, this, [this] { setSelectedLine(-1); });
 }
 
 TillModel::~TillModel() = default;
 
 void TillModel::showError(const std::exception& e) {
     m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+    // The cashier reads it and scans on; an error of a sync leaves the focus where it is.
+    Q_EMIT searchFocusRequested();
 }
 
 // ---- lookup lists and the catalogue ----
@@ -111,6 +127,7 @@ void TillModel::setQuery(const QString& text) {
     if (text == m_query && m_bill.resultsCurrent()) return;
     m_query = text;
     Q_EMIT queryChanged();
+    setNotFound(QString());
     runSearch();
 }
 
@@ -157,26 +174,40 @@ QVariantList TillModel::results() const {
 void TillModel::resultsUpdated() {
     const bool urdu = m_app.language() && m_app.language()->code() == QStringLiteral("ur");
     m_resultRows->setRows(resultRowsOf(m_bill.results(), urdu));
+    // A highlight belongs to the rows it was moved over.
+    setHighlighted(-1);
     Q_EMIT resultsChanged();
 }
 
 void TillModel::addResult(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_bill.results().size()) return;
-    const SearchResult result = m_bill.results()[static_cast<std::size_t>(index)];
+    addSearchResult(m_bill.results()[static_cast<std::size_t>(index)], false);
+}
+
+void TillModel::addSearchResult(const SearchResult& found, bool keepQuery) {
+    const SearchResult result = found;  // the results are replaced below
     const auto& lines = m_bill.lines();
     const auto existing = std::find_if(lines.begin(), lines.end(), [&](const TillLine& l) {
         return l.variantId == result.variantId;
     });
+    int row = 0;
     if (existing != lines.end()) {
-        const int row = static_cast<int>(existing - lines.begin());
+        row = static_cast<int>(existing - lines.begin());
         m_bill.addResult(result);
         m_lines->lineChanged(row);
     } else {
-        m_lines->insertLine(static_cast<int>(lines.size()), [&] { m_bill.addResult(result); });
+        row = static_cast<int>(lines.size());
+        m_lines->insertLine(row, [&] { m_bill.addResult(result); });
     }
-    m_query.clear();
+    // The bill emptied its search; a scan gives the box its text and results back.
+    if (keepQuery)
+        runSearch();
+    else
+        m_query.clear();
     Q_EMIT queryChanged();
+    setNotFound(QString());
     resultsUpdated();
+    setSelectedLine(row);
     Q_EMIT totalsChanged();
     Q_EMIT searchFocusRequested();
 }
@@ -185,11 +216,58 @@ bool TillModel::enter() {
     // A search that failed left older results: they are not this text's.
     if (m_query.toStdString() != m_bill.searchText() || !m_bill.resultsCurrent()) return false;
     const auto& results = m_bill.results();
-    if (results.empty()) return false;
-    const std::string typed = m_query.trimmed().toStdString();
-    if (results.size() != 1 && results.front().barcode != typed) return false;
+    if (m_highlighted >= 0 && static_cast<std::size_t>(m_highlighted) < results.size()) {
+        addResult(m_highlighted);
+        return true;
+    }
+    const QString typed = m_query.trimmed();
+    if (results.empty()) {
+        setNotFound(typed);
+        return false;
+    }
+    if (results.size() != 1 && results.front().barcode != typed.toStdString()) return false;
     addResult(0);
     return true;
+}
+
+bool TillModel::scan(const QString& code) {
+    const QString typed = code.trimmed();
+    if (typed.isEmpty()) return false;
+    std::vector<SearchResult> found;
+    try {
+        found = catalogue()->search(typed.toStdString());
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+    // The Enter rule of the search box, over the scanned code.
+    if (found.empty() || (found.size() != 1 && found.front().barcode != typed.toStdString())) {
+        setNotFound(typed);
+        Q_EMIT searchFocusRequested();
+        return false;
+    }
+    addSearchResult(found.front(), true);
+    return true;
+}
+
+void TillModel::setNotFound(const QString& text) {
+    if (text == m_notFound) return;
+    m_notFound = text;
+    Q_EMIT notFoundChanged();
+}
+
+void TillModel::setHighlighted(int index) {
+    if (index == m_highlighted) return;
+    m_highlighted = index;
+    Q_EMIT highlightedChanged();
+}
+
+void TillModel::moveHighlight(int step) {
+    const int count = static_cast<int>(m_bill.results().size());
+    if (count == 0 || step == 0) return;
+    // From none, Down goes to the first result and Up to the last.
+    const int next = m_highlighted < 0 ? (step > 0 ? 0 : count - 1) : m_highlighted + step;
+    setHighlighted(std::clamp(next, 0, count - 1));
 }
 
 // ---- lines ----
@@ -197,6 +275,11 @@ bool TillModel::enter() {
 void TillModel::removeLine(int row) {
     if (row < 0 || row >= lineCount()) return;
     m_lines->removeLine(row, [&] { m_bill.removeLine(static_cast<std::size_t>(row)); });
+    // The line that takes a removed selected line's place is selected, else the new last.
+    if (m_selectedLine == row)
+        setSelectedLine(std::min(row, lineCount() - 1));
+    else if (m_selectedLine > row)
+        setSelectedLine(m_selectedLine - 1);
     Q_EMIT totalsChanged();
 }
 
@@ -204,6 +287,7 @@ void TillModel::setLineQuantity(int row, const QString& text) {
     if (row < 0 || row >= lineCount()) return;
     m_bill.setQuantity(static_cast<std::size_t>(row), text.toStdString());
     m_lines->lineChanged(row);
+    setSelectedLine(row);
     Q_EMIT totalsChanged();
 }
 
@@ -211,6 +295,7 @@ void TillModel::setLinePrice(int row, const QString& text) {
     if (row < 0 || row >= lineCount()) return;
     m_bill.setUnitPrice(static_cast<std::size_t>(row), text.toStdString());
     m_lines->lineChanged(row);
+    setSelectedLine(row);
     Q_EMIT totalsChanged();
 }
 
@@ -218,10 +303,56 @@ void TillModel::setLineDiscount(int row, const QString& text) {
     if (row < 0 || row >= lineCount()) return;
     m_bill.setDiscount(static_cast<std::size_t>(row), text.toStdString());
     m_lines->lineChanged(row);
+    setSelectedLine(row);
     Q_EMIT totalsChanged();
 }
 
+void TillModel::setSelectedLine(int row) {
+    if (row < -1 || row >= lineCount()) row = -1;
+    if (row == m_selectedLine) return;
+    m_selectedLine = row;
+    Q_EMIT selectedLineChanged();
+}
+
+void TillModel::selectLine(int step) {
+    const int count = lineCount();
+    if (count == 0 || step == 0) return;
+    const int next = m_selectedLine < 0 ? (step > 0 ? 0 : count - 1) : m_selectedLine + step;
+    setSelectedLine(std::clamp(next, 0, count - 1));
+}
+
+void TillModel::stepSelectedQuantity(int step) {
+    if (m_selectedLine < 0 || m_selectedLine >= lineCount() || step == 0) return;
+    const std::string& text = m_bill.lines()[static_cast<std::size_t>(m_selectedLine)].quantity;
+    double quantity = 0;  // an emptied field counts as 0
+    if (!trimText(text).empty()) {
+        const auto typed = parseDecimal(text);
+        if (!typed) return;
+        quantity = *typed;
+    }
+    // In millionths, so 1.1 + 1 reads 2.1 and not a binary neighbour of it.
+    const double next = std::round((quantity + step) * 1e6) / 1e6;
+    if (next <= 0) return;
+    setLineQuantity(m_selectedLine, qs(shortestNumberText(next)));
+}
+
+void TillModel::removeSelectedLine() { removeLine(m_selectedLine); }
+
 // ---- customer, payment, amounts ----
+
+QVariantList TillModel::customerMatches(const QString& typed) const {
+    QVariantList list;
+    const QVariantList labels = customers();
+    if (typed.trimmed().isEmpty()) list.append(QVariantMap{{QStringLiteral("index"), 0}});
+    for (std::size_t i : matchCustomers(m_bill.customers(), typed.toStdString())) {
+        QVariantMap row;
+        row[QStringLiteral("index")] = static_cast<int>(i) + 1;
+        row[QStringLiteral("label")] =
+            labels.at(static_cast<int>(i)).toMap().value(QStringLiteral("label"));
+        list.append(row);
+    }
+    return list;
+}
 
 QVariantList TillModel::customers() const {
     QVariantList list;
@@ -328,6 +459,53 @@ QString TillModel::lastBillTotal() const {
 void TillModel::setLastBill(const Json& sale) {
     m_bill.setLastBill(sale);
     Q_EMIT lastBillChanged();
+}
+
+// ---- the whole bill by keyboard ----
+
+QString TillModel::escape() {
+    if (!m_query.isEmpty()) {
+        setQuery(QString());
+        Q_EMIT searchFocusRequested();
+        return QStringLiteral("search");
+    }
+    setNotFound(QString());
+    const bool anything = lineCount() > 0 || !m_bill.received().empty() ||
+                          m_bill.customerId().has_value() ||
+                          fieldNumberOrZero(m_bill.billDiscount()) != 0;
+    return anything ? QStringLiteral("clear") : QString();
+}
+
+void TillModel::clearBill() {
+    m_lines->reset([&] {
+        while (!m_bill.lines().empty()) m_bill.removeLine(m_bill.lines().size() - 1);
+    });
+    m_bill.setBillDiscount("0");
+    m_bill.setReceived({});
+    m_bill.setCustomer(std::nullopt);
+    setSelectedLine(-1);
+    setNotFound(QString());
+    Q_EMIT customerChanged();
+    Q_EMIT billDiscountChanged();
+    Q_EMIT receivedChanged();
+    Q_EMIT totalsChanged();
+    Q_EMIT searchFocusRequested();
+}
+
+void TillModel::saveByKey(bool print) {
+    if (print) {
+        saveAndPrint();
+    } else {
+        save();
+    }
+}
+
+void TillModel::setScanGapMs(int ms) {
+    const int clamped = ScanDetector(ms).maxGapMs();
+    if (clamped == m_scanGapMs) return;
+    m_scanGapMs = clamped;
+    m_app.preferences().setValue(kScanGapKey, QString::number(clamped));
+    Q_EMIT scanGapMsChanged();
 }
 
 // ---- saving ----

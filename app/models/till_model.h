@@ -51,6 +51,14 @@ class TillModel : public QObject {
     Q_PROPERTY(bool hasLastBill READ hasLastBill NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillNumber READ lastBillNumber NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillTotal READ lastBillTotal NOTIFY lastBillChanged)
+    // What a scan or an Enter found nothing for; empty hides "not found".
+    Q_PROPERTY(QString notFound READ notFound NOTIFY notFoundChanged)
+    // The result that Up and Down have moved to, -1 for none.
+    Q_PROPERTY(int highlighted READ highlighted NOTIFY highlightedChanged)
+    // The line that + and −, Delete and F3 act on: the one last added or edited; -1 for none.
+    Q_PROPERTY(int selectedLine READ selectedLine NOTIFY selectedLineChanged)
+    // The longest gap between two keys of a barcode scan (a preference of this device).
+    Q_PROPERTY(int scanGapMs READ scanGapMs WRITE setScanGapMs NOTIFY scanGapMsChanged)
 
   public:
     explicit TillModel(AppController& app, QObject* parent = nullptr);
@@ -94,6 +102,12 @@ class TillModel : public QObject {
     bool hasLastBill() const { return m_bill.lastBill().has_value(); }
     QString lastBillNumber() const;
     QString lastBillTotal() const;
+    QString notFound() const { return m_notFound; }
+    int highlighted() const { return m_highlighted; }
+    int selectedLine() const { return m_selectedLine; }
+    int scanGapMs() const { return m_scanGapMs; }
+    // Kept in the preferences; clamped to what a scanner can mean.
+    void setScanGapMs(int ms);
 
     // The bill as it stands, for tests and the other screens.
     const TillBill& bill() const { return m_bill; }
@@ -103,8 +117,32 @@ class TillModel : public QObject {
     bool catalogueLoading() const { return m_catalogueLoading; }
 
     Q_INVOKABLE void addResult(int index);
-    // The Enter key's release in the search box. Returns whether it added a line.
+    // The Enter key's release in the search box: the highlighted result, else the first
+    // one when it is the only one or its barcode is the text. Returns whether it added a
+    // line; an Enter that finds nothing for the text says "not found".
     Q_INVOKABLE bool enter();
+    // A code the scanner typed, wherever the focus was: found as if typed into the empty
+    // search box and Enter pressed, and added without touching the search box; else
+    // "not found". Returns whether it added a line.
+    Q_INVOKABLE bool scan(const QString& code);
+    // Up (-1) and Down (+1) in the search box.
+    Q_INVOKABLE void moveHighlight(int step);
+    // Ctrl+Up (-1) and Ctrl+Down (+1): another line; from none, the last or the first.
+    Q_INVOKABLE void selectLine(int step);
+    // + (+1) and − (-1) on the selected line's quantity. − stops above 0 (Delete removes
+    // the line), and a quantity that is not a number is left for the cashier to mend.
+    Q_INVOKABLE void stepSelectedQuantity(int step);
+    Q_INVOKABLE void removeSelectedLine();
+    // Escape on the till (no prompt open): empties the search box ("search"), else asks to
+    // clear a bill that has anything on it ("clear"), else nothing ("").
+    Q_INVOKABLE QString escape();
+    // Empties the bill: lines, bill discount, received and customer; the method stays.
+    Q_INVOKABLE void clearBill();
+    // Save (F9, Ctrl+Enter), or save and print the saved bill (F10).
+    Q_INVOKABLE void saveByKey(bool print);
+    // The customer picker's entries for typed text: {index, label} with index as in
+    // customerIndex (0 is the walk-in customer, listed only while nothing is typed).
+    Q_INVOKABLE QVariantList customerMatches(const QString& typed) const;
     Q_INVOKABLE void removeLine(int row);
     Q_INVOKABLE void setLineQuantity(int row, const QString& text);
     Q_INVOKABLE void setLinePrice(int row, const QString& text);
@@ -132,6 +170,10 @@ class TillModel : public QObject {
     void totalsChanged();
     void savingChanged();
     void lastBillChanged();
+    void notFoundChanged();
+    void highlightedChanged();
+    void selectedLineChanged();
+    void scanGapMsChanged();
     // Asks the page to put the focus back into the search box.
     void searchFocusRequested();
     void saved();
@@ -146,6 +188,11 @@ class TillModel : public QObject {
     void startCatalogueBuild();
     void showError(const std::exception& e);
     bool saveBill(bool print, bool zeroLinesConfirmed);
+    // Adds a result and selects its line; the search box is emptied unless `keepQuery`.
+    void addSearchResult(const SearchResult& result, bool keepQuery);
+    void setNotFound(const QString& text);
+    void setHighlighted(int index);
+    void setSelectedLine(int row);
 
     AppController& m_app;
     TillBill m_bill;
@@ -160,6 +207,10 @@ class TillModel : public QObject {
     bool m_catalogueAgain = false;
     bool m_saving = false;
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints
+    QString m_notFound;
+    int m_highlighted = -1;
+    int m_selectedLine = -1;
+    int m_scanGapMs = 0;
 };
 
 }  // namespace quendrix

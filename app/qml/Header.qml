@@ -61,13 +61,19 @@ Rectangle {
                 }
             }
 
+            // Online: the website answered the last request; the network is there but the
+            // website was not reached; offline: no network at all.
             Pill {
                 objectName: "onlinePill"
                 anchors.verticalCenter: parent.verticalCenter
-                text: App.online ? qsTr("آن لائن") : qsTr("آف لائن")
+                readonly property string connection: App.connection
+                text: connection === "online" ? qsTr("آن لائن")
+                      : connection === "unreached" ? qsTr("ویب سائٹ سے رابطہ نہیں") : qsTr("آف لائن")
                 dot: true
-                dotColor: App.online ? Theme.ok : Theme.bad
-                halo: App.online
+                dotColor: connection === "online" ? Theme.ok
+                          : connection === "unreached" ? Theme.warn : Theme.bad
+                halo: connection === "online"
+                textColor: connection !== "unreached" ? Theme.ink : Theme.dark ? Theme.warn : Theme.amberText
             }
 
             Pill {
@@ -114,6 +120,7 @@ Rectangle {
                             objectName: "tab_" + modelData.key
                             iconName: modelData.icon
                             text: qsTr(modelData.label)
+                            tooltip: modelData.key === "pos" ? App.help.tip(qsTr(modelData.label), "till") : ""
                             on: App.screen === modelData.key
                             onClicked: modelData.key === "panel" ? App.openPanel()
                                                                  : App.navigate(modelData.key)
@@ -144,6 +151,17 @@ Rectangle {
                 text: App.language.code === "ur" ? "English" : "اردو"
                 fontFamily: App.language.code === "ur" ? Theme.latinFont : "Noto Naskh Arabic"
                 onClicked: App.language.setLanguage(App.language.code === "ur" ? "en" : "ur")
+            }
+
+            AppButton {
+                objectName: "helpChip"
+                visible: App.working
+                anchors.verticalCenter: parent.verticalCenter
+                chip: true
+                iconOnly: true
+                iconName: "info"
+                tooltip: App.help.tip(qsTr("مدد"), "help")
+                onClicked: App.help.toggle()
             }
 
             AppButton {

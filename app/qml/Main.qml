@@ -97,5 +97,15 @@ Window {
             anchors.bottom: parent.bottom
             anchors.margins: 10
         }
+
+        // F1: the keyboard help over any working screen.
+        HelpOverlay {}
+    }
+
+    // F2: the till, with the focus in its search box, from any working screen.
+    Shortcut {
+        sequences: App.help.sequences("till")
+        enabled: App.working && !App.help.shown
+        onActivated: App.openTill()
     }
 }

@@ -71,10 +71,7 @@ class TillTest : public QObject {
         seedShop(*h);
         h->create();
         QVERIFY(h->start());
-        h->app().navigate(QStringLiteral("pos"));
-        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
-        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
-        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));  // the entry's 50 ms focus
+        QVERIFY(h->openTill());  // with the entry's 50 ms focus in the search box
     }
 
     // The prompt is open and its field has the keyboard.
@@ -182,7 +179,8 @@ class TillTest : public QObject {
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("mil\n"));
         QCOMPARE(till()->lineCount(), 0);
         QCOMPARE(till()->results().size(), 4);
-        QVERIFY(h->shown(QStringLiteral("tillResult2")));
+        // The rows are made when the list is next laid out.
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillResult2")); }));
         h->click(QStringLiteral("tillResult2"));
         QCOMPARE(till()->lineCount(), 1);
         QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
@@ -405,9 +403,10 @@ class TillTest : public QObject {
         QObject* customer = h->item(QStringLiteral("tillCustomer"));
         QObject* method = h->item(QStringLiteral("tillMethod"));
         QCOMPARE(method->property("currentText").toString(), QStringLiteral("نقد"));
-        // The cashier moves each picker with the keyboard.
+        // The cashier moves each picker with the keyboard (the customer's list takes Enter).
         qobject_cast<QQuickItem*>(customer)->forceActiveFocus();
         QTest::keyClick(h->quickWindow(), Qt::Key_Down);
+        QTest::keyClick(h->quickWindow(), Qt::Key_Return);
         qobject_cast<QQuickItem*>(method)->forceActiveFocus();
         QTest::keyClick(h->quickWindow(), Qt::Key_Up);
         QCOMPARE(till()->customerId(), QStringLiteral("c-1"));

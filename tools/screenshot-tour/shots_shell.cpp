@@ -6,9 +6,11 @@
 #include "app/models/setup_model.h"
 #include "core/store/record_id.h"
 #include "core/sync/outbox.h"
+#include "support/fake_site.h"
 #include "support/site_process.h"
 #include "tools/screenshot-tour/tour.h"
 
+using quendrix::testing::FakeSite;
 using quendrix::testing::SiteProcess;
 using quendrix::tour::TourContext;
 
@@ -90,4 +92,27 @@ QUENDRIX_TOUR_SHOT("header-full", [](TourContext& t) {
     t.app().navigate(QStringLiteral("pos"));
     t.app().setNote(t.app().tr(QStringLiteral("سنک مکمل")) + QStringLiteral(": 3 ") +
                     t.app().tr(QStringLiteral("بھیجے")));
+});
+
+// The header's three states: the website answered the last request; the network is there
+// but the website was not reached; no network.
+QUENDRIX_TOUR_SHOT("header-online", [](TourContext& t) {
+    static FakeSite answering;
+    answering.reply(
+        {200,
+         quendrix::Json{{"changes", quendrix::Json::array()}, {"cursor", 0}, {"has_more", false}}});
+    t.seedLinked(answering.url());
+    t.start();
+});
+
+QUENDRIX_TOUR_SHOT("header-unreached", [](TourContext& t) {
+    t.seedLinked(QStringLiteral("http://127.0.0.1:9"));  // nothing listens there
+    t.start();
+});
+
+QUENDRIX_TOUR_SHOT("header-offline", [](TourContext& t) {
+    t.seedLinked();
+    t.create();
+    t.app().handleOffline();
+    t.start();
 });

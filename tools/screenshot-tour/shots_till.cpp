@@ -1,6 +1,9 @@
 // Shots of the till: the empty bill, a bill with lines on credit with a customer chosen,
 // a search with results, fields the bill refuses and a line at 0, the question before
-// saving such a bill, and a total below zero.
+// saving such a bill, a total below zero, and the till by keyboard (selection, highlight,
+// not found, the customer search, the clear-bill question).
+#include <QtTest>
+
 #include "app/controller/app_controller.h"
 #include "app/models/till_model.h"
 #include "tools/screenshot-tour/tour.h"
@@ -133,4 +136,45 @@ QUENDRIX_TOUR_SHOT("till-below-zero", [](TourContext& t) {
     scan(t, "8960000000031");
     till->setBillDiscount(QStringLiteral("200"));
     till->setReceived(QStringLiteral("100"));
+});
+
+// By keyboard: the line last edited is selected (+ − Delete F3 act on it) and Down has
+// moved the highlight onto the second result.
+QUENDRIX_TOUR_SHOT("till-keys", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    scan(t, "8960000000031");
+    scan(t, "8960000000048");
+    till->setLineQuantity(1, QStringLiteral("3"));
+    till->setQuery(QStringLiteral("milk"));
+    till->moveHighlight(1);
+    till->moveHighlight(1);
+});
+
+// A scan that found nothing, made while the quantity field had the focus: the field keeps
+// its 2 and "not found" shows beside the search box.
+QUENDRIX_TOUR_SHOT("till-not-found", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    till->setLineQuantity(0, QStringLiteral("2"));
+    till->scan(QStringLiteral("8969999999991"));
+});
+
+// F6: the customer picker searched by part of a phone number.
+QUENDRIX_TOUR_SHOT("till-customer-search", [](TourContext& t) {
+    openTill(t);
+    scan(t, "8960000000024");
+    t.waitIdle();
+    QTest::qWait(100);  // after the screen's own focus on entry
+    t.typeText(QStringLiteral("tillCustomer"), QStringLiteral("0300"));
+});
+
+// Escape on an empty search box asks before the bill is cleared.
+QUENDRIX_TOUR_SHOT("till-clear-prompt", [](TourContext& t) {
+    openTill(t);
+    scan(t, "8960000000024");
+    scan(t, "8960000000055");
+    t.click(QStringLiteral("tillClear"));
 });

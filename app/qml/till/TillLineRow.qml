@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quendrix
 
@@ -44,6 +45,9 @@ RowLayout {
         text: line.quantity
         refused: line.quantityRefused
         onTextEdited: App.till.setLineQuantity(line.row, text)
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: App.help.tip(qsTr("تعداد"), "quantity")
     }
     TillNumberField {
         objectName: "tillPrice" + line.row
@@ -51,6 +55,9 @@ RowLayout {
         text: line.unitPrice
         refused: line.unitPriceRefused
         onTextEdited: App.till.setLinePrice(line.row, text)
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: App.help.tip(qsTr("قیمت"), "price")
     }
     TillNumberField {
         objectName: "tillDiscount" + line.row
@@ -75,6 +82,7 @@ RowLayout {
         iconOnly: true
         chip: true
         textColor: Theme.bad
+        tooltip: App.help.tip(qsTr("چنی ہوئی چیز ہٹائیں"), "remove")
         onClicked: App.till.removeLine(line.row)
     }
 }

@@ -13,10 +13,18 @@ Item {
     implicitHeight: Theme.compact ? searchCard.height + gap + billCard.height
                                   : Math.max(searchCard.height, billCard.height)
 
-    // The search box takes the keyboard unless a customer prompt has it.
+    // A prompt or the help covers the screen: its keys are its own.
+    readonly property bool prompting: namePrompt.visible || phonePrompt.visible
+                                      || clearPrompt.visible || zeroPrompt.visible
+                                      || App.help.shown
+    // The keys work while the till is on screen and nothing covers it.
+    readonly property bool keysOn: visible && !prompting
+
+    // The search box takes the keyboard unless a prompt has it. It comes back after an
+    // item is added, a bill saved or printed, a prompt closed and an error of the till
+    // shown, so the next scan or search always lands there. A hidden till takes nothing.
     function focusSearch() {
-        if (!namePrompt.visible && !phonePrompt.visible && !zeroPrompt.visible)
-            search.forceActiveFocus()
+        if (page.visible && !page.prompting) search.forceActiveFocus()
     }
     Connections {
         target: App
@@ -25,8 +33,111 @@ Item {
     Connections {
         target: page.till
         function onSearchFocusRequested() { page.focusSearch() }
+        function onSaved() { page.focusSearch() }
+        function onHighlightedChanged() {
+            if (page.till.highlighted >= 0) resultList.positionViewAtIndex(page.till.highlighted, ListView.Contain)
+        }
+    }
+    Connections {
+        target: App.receipt
+        function onDialogFinished() { page.focusSearch() }
+    }
+    Connections {
+        target: App.help
+        function onShownChanged() { if (!App.help.shown) Qt.callLater(page.focusSearch) }
     }
     Component.onCompleted: page.focusSearch()
+
+    // A scan reaches the bill wherever the focus is, a prompt over the screen included; the
+    // field that had the focus keeps what it held before the burst.
+    TillScanWatch {
+        objectName: "tillScanWatch"
+        active: page.visible
+        maxGapMs: page.till.scanGapMs
+        onScanned: function (code) { page.till.scan(code) }
+    }
+
+    // ---- keys ----
+    function lineField(prefix) {
+        const row = lineRepeater.itemAt(page.till.selectedLine)
+        if (!row) return null
+        const line = row.line
+        for (let i = 0; i < line.children.length; ++i)
+            if (line.children[i].objectName === prefix + page.till.selectedLine) return line.children[i]
+        return null
+    }
+    function focusField(item) {
+        if (item) item.forceActiveFocus()
+    }
+    // Save as the button would: only while it takes a press.
+    function saveBill(print) {
+        if (saveButton.enabled) page.till.saveByKey(print)
+    }
+    // Escape with no prompt open: the search box first, then the bill.
+    function escapePressed() {
+        if (page.till.escape() === "clear") clearPrompt.ask()
+        else page.focusSearch()
+    }
+    // + − and Delete on the selected line. In the search box they act while it is empty;
+    // typed there otherwise. Returns whether the key was used.
+    function lineKey(event) {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) return false
+        if (event.key === Qt.Key_Plus) page.till.stepSelectedQuantity(1)
+        else if (event.key === Qt.Key_Minus) page.till.stepSelectedQuantity(-1)
+        else if (event.key === Qt.Key_Delete) page.till.removeSelectedLine()
+        else return false
+        return true
+    }
+    // Keys that no field took: from a button, a picker or a line's trash.
+    Keys.onPressed: function (event) {
+        if (!page.keysOn) return
+        if (event.key === Qt.Key_Escape) {
+            page.escapePressed()
+            event.accepted = true
+        } else if (!(page.Window.activeFocusItem instanceof TextInput) && page.lineKey(event)) {
+            event.accepted = true
+        }
+    }
+    Shortcut {
+        sequences: App.help.sequences("price")
+        enabled: page.keysOn
+        onActivated: page.focusField(page.lineField("tillPrice"))
+    }
+    Shortcut {
+        sequences: App.help.sequences("received")
+        enabled: page.keysOn
+        onActivated: page.focusField(receivedField)
+    }
+    Shortcut {
+        sequences: App.help.sequences("discount")
+        enabled: page.keysOn
+        onActivated: page.focusField(discountField)
+    }
+    Shortcut {
+        sequences: App.help.sequences("customer")
+        enabled: page.keysOn
+        onActivated: page.focusField(customerPicker)
+    }
+    Shortcut {
+        sequences: App.help.sequences("save")
+        enabled: page.keysOn
+        onActivated: page.saveBill(false)
+    }
+    Shortcut {
+        sequences: App.help.sequences("print")
+        enabled: page.keysOn
+        onActivated: page.saveBill(true)
+    }
+    Shortcut {
+        sequence: App.help.sequences("select")[0]  // up
+        enabled: page.keysOn
+        onActivated: page.till.selectLine(-1)
+    }
+    Shortcut {
+        sequence: App.help.sequences("select")[1]  // down
+        enabled: page.keysOn
+        onActivated: page.till.selectLine(1)
+    }
     // The pickers follow the bill (a save returns to the walk-in customer) even after the
     // cashier's own choice has replaced their bindings; after a list change their models
     // are rebuilt first, hence the call later.
@@ -76,8 +187,16 @@ Item {
                 onActiveFocusChanged: if (!activeFocus) enterDown = false
                 Keys.onPressed: function (event) {
                     if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                            && !event.isAutoRepeat)
+                            && !event.isAutoRepeat) {
                         enterDown = true
+                    } else if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+                        if (!(event.modifiers & Qt.ControlModifier)) {
+                            page.till.moveHighlight(event.key === Qt.Key_Down ? 1 : -1)
+                            event.accepted = true
+                        }
+                    } else if (text.length === 0 && page.lineKey(event)) {
+                        event.accepted = true
+                    }
                 }
                 Keys.onReleased: function (event) {
                     if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
@@ -109,6 +228,36 @@ Item {
                     anchors.right: parent.right
                     anchors.rightMargin: 14
                 }
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: App.help.tip(qsTr("نام لکھیں یا بارکوڈ اسکین کریں"), "till")
+            }
+
+            // A scan or an Enter that found nothing says so beside the box; the box keeps
+            // its text for another try.
+            Row {
+                objectName: "tillNotFound"
+                visible: page.till.notFound.length > 0
+                spacing: 6
+                Icon { name: "alert"; size: 16; color: Theme.bad; anchors.verticalCenter: parent.verticalCenter }
+                AppText {
+                    text: qsTr("نہیں ملا")
+                    color: Theme.bad
+                    bold: true
+                    wrapMode: Text.NoWrap
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                AppText {
+                    objectName: "tillNotFoundCode"
+                    LayoutMirroring.enabled: false
+                    text: page.till.notFound
+                    color: Theme.bad
+                    font.family: Theme.latinFont
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, searchCard.width - 140)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
 
             ListView {
@@ -134,6 +283,7 @@ Item {
                     required price
                     objectName: "tillResult" + index
                     width: resultList.width
+                    highlighted: index === page.till.highlighted
                     onPicked: page.till.addResult(index)
                 }
             }
@@ -151,6 +301,20 @@ Item {
         ColumnLayout {
             width: parent.width
             spacing: 14
+
+            // A fresh start for the next customer, asked first (Esc does the same).
+            AppButton {
+                objectName: "tillClear"
+                visible: page.till.lineCount > 0
+                Layout.alignment: Qt.AlignRight
+                chip: true
+                iconName: "trash"
+                iconSize: 16
+                textColor: Theme.bad
+                text: qsTr("بل صاف کریں")
+                tooltip: App.help.tip(qsTr("بل صاف کریں"), "escape")
+                onClicked: clearPrompt.ask()
+            }
 
             // 1. the lines, or the empty state
             ColumnLayout {
@@ -176,19 +340,44 @@ Item {
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Theme.line }
                 Repeater {
+                    id: lineRepeater
                     model: page.till.lines
-                    delegate: TillLineRow {
+                    // The selected line (last added or edited) is marked; + − Delete F3 act on it.
+                    delegate: Item {
+                        objectName: "tillLine" + index
+                        readonly property bool selected: index === page.till.selectedLine
+                        readonly property alias line: lineRow
                         Layout.fillWidth: true
-                        row: index
-                        name: model.name
-                        quantity: model.quantity
-                        unitPrice: model.unitPrice
-                        discount: model.discount
-                        lineTotal: model.lineTotal
-                        quantityRefused: model.quantityRefused
-                        unitPriceRefused: model.unitPriceRefused
-                        discountRefused: model.discountRefused
-                        zero: model.zero
+                        implicitHeight: lineRow.implicitHeight + 6
+                        TillLineRow {
+                            id: lineRow
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.leftMargin: 6
+                            anchors.rightMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            row: index
+                            name: model.name
+                            quantity: model.quantity
+                            unitPrice: model.unitPrice
+                            discount: model.discount
+                            lineTotal: model.lineTotal
+                            quantityRefused: model.quantityRefused
+                            unitPriceRefused: model.unitPriceRefused
+                            discountRefused: model.discountRefused
+                            zero: model.zero
+                            // Enter in the line's fields confirms them and goes back to search.
+                            Keys.onReturnPressed: page.focusSearch()
+                            Keys.onEnterPressed: page.focusSearch()
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            z: -1
+                            radius: 10
+                            color: parent.selected ? Theme.alpha(Theme.p1, 0.07) : "transparent"
+                            border.width: parent.selected ? 1 : 0
+                            border.color: Theme.alpha(Theme.p1, 0.35)
+                        }
                     }
                 }
             }
@@ -206,15 +395,19 @@ Item {
                 Layout.fillWidth: true
                 spacing: 10
                 AppText { text: qsTr("گاہک"); wrapMode: Text.NoWrap; color: Theme.muted }
-                TillPicker {
+                TillCustomerPicker {
                     id: customerPicker
                     objectName: "tillCustomer"
                     Layout.fillWidth: true
-                    model: [qsTr("عام گاہک")].concat(page.till.customers.map(c => c.label))
+                    labels: [qsTr("عام گاہک")].concat(page.till.customers.map(c => c.label))
                     currentIndex: page.till.customerIndex
                     onActivated: function (i) {
                         page.till.customerId = i <= 0 ? "" : page.till.customers[i - 1].id
                     }
+                    onFinished: page.focusSearch()
+                    ToolTip.visible: hovered && !activeFocus
+                    ToolTip.delay: 500
+                    ToolTip.text: App.help.tip(qsTr("گاہک"), "customer")
                 }
                 AppButton {
                     objectName: "tillNewCustomer"
@@ -237,11 +430,17 @@ Item {
                     spacing: 4
                     AppText { text: qsTr("بل پر رعایت"); color: Theme.muted; scale: 0.9 }
                     TillNumberField {
+                        id: discountField
                         objectName: "tillBillDiscount"
                         Layout.fillWidth: true
                         text: page.till.billDiscount
                         refused: page.till.billDiscountRefused
                         onTextEdited: page.till.billDiscount = text
+                        Keys.onReturnPressed: page.focusSearch()
+                        Keys.onEnterPressed: page.focusSearch()
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: App.help.tip(qsTr("بل پر رعایت"), "discount")
                     }
                     AppText {
                         objectName: "tillBillDiscountMark"
@@ -275,12 +474,19 @@ Item {
                     spacing: 4
                     AppText { text: qsTr("وصول رقم"); color: Theme.muted; scale: 0.9 }
                     TillNumberField {
+                        id: receivedField
                         objectName: "tillReceived"
                         Layout.fillWidth: true
                         text: page.till.received
                         placeholderText: page.till.total
                         refused: page.till.receivedRefused
                         onTextEdited: page.till.received = text
+                        // The cash is counted: Enter saves the bill.
+                        Keys.onReturnPressed: page.saveBill(false)
+                        Keys.onEnterPressed: page.saveBill(false)
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: App.help.tip(qsTr("وصول رقم"), "received")
                     }
                     AppText {
                         objectName: "tillReceivedMark"
@@ -383,7 +589,9 @@ Item {
                 bold: true
             }
             AppButton {
+                id: saveButton
                 objectName: "tillSave"
+                tooltip: App.help.tip(qsTr("بل محفوظ کریں"), "save")
                 Layout.fillWidth: true
                 big: true
                 primary: true
@@ -481,5 +689,22 @@ Item {
         title: qsTr("موبائل نمبر (اختیاری)")
         onDone: function (value) { page.till.createCustomer(page.pendingName, value) }
         onCancelled: page.till.createCustomer(page.pendingName, "")
+        onClosed: Qt.callLater(page.focusSearch)
+    }
+    // The name prompt hands over to the phone prompt, or ends the new customer.
+    Connections {
+        target: namePrompt
+        function onClosed() { Qt.callLater(page.focusSearch) }
+    }
+
+    // ---- clearing the bill ----
+    TillConfirmPrompt {
+        id: clearPrompt
+        objectName: "tillClearPrompt"
+        title: qsTr("یہ بل صاف کر دیں؟")
+        confirmText: qsTr("بل صاف کریں")
+        confirmIcon: "trash"
+        onConfirmed: page.till.clearBill()
+        onClosed: Qt.callLater(page.focusSearch)
     }
 }

@@ -3,9 +3,11 @@ import QtQuick.Layouts
 import Quendrix
 
 // One search result: the product's first letter, its name (Urdu name in Urdu), the
-// variant's name, the price and a plus. A click adds it to the bill.
+// variant's name, the price and a plus. A click adds it to the bill; Up and Down in the
+// search box move the highlight, and Enter adds the highlighted row.
 Rectangle {
     id: row
+    property bool highlighted: false
     property string initial
     property string title
     property string variantName
@@ -14,7 +16,9 @@ Rectangle {
 
     implicitHeight: 54
     radius: 12
-    color: area.containsMouse ? Theme.hover : "transparent"
+    color: highlighted ? Theme.alpha(Theme.p1, 0.1) : (area.containsMouse ? Theme.hover : "transparent")
+    border.width: highlighted ? 1 : 0
+    border.color: Theme.alpha(Theme.p1, 0.4)
 
     RowLayout {
         anchors.fill: parent

@@ -8,6 +8,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/preferences.h"
 #include "app/controller/printer_preferences.h"
+#include "app/models/till_model.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/device_link.h"
@@ -110,6 +111,16 @@ bool AppHarness::shown(const QString& objectName) {
 QString AppHarness::text(const QString& objectName) {
     QObject* o = item(objectName);
     return o ? o->property("text").toString() : QString();
+}
+
+bool AppHarness::openTill() {
+    QSignalSpy entryFocus(m_app.get(), &AppController::tillFocusRequested);
+    m_app->navigate(QStringLiteral("pos"));
+    if (!waitFor([this] { return shown(QStringLiteral("TillPage")); })) return false;
+    if (!waitFor([this] { return !m_app->till()->catalogueLoading(); })) return false;
+    if (entryFocus.count() == 0 && !entryFocus.wait(2000)) return false;
+    auto* search = qobject_cast<QQuickItem*>(item(QStringLiteral("tillSearch")));
+    return search && waitFor([search] { return search->hasActiveFocus(); });
 }
 
 bool AppHarness::waitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -58,6 +58,9 @@ class AppHarness {
     bool shown(const QString& objectName);
     // The `text` property of an item.
     QString text(const QString& objectName);
+    // Shows the till and waits until it is ready for keys: its catalogue built and the
+    // screen's own 50 ms entry focus in the search box (so it cannot take a test's field).
+    bool openTill();
     // Processes events until `done()` or the timeout.
     bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000);
     // Until no job runs, then a few more event rounds.
