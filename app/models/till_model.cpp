@@ -17,6 +17,7 @@
 #include "core/sales/customers.h"
 #include "core/sales/field_values.h"
 #include "core/sales/money.h"
+#include "core/text/typed_number.h"
 
 namespace quendrix {
 
@@ -324,12 +325,10 @@ void TillModel::selectLine(int step) {
 void TillModel::stepSelectedQuantity(int step) {
     if (m_selectedLine < 0 || m_selectedLine >= lineCount() || step == 0) return;
     const std::string& text = m_bill.lines()[static_cast<std::size_t>(m_selectedLine)].quantity;
-    double quantity = 0;  // an emptied field counts as 0
-    if (!trimText(text).empty()) {
-        const auto typed = parseDecimal(text);
-        if (!typed) return;
-        quantity = *typed;
-    }
+    // An emptied field counts as 0; a refused one is left for the cashier to mend.
+    const std::optional<TypedNumber> typed = readTypedNumber(text);
+    if (!typed) return;
+    const double quantity = typed->value;
     // In millionths, so 1.1 + 1 reads 2.1 and not a binary neighbour of it.
     const double next = std::round((quantity + step) * 1e6) / 1e6;
     if (next <= 0) return;
@@ -463,6 +462,12 @@ void TillModel::setLastBill(const Json& sale) {
 
 // ---- the whole bill by keyboard ----
 
+// A bill discount other than 0, or text that is not a number, is something to clear.
+bool TillModel::billDiscountTyped() const {
+    const std::optional<TypedNumber> discount = readTypedNumber(m_bill.billDiscount());
+    return !discount || discount->value != 0;
+}
+
 QString TillModel::escape() {
     if (!m_query.isEmpty()) {
         setQuery(QString());
@@ -472,7 +477,7 @@ QString TillModel::escape() {
     setNotFound(QString());
     const bool anything = lineCount() > 0 || !m_bill.received().empty() ||
                           m_bill.customerId().has_value() ||
-                          fieldNumberOrZero(m_bill.billDiscount()) != 0;
+                          billDiscountTyped();
     return anything ? QStringLiteral("clear") : QString();
 }
 

@@ -193,6 +193,7 @@ class TillModel : public QObject {
     void setNotFound(const QString& text);
     void setHighlighted(int index);
     void setSelectedLine(int row);
+    bool billDiscountTyped() const;
 
     AppController& m_app;
     TillBill m_bill;
