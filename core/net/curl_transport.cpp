@@ -59,6 +59,8 @@ struct Transfer {
     bool headSent = false;
     bool aborted = false;
     bool stalled = false;
+    bool cancelled = false;
+    const std::atomic<bool>* cancel = nullptr;
     long stallSeconds = 60;
     curl_off_t seen = -1;  // bytes moved both ways at the last look
     Clock::time_point lastByte = Clock::now();
@@ -68,6 +70,10 @@ struct Transfer {
 // this one stops after exactly `stallSeconds` without a byte in either direction.
 int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->cancel && transfer->cancel->load()) {
+        transfer->cancelled = true;
+        return 1;
+    }
     const auto now = Clock::now();
     if (downloaded + uploaded != transfer->seen) {
         transfer->seen = downloaded + uploaded;
@@ -154,6 +160,10 @@ class CurlTransport final : public HttpTransport {
                 return response;
             }
         }
+        if (m_options.cancel && m_options.cancel->load()) {
+            response.error = "the transfer was cancelled";
+            return response;
+        }
         CURL* handle = take();
         if (!handle) {
             response.error = "the HTTP client could not start";
@@ -164,6 +174,7 @@ class CurlTransport final : public HttpTransport {
         transfer.response = &response;
         transfer.handle = handle;
         transfer.stallSeconds = m_options.stallTimeoutSec;
+        transfer.cancel = m_options.cancel.get();
         char errorText[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : request.headers) {
@@ -222,9 +233,10 @@ class CurlTransport final : public HttpTransport {
         }
         curl_slist_free_all(headers);
         // The error buffer names only the host, port and the failing step.
-        std::string reason = transfer.aborted ? "the download was stopped"
-                             : errorText[0]   ? std::string(errorText)
-                                              : std::string(curl_easy_strerror(code));
+        std::string reason = transfer.aborted     ? "the download was stopped"
+                             : transfer.cancelled ? "the transfer was cancelled"
+                             : errorText[0]       ? std::string(errorText)
+                                                  : std::string(curl_easy_strerror(code));
         release(handle);
 
         if (code != CURLE_OK || status == 0) {

@@ -3,6 +3,7 @@
 // One transport may be shared by every thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ struct CurlTransportOptions {
     long stallTimeoutSec = 60;       // no byte for this long: no answer
     bool followRedirects = false;    // a redirect is an answer of its own unless asked
     std::string userAgent;           // empty: "Quendrix/<version>"
+    // Once this holds true, transfers under way end within about a second and new ones are
+    // not started; each counts as no answer. The till sets it when it quits.
+    std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 // The CA bundle the default options use: the environment's QUENDRIX_CA_BUNDLE, or empty.

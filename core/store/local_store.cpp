@@ -23,7 +23,6 @@ using store::TableDef;
 namespace {
 
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 15000;
 
 int collateUtf16(void*, int n1, const void* a, int n2, const void* b) {
     return store::compareUtf16(std::string_view(static_cast<const char*>(a), n1),
@@ -131,7 +130,15 @@ struct LocalStore::Impl {
         if (db) sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db)); }
+    [[noreturn]] void fail() const {
+        throwFailure(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+    }
+
+    // A lock held elsewhere past the busy timeout is told apart: the user can try again.
+    [[noreturn]] static void throwFailure(int code, const std::string& message) {
+        if ((code & 0xff) == SQLITE_BUSY) throw StoreBusyError();
+        throw StoreError(message);
+    }
 
     void exec(const char* sql) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
@@ -369,12 +376,13 @@ struct LocalStore::Impl {
                 throw StoreError("The transaction was already rolled back after a failure");
             }
             if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 }
                 scopes.pop_back();
-                throw StoreError(message);
+                throwFailure(code, message);
             }
             scopes.pop_back();
             if (scope.wrote) ++changes;
@@ -432,6 +440,12 @@ LocalStore::~LocalStore() = default;
 
 const std::string& LocalStore::path() const { return m_impl->path; }
 
+void LocalStore::setBusyTimeout(std::chrono::milliseconds timeout) {
+    sqlite3_busy_timeout(m_impl->db, static_cast<int>(timeout.count()));
+}
+
+StoreBusyError::StoreBusyError() : StoreError(kStoreBusyMessage) {}
+
 std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
@@ -444,7 +458,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
         throw cannot(impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(impl->db, 1);
-    sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(impl->db, static_cast<int>(kDefaultBusyTimeout.count()));
     if (sqlite3_create_collation(impl->db, "u16", SQLITE_UTF8, nullptr, collateUtf16) !=
         SQLITE_OK) {
         throw cannot(sqlite3_errmsg(impl->db));
@@ -606,12 +620,14 @@ std::uint64_t LocalStore::changeCounter() const { return m_impl->changes; }
 
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {
     std::error_code ignored;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::filesystem::path parent = pathFromUtf8(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
     return LocalStore::open(path);
 }
 
-std::unique_ptr<LocalStore> openLocalStore() { return openLocalStore(defaultStorePath().string()); }
+std::unique_ptr<LocalStore> openLocalStore() {
+    return openLocalStore(pathToUtf8(defaultStorePath()));
+}
 
 std::optional<Json> getSetting(LocalStore& store, std::string_view key,
                                std::optional<Json> fallback) {

@@ -197,6 +197,7 @@ const std::vector<TextEntry>& textTable() {
         {"بینک ٹرانسفر", "Bank transfer"},
         {"موبائل والیٹ", "Mobile wallet"},
         {"مرکزی", "Main"},
+        {"ڈیٹا ابھی کسی دوسرے پروگرام کے استعمال میں ہے۔ کچھ محفوظ نہیں ہوا، تھوڑی دیر بعد دوبارہ کوشش کریں۔", "The data is in use by another program right now. Nothing was saved; try again in a moment."},
     };
     // clang-format on
     return table;

@@ -13,7 +13,7 @@ struct TextEntry {
     std::string english;  // shown while English is chosen
 };
 
-// All entries, in the table's own order (155 of them).
+// All entries, in the table's own order.
 const std::vector<TextEntry>& textTable();
 
 // The host part of an address ("https://velmora.pk:8443/x" gives "velmora.pk");

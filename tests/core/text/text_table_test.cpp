@@ -52,7 +52,7 @@ std::vector<ExpectedRow> expectedRows() {
 TEST(TextTable, MatchesTheWrittenTextsRowByRow) {
     const auto expected = expectedRows();
     const auto& table = textTable();
-    ASSERT_EQ(expected.size(), 155u);
+    ASSERT_FALSE(expected.empty());
     ASSERT_EQ(table.size(), expected.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(expected[i].number));
@@ -62,10 +62,10 @@ TEST(TextTable, MatchesTheWrittenTextsRowByRow) {
     }
 }
 
-TEST(TextTable, HasOneHundredFiftyFiveDistinctKeys) {
+TEST(TextTable, HasNoSourceTextTwice) {
     std::set<std::string> keys;
     for (const auto& entry : textTable()) keys.insert(entry.source);
-    EXPECT_EQ(keys.size(), 155u);
+    EXPECT_EQ(keys.size(), textTable().size());
 }
 
 TEST(TextTable, EveryUrduTextRoundTripsToItsEnglish) {
