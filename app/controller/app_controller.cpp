@@ -1,5 +1,6 @@
 #include "app/controller/app_controller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "app/controller/appearance.h"
@@ -17,6 +18,7 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
+#include "core/net/curl_transport.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -63,6 +65,12 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_appearance->applyTheme();
 
     m_store = openLocalStore(storePath().toStdString());
+    // The UI thread writes only what a person waits on: a store held elsewhere is told in
+    // seconds rather than freezing the screen.
+    m_store->setBusyTimeout(kInteractiveBusyTimeout);
+    CurlTransportOptions transport;
+    transport.cancel = m_quitting;
+    m_transport = makeCurlTransport(std::move(transport));
     m_jobs = new Jobs(this);
     m_now = QDateTime::currentDateTime();
 
@@ -89,6 +97,8 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     connect(&m_clockTimer, &QTimer::timeout, this,
             [this] { setNow(QDateTime::currentDateTime()); });
     connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppController::cancelNetwork);
     connect(&m_updateTimer, &QTimer::timeout, this,
             [this] { guarded([this] { m_update->runUpdateCheck(); }); });
 }
@@ -98,8 +108,13 @@ AppController::~AppController() {
     m_syncTimer.stop();
     m_updateTimer.stop();
     m_network.reset();
+    // A sync waiting on a silent server is abandoned (a page is stored whole or not at all)
+    // rather than waited for.
+    cancelNetwork();
     m_jobs->waitForDone();
 }
+
+void AppController::cancelNetwork() { m_quitting->store(true); }
 
 QString AppController::storePath() const {
     return m_config.dataDir + QStringLiteral("/business-pos.db");
@@ -257,9 +272,9 @@ void AppController::runSync(bool quiet) {
     const std::string path = storePath().toStdString();
     m_jobs->run(
         this,
-        [this, base, path, quiet] {
+        [this, base, path, quiet, transport = m_transport] {
             auto store = LocalStore::open(path);
-            auto client = makeStoreClient(base, *store);
+            auto client = makeStoreClient(base, *store, transport);
             return syncAll(*store, *client, [this, quiet](std::int64_t received) {
                 if (quiet) return;
                 QMetaObject::invokeMethod(
@@ -308,6 +323,8 @@ void AppController::runSync(bool quiet) {
             } catch (const ApiError& e) {
                 status = e.status();
                 message = QString::fromStdString(e.message());
+            } catch (const StoreBusyError& e) {
+                message = tr(QString::fromUtf8(e.what()));  // our own text, not the store's
             } catch (...) {
                 message = failureText(std::current_exception());
             }

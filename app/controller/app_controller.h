@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
+#include "core/net/http_transport.h"
 #include "core/store/local_store.h"
 
 namespace quendrix {
@@ -120,6 +122,12 @@ class AppController : public QObject {
     QString storePath() const;
     // Slow work off the UI thread.
     Jobs* jobs() const { return m_jobs; }
+    // The HTTP transport of every network job (any thread may use it). Once the till
+    // quits, its transfers end within about a second, so a stalled request never keeps
+    // the process alive.
+    std::shared_ptr<HttpTransport> transport() const { return m_transport; }
+    // Ends the transfers under way and refuses new ones (on quit; the destructor does too).
+    void cancelNetwork();
     Preferences& preferences() { return *m_prefs; }
     Language* language() const { return m_language; }
     Appearance* appearance() const { return m_appearance; }
@@ -191,6 +199,8 @@ class AppController : public QObject {
     AppConfig m_config;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<LocalStore> m_store;
+    std::shared_ptr<std::atomic<bool>> m_quitting = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<HttpTransport> m_transport;
     Jobs* m_jobs = nullptr;
     Language* m_language = nullptr;
     Appearance* m_appearance = nullptr;

@@ -13,10 +13,12 @@ void storeToken(LocalStore& store, const std::string& token) {
     putSetting(store, "token", token.empty() ? std::string() : protectToken(token));
 }
 
-std::shared_ptr<ApiClient> makeStoreClient(const std::string& baseUrl, LocalStore& store) {
+std::shared_ptr<ApiClient> makeStoreClient(const std::string& baseUrl, LocalStore& store,
+                                           std::shared_ptr<HttpTransport> transport) {
     ApiClientConfig config;
     config.baseUrl = baseUrl;
     config.getToken = [&store] { return storedToken(store); };
+    config.transport = std::move(transport);
     return makeApiClient(std::move(config));
 }
 

@@ -18,9 +18,10 @@ bool hasToken(LocalStore& store);
 // Stores `token` protected under the setting `token`.
 void storeToken(LocalStore& store, const std::string& token);
 
-// A client for `baseUrl` whose bearer token is read from `store` before every request.
-// `store` must outlive the client and belong to the calling thread (inside a job: the
-// job's own connection).
-std::shared_ptr<ApiClient> makeStoreClient(const std::string& baseUrl, LocalStore& store);
+// A client for `baseUrl` whose bearer token is read from `store` before every request,
+// over `transport` (none: a libcurl one of its own). `store` must outlive the client and
+// belong to the calling thread (inside a job: the job's own connection).
+std::shared_ptr<ApiClient> makeStoreClient(const std::string& baseUrl, LocalStore& store,
+                                           std::shared_ptr<HttpTransport> transport = nullptr);
 
 }  // namespace quendrix

@@ -11,6 +11,7 @@
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customers.h"
 #include "core/sales/money.h"
+#include "core/sales/record_sale.h"
 
 namespace quendrix {
 
@@ -160,6 +161,8 @@ void TillModel::resultsUpdated() {
 }
 
 void TillModel::addResult(int index) {
+    // While a save runs the search stays as typed, to be added once the bill is stored.
+    if (m_bill.saving()) return;
     if (index < 0 || static_cast<std::size_t>(index) >= m_bill.results().size()) return;
     const SearchResult result = m_bill.results()[static_cast<std::size_t>(index)];
     const auto& lines = m_bill.lines();
@@ -181,6 +184,7 @@ void TillModel::addResult(int index) {
 }
 
 bool TillModel::enter() {
+    if (m_bill.saving()) return false;
     // A search that failed left older results: they are not this text's.
     if (m_query.toStdString() != m_bill.searchText() || !m_bill.resultsCurrent()) return false;
     const auto& results = m_bill.results();
@@ -194,7 +198,7 @@ bool TillModel::enter() {
 // ---- lines ----
 
 void TillModel::removeLine(int row) {
-    if (row < 0 || row >= lineCount()) return;
+    if (m_bill.saving() || row < 0 || row >= lineCount()) return;
     m_lines->removeLine(row, [&] { m_bill.removeLine(static_cast<std::size_t>(row)); });
     Q_EMIT totalsChanged();
 }
@@ -327,32 +331,45 @@ void TillModel::setLastBill(const Json& sale) {
 // ---- saving ----
 
 bool TillModel::save() {
-    if (m_saving) return false;
-    m_saving = true;
-    Q_EMIT savingChanged();
+    if (m_bill.saving()) return false;
     m_app.setError(QString());
-    bool ok = false;
-    try {
-        Json sale;
-        // The bill is cleared only once the sale is stored; a refusal leaves it as it was.
-        m_lines->reset([&] { sale = m_bill.save(m_app.store()); });
-        m_app.receipt()->setLastBill(sale);  // the receipt prints what the strip shows
-        ok = true;
-        Q_EMIT customerChanged();
-        Q_EMIT billDiscountChanged();
-        Q_EMIT receivedChanged();
-        Q_EMIT totalsChanged();
-        Q_EMIT lastBillChanged();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    m_saving = false;
+    // The bill stays on screen, and takes no edits, until the sale is stored or refused.
+    SaleRequest request = m_bill.beginSave();
     Q_EMIT savingChanged();
-    if (ok) {
-        Q_EMIT saved();
-        m_app.afterSave();
-    }
-    return ok;
+    const std::string path = m_app.storePath().toStdString();
+    m_app.jobs()->runStoreWrite(
+        this,
+        [path, request = std::move(request)] {
+            auto store = LocalStore::open(path);
+            // Another program holding the store is told within seconds, not after 15.
+            store->setBusyTimeout(kInteractiveBusyTimeout);
+            return recordSale(*store, request);
+        },
+        [this](Json sale) {
+            m_lines->reset([&] { m_bill.finishSave(std::move(sale)); });
+            m_app.receipt()->setLastBill(
+                *m_bill.lastBill());  // the receipt prints the strip's bill
+            Q_EMIT customerChanged();
+            Q_EMIT billDiscountChanged();
+            Q_EMIT receivedChanged();
+            Q_EMIT totalsChanged();
+            Q_EMIT lastBillChanged();
+            Q_EMIT savingChanged();
+            Q_EMIT saved();
+            m_app.afterSave();
+        },
+        [this](std::exception_ptr error) {
+            m_bill.abandonSave();
+            Q_EMIT savingChanged();
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                showError(e);
+            } catch (...) {
+                m_app.setError(QStringLiteral("Unexpected failure"));
+            }
+        });
+    return true;
 }
 
 bool TillModel::createCustomer(const QString& name, const QString& phone) {

@@ -80,7 +80,7 @@ class TillModel : public QObject {
     QString change() const;
     bool showCredit() const;
     QString credit() const;
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_bill.saving(); }
     bool hasLastBill() const { return m_bill.lastBill().has_value(); }
     QString lastBillNumber() const;
     QString lastBillTotal() const;
@@ -99,8 +99,9 @@ class TillModel : public QObject {
     Q_INVOKABLE void setLineQuantity(int row, const QString& text);
     Q_INVOKABLE void setLinePrice(int row, const QString& text);
     Q_INVOKABLE void setLineDiscount(int row, const QString& text);
-    // Records the bill; false (with the error line set) when it was refused. A press while
-    // a save runs does nothing.
+    // Starts recording the bill off the UI thread; false when a save is already running (a
+    // second press does nothing). While it runs `saving` is true and the bill stays as shown;
+    // then saved() (the bill cleared) or the error line with the reason (the bill kept).
     Q_INVOKABLE bool save();
     // The new-customer dialog's result: stores the customer and chooses it.
     Q_INVOKABLE bool createCustomer(const QString& name, const QString& phone);
@@ -140,7 +141,6 @@ class TillModel : public QObject {
     Json m_catalogueMark;
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
-    bool m_saving = false;
 };
 
 }  // namespace quendrix
