@@ -58,7 +58,7 @@ AppController::AppController(const AppConfig& config, QObject* parent)
 AppController::AppController(const AppConfig& config, const SystemLooks& looks, QObject* parent)
     : QObject(parent), m_config(config) {
     QDir().mkpath(m_config.dataDir);
-    m_prefs = std::make_unique<Preferences>(m_config.dataDir + QStringLiteral("/preferences.ini"));
+    m_prefs = std::make_unique<Preferences>(preferencesPath(m_config.dataDir));
     m_language = new Language(*m_prefs, this);
     m_appearance = new Appearance(*m_prefs, looks, this);
     m_language->applyLanguage();
@@ -141,15 +141,29 @@ void AppController::start() {
         Q_EMIT started();
     };
     if (!linked && !m_setup->pendingPairCode().isEmpty()) {
-        m_setup->takePendingPairCode();
-        setScreen(QStringLiteral("loading"));
-        m_setup->pairWithCode([this, rest] {
-            if (m_screen == QStringLiteral("loading")) setScreen(QStringLiteral("setup"));
-            rest();
-        });
+        pairFromStartAddress(rest);
         return;
     }
     rest();
+}
+
+void AppController::pairFromStartAddress(const std::function<void()>& then) {
+    m_setup->takePendingPairCode();
+    setScreen(QStringLiteral("loading"));
+    m_setup->pairWithCode([this, then] {
+        if (m_screen == QStringLiteral("loading")) setScreen(QStringLiteral("setup"));
+        if (then) then();
+    });
+}
+
+void AppController::openStartAddress(const QString& address) {
+    if (address.isEmpty()) return;
+    m_shownAddress = m_setup->readDeepLink(address);
+    if (!m_started) return;  // start-up reads the pending code itself
+    bool linked = true;
+    if (!guarded([&] { linked = hasToken(*m_store); })) return;
+    if (linked || m_setup->linking() || m_setup->pendingPairCode().isEmpty()) return;
+    pairFromStartAddress({});
 }
 
 void AppController::watchNetwork() {

@@ -167,6 +167,10 @@ class AppController : public QObject {
 
     // The start address as shown after creation (cleaned of a pairing query).
     QString shownAddress() const { return m_shownAddress; }
+    // A start address handed over by a later start on the same data folder: read as the
+    // start address is, and paired with as at start-up (only while no link is stored and
+    // no linking runs).
+    void openStartAddress(const QString& address);
 
     // Timers, for tests.
     QTimer& clockTimer() { return m_clockTimer; }
@@ -191,6 +195,8 @@ class AppController : public QObject {
 
   private:
     void finishSync(bool ok);
+    // Pairs with the start address's code on the loading screen; `then` runs at the end.
+    void pairFromStartAddress(const std::function<void()>& then);
     void watchNetwork();
     // Runs `action`; a failure shows its message in the error line instead of reaching
     // Qt's event loop. False when it failed.

@@ -120,21 +120,29 @@ TEST(CurlTransport, GivesStatusZeroWhenNoAnswerArrives) {
     }
 }
 
+// A socket listening on a free loopback port with `backlog`; `address` gets the port.
+int listenOnLoopback(int backlog, sockaddr_in& address) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(listener, backlog) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        close(listener);
+        throw std::runtime_error("cannot listen on loopback");
+    }
+    return listener;
+}
+
 // A loopback port whose listener never accepts and whose backlog is full: the kernel drops
 // further connection requests, so a connect there never completes.
 class UnansweredPort {
   public:
     UnansweredPort() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(m_listener, 0) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
+        m_listener = listenOnLoopback(0, address);
         port = ntohs(address.sin_port);
         for (int i = 0; i < 8; ++i) {
             const int filler = socket(AF_INET, SOCK_STREAM, 0);
@@ -176,16 +184,8 @@ TEST(CurlTransport, AConnectionThatNeverCompletesIsNoAnswerAfterTheConnectTimeou
 class SilentPort {
   public:
     SilentPort() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(m_listener, 16) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
+        m_listener = listenOnLoopback(16, address);
         port = ntohs(address.sin_port);
         fcntl(m_listener, F_SETFL, O_NONBLOCK);
     }

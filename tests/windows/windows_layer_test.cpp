@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,17 +25,11 @@
 #include "core/update/installer_launch.h"
 #include "core/update/update_error.h"
 #include "core/update/windows_args.h"
+#include "tests/windows/win_check.h"
 
 namespace {
 
-int g_failures = 0;
-
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        ++g_failures;
-        std::printf("FAIL: %s\n", what.c_str());
-    }
-}
+using quendrix::wintest::check;
 
 std::filesystem::path selfFolder() {
     wchar_t path[MAX_PATH];
@@ -236,25 +229,13 @@ void testSystemProxy() {
 }  // namespace
 
 int main() {
-    const std::pair<const char*, std::function<void()>> tests[] = {
-        {"quoting", testQuotingRoundTrip},
-        {"shell messages", testShellMessages},
-        {"missing installer", testMissingInstaller},
-        {"installer starts", testRealInstallerStarts},
-        {"msiexec path", testMsiexecPath},
-        {"dpapi", testDpapi},
-        {"url scheme", testUrlScheme},
-        {"known folders", testKnownFolders},
-        {"system proxy", testSystemProxy}};
-    for (const auto& [name, run] : tests) {
-        const int before = g_failures;
-        try {
-            run();
-        } catch (const std::exception& error) {
-            check(false, std::string(name) + " threw: " + error.what());
-        }
-        std::printf("%s %s\n", g_failures == before ? "ok  " : "FAIL", name);
-    }
-    std::printf("%d failure(s)\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    return quendrix::wintest::runTests({{"quoting", testQuotingRoundTrip},
+                                        {"shell messages", testShellMessages},
+                                        {"missing installer", testMissingInstaller},
+                                        {"installer starts", testRealInstallerStarts},
+                                        {"msiexec path", testMsiexecPath},
+                                        {"dpapi", testDpapi},
+                                        {"url scheme", testUrlScheme},
+                                        {"known folders", testKnownFolders},
+                                        {"system proxy", testSystemProxy}});
 }
