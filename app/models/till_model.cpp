@@ -340,9 +340,8 @@ bool TillModel::save() {
     m_app.jobs()->runStoreWrite(
         this,
         [path, request = std::move(request)] {
-            auto store = LocalStore::open(path);
             // Another program holding the store is told within seconds, not after 15.
-            store->setBusyTimeout(kInteractiveBusyTimeout);
+            auto store = LocalStore::open(path, kInteractiveBusyTimeout);
             return recordSale(*store, request);
         },
         [this](Json sale) {

@@ -413,9 +413,10 @@ struct LocalStore::Impl {
         std::string out;
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const int code = sqlite3_extended_errcode(db);
         const std::string message = sqlite3_errmsg(db);
         sqlite3_finalize(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(message);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwFailure(code, message);
         return out;
     }
 
@@ -446,7 +447,8 @@ void LocalStore::setBusyTimeout(std::chrono::milliseconds timeout) {
 
 StoreBusyError::StoreBusyError() : StoreError(kStoreBusyMessage) {}
 
-std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
+std::unique_ptr<LocalStore> LocalStore::open(const std::string& path,
+                                             std::chrono::milliseconds busyTimeout) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     const auto cannot = [&](const std::string& why) {
@@ -458,7 +460,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
         throw cannot(impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(impl->db, 1);
-    sqlite3_busy_timeout(impl->db, static_cast<int>(kDefaultBusyTimeout.count()));
+    sqlite3_busy_timeout(impl->db, static_cast<int>(busyTimeout.count()));
     if (sqlite3_create_collation(impl->db, "u16", SQLITE_UTF8, nullptr, collateUtf16) !=
         SQLITE_OK) {
         throw cannot(sqlite3_errmsg(impl->db));
@@ -491,6 +493,8 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
             throw StoreError("the store has schema version " + std::to_string(version) +
                              ", this till reads version " + std::to_string(kSchemaVersion));
         }
+    } catch (const StoreBusyError&) {
+        throw;  // the store is sound, only held elsewhere: the user may try again
     } catch (const StoreError& e) {
         throw cannot(e.what());
     }

@@ -49,8 +49,14 @@ enum class Order { Ascending, Descending };
 class LocalStore {
   public:
     // Opens (creating when missing) the store file at `path` with schema version 1
-    // and its twelve tables. Throws StoreError when the file is not a usable store.
-    static std::unique_ptr<LocalStore> open(const std::string& path);
+    // and its twelve tables. Throws StoreError when the file is not a usable store, and
+    // StoreBusyError when another program keeps it locked past `busyTimeout`, which stays
+    // the connection's busy timeout.
+    static std::unique_ptr<LocalStore> open(const std::string& path,
+                                            std::chrono::milliseconds busyTimeout);
+    static std::unique_ptr<LocalStore> open(const std::string& path) {
+        return open(path, kDefaultBusyTimeout);
+    }
 
     ~LocalStore();
     LocalStore(const LocalStore&) = delete;

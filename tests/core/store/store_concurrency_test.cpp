@@ -117,6 +117,27 @@ TEST(StoreBusy, AWriteRefusedPastTheBusyTimeoutSaysSoAndStoresNothing) {
     EXPECT_EQ(store->count("sale"), 1u);
 }
 
+// A program that keeps the file to itself (exclusive locking mode) even keeps readers out:
+// opening the store then says so within the timeout it was given.
+TEST(StoreBusy, OpeningAStoreKeptByAnotherProgramSaysSoWithinItsTimeout) {
+    TempDir dir;
+    const std::string path = (dir.path() / "business-pos.db").string();
+    openLocalStore(path);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "CREATE TABLE held_by_other(x)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_THROW(LocalStore::open(path, std::chrono::milliseconds(300)), StoreBusyError);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NO_THROW(LocalStore::open(path, std::chrono::milliseconds(300)));
+}
+
 TEST(StoreBusy, AWriteWaitsForALockReleasedWithinItsTimeout) {
     TempDir dir;
     const std::string path = (dir.path() / "business-pos.db").string();
