@@ -1,5 +1,8 @@
 #include "app/controller/app_controller.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "app/controller/appearance.h"
 #include "app/controller/day_watch.h"
 #include "app/controller/jobs.h"
@@ -22,6 +25,7 @@
 #include "core/platform/private_files.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
+#include "core/net/curl_transport.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -61,13 +65,19 @@ AppController::AppController(const AppConfig& config, QObject* parent)
 AppController::AppController(const AppConfig& config, const SystemLooks& looks, QObject* parent)
     : QObject(parent), m_config(config) {
     preparePrivateFolder(m_config.dataDir.toStdString());
-    m_prefs = std::make_unique<Preferences>(m_config.dataDir + QStringLiteral("/preferences.ini"));
+    m_prefs = std::make_unique<Preferences>(preferencesPath(m_config.dataDir));
     m_language = new Language(*m_prefs, this);
     m_appearance = new Appearance(*m_prefs, looks, this);
     m_language->applyLanguage();
     m_appearance->applyTheme();
 
     m_store = openCheckedStore(storePath().toStdString());
+    // The UI thread writes only what a person waits on: a store held elsewhere is told in
+    // seconds rather than freezing the screen.
+    m_store->setBusyTimeout(kInteractiveBusyTimeout);
+    CurlTransportOptions transport;
+    transport.cancel = m_quitting;
+    m_transport = makeCurlTransport(std::move(transport));
     m_jobs = new Jobs(this);
     m_now = QDateTime::fromMSecsSinceEpoch(nowMillis());
     m_day = new DayWatch(this);
@@ -106,6 +116,8 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
                 Q_EMIT dayChanged(previous, today);
             });
     connect(&m_syncTimer, &QTimer::timeout, this, &AppController::autoSync);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &AppController::cancelNetwork);
     connect(&m_updateTimer, &QTimer::timeout, this,
             [this] { guarded([this] { m_update->runUpdateCheck(); }); });
 }
@@ -116,8 +128,13 @@ AppController::~AppController() {
     m_updateTimer.stop();
     m_day->stop();
     m_network.reset();
+    // A sync waiting on a silent server is abandoned (a page is stored whole or not at all)
+    // rather than waited for.
+    cancelNetwork();
     m_jobs->waitForDone();
 }
+
+void AppController::cancelNetwork() { m_quitting->store(true); }
 
 QString AppController::storePath() const {
     return m_config.dataDir + QStringLiteral("/business-pos.db");
@@ -150,15 +167,29 @@ void AppController::start() {
         Q_EMIT started();
     };
     if (!linked && !m_setup->pendingPairCode().isEmpty()) {
-        m_setup->takePendingPairCode();
-        setScreen(QStringLiteral("loading"));
-        m_setup->pairWithCode([this, rest] {
-            if (m_screen == QStringLiteral("loading")) setScreen(QStringLiteral("setup"));
-            rest();
-        });
+        pairFromStartAddress(rest);
         return;
     }
     rest();
+}
+
+void AppController::pairFromStartAddress(const std::function<void()>& then) {
+    m_setup->takePendingPairCode();
+    setScreen(QStringLiteral("loading"));
+    m_setup->pairWithCode([this, then] {
+        if (m_screen == QStringLiteral("loading")) setScreen(QStringLiteral("setup"));
+        if (then) then();
+    });
+}
+
+void AppController::openStartAddress(const QString& address) {
+    if (address.isEmpty()) return;
+    m_shownAddress = m_setup->readDeepLink(address);
+    if (!m_started) return;  // start-up reads the pending code itself
+    bool linked = true;
+    if (!guarded([&] { linked = hasStoredToken(*m_store); })) return;
+    if (linked || m_setup->linking() || m_setup->pendingPairCode().isEmpty()) return;
+    pairFromStartAddress({});
 }
 
 void AppController::watchNetwork() {
@@ -292,9 +323,9 @@ void AppController::runSync(bool quiet) {
     const std::string path = storePath().toStdString();
     m_jobs->run(
         this,
-        [this, base, path, quiet] {
+        [this, base, path, quiet, transport = m_transport] {
             auto store = LocalStore::open(path);
-            auto client = makeLinkedClientAt(base, *store);
+            auto client = makeLinkedClientAt(base, *store, transport);
             return syncAll(*store, *client, [this, quiet](std::int64_t received) {
                 if (quiet) return;
                 QMetaObject::invokeMethod(
@@ -346,6 +377,8 @@ void AppController::runSync(bool quiet) {
                 status = e.status();
                 message = status == 0 ? tr(QString::fromUtf8(e.noAnswerMessage(kNoInternet)))
                                       : QString::fromStdString(e.message());
+            } catch (const StoreBusyError& e) {
+                message = tr(QString::fromUtf8(e.what()));  // our own text, not the store's
             } catch (...) {
                 message = failureText(std::current_exception());
             }

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 
 #include "core/build_config.h"
+#include "core/net/http_transport.h"
 #include "core/store/local_store.h"
 
 namespace quendrix {
@@ -140,6 +142,12 @@ class AppController : public QObject {
     QString storePath() const;
     // Slow work off the UI thread.
     Jobs* jobs() const { return m_jobs; }
+    // The HTTP transport of every network job (any thread may use it). Once the till
+    // quits, its transfers end within about a second, so a stalled request never keeps
+    // the process alive.
+    std::shared_ptr<HttpTransport> transport() const { return m_transport; }
+    // Ends the transfers under way and refuses new ones (on quit; the destructor does too).
+    void cancelNetwork();
     Preferences& preferences() { return *m_prefs; }
     Language* language() const { return m_language; }
     Appearance* appearance() const { return m_appearance; }
@@ -183,6 +191,10 @@ class AppController : public QObject {
 
     // The start address as shown after creation (cleaned of a pairing query).
     QString shownAddress() const { return m_shownAddress; }
+    // A start address handed over by a later start on the same data folder: read as the
+    // start address is, and paired with as at start-up (only while no link is stored and
+    // no linking runs).
+    void openStartAddress(const QString& address);
 
     // Timers, for tests.
     QTimer& clockTimer() { return m_clockTimer; }
@@ -215,6 +227,8 @@ class AppController : public QObject {
     void finishSync(bool ok);
     // The store's copy of the day, as a job: at start and when the local date changes.
     void runDailyBackup();
+    // Pairs with the start address's code on the loading screen; `then` runs at the end.
+    void pairFromStartAddress(const std::function<void()>& then);
     void watchNetwork();
     // Runs `action`; a failure shows its message in the error line instead of reaching
     // Qt's event loop. False when it failed.
@@ -223,6 +237,8 @@ class AppController : public QObject {
     AppConfig m_config;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<LocalStore> m_store;
+    std::shared_ptr<std::atomic<bool>> m_quitting = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<HttpTransport> m_transport;
     Jobs* m_jobs = nullptr;
     Language* m_language = nullptr;
     Appearance* m_appearance = nullptr;

@@ -4,11 +4,17 @@
 
 namespace quendrix {
 
-Jobs::Jobs(QObject* parent) : QObject(parent) { m_pool.setMaxThreadCount(4); }
+Jobs::Jobs(QObject* parent) : QObject(parent) {
+    m_pool.setMaxThreadCount(4);
+    m_storePool.setMaxThreadCount(1);
+}
 
-Jobs::~Jobs() { m_pool.waitForDone(); }
+Jobs::~Jobs() { waitForDone(); }
 
-void Jobs::waitForDone() { m_pool.waitForDone(); }
+void Jobs::waitForDone() {
+    m_storePool.waitForDone();
+    m_pool.waitForDone();
+}
 
 void Jobs::started() {
     ++m_running;

@@ -1,6 +1,8 @@
 // Runs slow work (network, a sync with its own store connection) on a small thread
 // pool and hands the result back on the thread of a context object (the UI thread).
-// Create and call on the UI thread; the work functions run on pool threads.
+// Writes a person waits on (a bill) run on a lane of their own, so that they never queue
+// behind network work. Create and call on the UI thread; the work functions run on pool
+// threads.
 #pragma once
 
 #include <QObject>
@@ -26,7 +28,14 @@ class Jobs : public QObject {
     // `done()` for void work) when it returned, `failed(exception_ptr)` when it threw.
     // Nothing is called back when `context` is gone by then.
     template <class Work, class Done, class Failed>
-    void run(QObject* context, Work work, Done done, Failed failed);
+    void run(QObject* context, Work work, Done done, Failed failed) {
+        runIn(m_pool, context, std::move(work), std::move(done), std::move(failed));
+    }
+    // The same on the store lane: one such job at a time, in the order they were started.
+    template <class Work, class Done, class Failed>
+    void runStoreWrite(QObject* context, Work work, Done done, Failed failed) {
+        runIn(m_storePool, context, std::move(work), std::move(done), std::move(failed));
+    }
 
     int running() const { return m_running; }
     // Blocks until every started job has finished (tests and shutdown only).
@@ -39,18 +48,21 @@ class Jobs : public QObject {
     void started();
     void finished();
     void post(QObject* context, std::function<void()> call);
+    template <class Work, class Done, class Failed>
+    void runIn(QThreadPool& pool, QObject* context, Work work, Done done, Failed failed);
 
     QThreadPool m_pool;
+    QThreadPool m_storePool;
     int m_running = 0;
 };
 
 template <class Work, class Done, class Failed>
-void Jobs::run(QObject* context, Work work, Done done, Failed failed) {
+void Jobs::runIn(QThreadPool& pool, QObject* context, Work work, Done done, Failed failed) {
     started();
     QPointer<Jobs> self(this);
     QPointer<QObject> ctx(context);
-    m_pool.start([self, ctx, work = std::move(work), done = std::move(done),
-                  failed = std::move(failed)]() mutable {
+    pool.start([self, ctx, work = std::move(work), done = std::move(done),
+                failed = std::move(failed)]() mutable {
         using Result = std::invoke_result_t<Work&>;
         std::function<void()> reply;
         try {

@@ -6,6 +6,10 @@
 
 namespace quendrix {
 
+QString preferencesPath(const QString& dataDir) {
+    return dataDir + QStringLiteral("/preferences.ini");
+}
+
 Preferences::Preferences(const QString& filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 

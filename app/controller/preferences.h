@@ -9,6 +9,9 @@
 
 namespace quendrix {
 
+// Where the preferences of the data folder `dataDir` live.
+QString preferencesPath(const QString& dataDir);
+
 class Preferences {
   public:
     explicit Preferences(const QString& filePath);

@@ -59,6 +59,6 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     return parseHostOptions(arguments, [](const char* name) { return qEnvironmentVariable(name); });
 }
 
-QString defaultDataDir() { return QString::fromStdString(appDataDir().string()); }
+QString defaultDataDir() { return QString::fromStdString(pathToUtf8(appDataDir())); }
 
 }  // namespace quendrix

@@ -5,20 +5,25 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
 
 #include "app/controller/app_controller.h"
+#include "app/host/fatal_message.h"
 #include "app/host/host_context.h"
 #include "app/host/identity.h"
 #include "app/host/main_window.h"
 #include "app/host/restart.h"
+#include "app/host/single_instance.h"
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
 #include "app/models/update_model.h"
+
+#ifdef Q_OS_WIN
+#include "core/platform/windows/process_start.h"
+#endif
 
 using namespace quendrix;
 
@@ -33,12 +38,22 @@ long residentKb() {
     return 0;
 }
 
-// A GUI-subsystem program has no console to read a fatal message from: show it first.
-void showFatalDialog([[maybe_unused]] const char* message) {
+// The arguments after the program. On Windows from the wide command line: argv holds them
+// in the ANSI code page, which loses what it cannot spell (a folder named in Urdu).
+QStringList startArguments([[maybe_unused]] int argc, [[maybe_unused]] char* argv[]) {
+    QStringList arguments;
 #ifdef Q_OS_WIN
-    QMessageBox::critical(nullptr, QString::fromLatin1(identity::kProductName),
-                          QString::fromUtf8(message));
+    for (const std::string& a : win::startArguments()) arguments << QString::fromStdString(a);
+#else
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 #endif
+    return arguments;
+}
+
+// The data folder for the message of a start that failed before its context was built.
+QString dataDirOf(const QStringList& arguments) {
+    const QString given = parseHostOptions(arguments).dataDir;
+    return given.isEmpty() ? defaultDataDir() : given;
 }
 
 }  // namespace
@@ -46,8 +61,7 @@ void showFatalDialog([[maybe_unused]] const char* message) {
 int main(int argc, char* argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = startArguments(argc, argv);
 
     std::optional<HostContext> context;
     std::string failure;
@@ -58,14 +72,27 @@ int main(int argc, char* argv[]) {
             failure = e.what();
         }
     });
-    if (!threadRan) fatalStop(kThreadFailedMessage);
-    if (!context) fatalStop(kContextFailedMessage, failure.c_str());
+    if (!threadRan) stopStart(kThreadFailedMessage, {}, dataDirOf(arguments));
+    if (!context) stopStart(kContextFailedMessage, failure, dataDirOf(arguments));
+    const QString dataDir = context->config.dataDir;
 
     QCoreApplication::setOrganizationName(QString::fromLatin1(identity::kCompany));
     QCoreApplication::setApplicationName(QString::fromLatin1(identity::kProductName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(identity::kVersion));
     QtWebEngineQuick::initialize();
     QApplication application(argc, argv);
+
+    // One till per data folder: a later start hands its address to the running one and ends.
+    SingleInstance instance(dataDir);
+    switch (instance.start(context->config.startAddress)) {
+        case SingleInstance::Start::HandedOver:
+            return 0;
+        case SingleInstance::Start::NoAnswer:
+            stopStart(kAlreadyOpenMessage, {}, dataDir);
+        case SingleInstance::Start::First:
+            break;
+    }
+    setRestartInstance(&instance);
 
     registerUrlScheme();
 
@@ -75,6 +102,11 @@ int main(int argc, char* argv[]) {
         app.update()->facility();
         setRestartArguments(context->options.restartArguments);
         MainWindow window(app);
+        QObject::connect(&instance, &SingleInstance::activated, &app,
+                         [&window, &app](const QString& address) {
+                             window.bringToFront();
+                             app.openStartAddress(address);
+                         });
         const QString shot = context->options.screenshotAfterSync;
         if (!shot.isEmpty()) {
             QObject::connect(&app, &AppController::syncFinished, &application, [&window, shot] {
@@ -97,19 +129,17 @@ int main(int argc, char* argv[]) {
                     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
                 });
         }
-        QTimer::singleShot(0, &app, [&app] {
+        QTimer::singleShot(0, &app, [&app, dataDir] {
             try {
                 app.start();
             } catch (const std::exception& e) {
-                showFatalDialog(e.what());
-                fatalStop(kBuildFailedMessage, e.what());
+                stopStart(kBuildFailedMessage, e.what(), dataDir);
             } catch (...) {
-                fatalStop(kBuildFailedMessage);
+                stopStart(kBuildFailedMessage, {}, dataDir);
             }
         });
         return application.exec();
     } catch (const std::exception& e) {
-        showFatalDialog(e.what());
-        fatalStop(kBuildFailedMessage, e.what());
+        stopStart(kBuildFailedMessage, e.what(), dataDir);
     }
 }

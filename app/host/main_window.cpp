@@ -85,4 +85,12 @@ QObject* MainWindow::find(const QString& objectName) const {
 
 QImage MainWindow::grab() { return m_window ? m_window->grabWindow() : QImage(); }
 
+void MainWindow::bringToFront() {
+    if (!m_window) return;
+    m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
 }  // namespace quendrix

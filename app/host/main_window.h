@@ -23,6 +23,8 @@ class MainWindow {
     QObject* find(const QString& objectName) const;
     // The window's current picture (renders a frame first).
     QImage grab();
+    // Shows the window restored (not minimised), raised and active: a later start asked for it.
+    void bringToFront();
 
   private:
     AppController& m_app;

@@ -216,9 +216,9 @@ void HomeModel::openPanelPage(const QString& key) {
     const std::string origin = PanelModel::appOrigin().toStdString();
     m_app.jobs()->run(
         this,
-        [base, path, page, origin] {
+        [base, path, page, origin, transport = m_app.transport()] {
             auto store = LocalStore::open(path);
-            auto client = makeLinkedClientAt(base, *store);
+            auto client = makeLinkedClientAt(base, *store, transport);
             return client->panelLink(page, origin);
         },
         [this](Json answer) {

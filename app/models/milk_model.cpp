@@ -143,8 +143,9 @@ void MilkModel::save(int index, std::optional<double> given) {
         m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
         return;
     } catch (const std::exception& e) {
-        // The store's own message; the typed text stays for another try.
-        m_app.setError(QString::fromUtf8(e.what()));
+        // The store's message (ours for a store held elsewhere); the typed text stays for
+        // another try.
+        m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
         return;
     }
     m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));

@@ -155,8 +155,8 @@ void SetupModel::pairWithCode(std::function<void()> done) {
     const std::string base = address.toStdString();
     m_app.jobs()->run(
         this,
-        [base, body] {
-            return makeApiClient(ApiClientConfig{base, {}, {}})->pairDevice(body);
+        [base, body, transport = m_app.transport()] {
+            return makeApiClient(ApiClientConfig{base, {}, transport})->pairDevice(body);
         },
         [this, address, finish](Json answer) {
             m_app.noteRequestEnded(nullptr);
@@ -198,8 +198,8 @@ void SetupModel::signIn(const QString& businessCode) {
     const std::string base = address.toStdString();
     m_app.jobs()->run(
         this,
-        [base, body] {
-            return makeApiClient(ApiClientConfig{base, {}, {}})->appSignIn(body);
+        [base, body, transport = m_app.transport()] {
+            return makeApiClient(ApiClientConfig{base, {}, transport})->appSignIn(body);
         },
         [this, address](Json answer) {
             m_app.noteRequestEnded(nullptr);

@@ -18,6 +18,7 @@
 #include "core/sales/field_values.h"
 #include "core/sales/money.h"
 #include "core/text/typed_number.h"
+#include "core/sales/record_sale.h"
 
 namespace quendrix {
 
@@ -181,6 +182,8 @@ void TillModel::resultsUpdated() {
 }
 
 void TillModel::addResult(int index) {
+    // While a save runs the search stays as typed, to be added once the bill is stored.
+    if (m_bill.saving()) return;
     if (index < 0 || static_cast<std::size_t>(index) >= m_bill.results().size()) return;
     addSearchResult(m_bill.results()[static_cast<std::size_t>(index)], false);
 }
@@ -214,6 +217,7 @@ void TillModel::addSearchResult(const SearchResult& found, bool keepQuery) {
 }
 
 bool TillModel::enter() {
+    if (m_bill.saving()) return false;
     // A search that failed left older results: they are not this text's.
     if (m_query.toStdString() != m_bill.searchText() || !m_bill.resultsCurrent()) return false;
     const auto& results = m_bill.results();
@@ -274,7 +278,7 @@ void TillModel::moveHighlight(int step) {
 // ---- lines ----
 
 void TillModel::removeLine(int row) {
-    if (row < 0 || row >= lineCount()) return;
+    if (m_bill.saving() || row < 0 || row >= lineCount()) return;
     m_lines->removeLine(row, [&] { m_bill.removeLine(static_cast<std::size_t>(row)); });
     // The line that takes a removed selected line's place is selected, else the new last.
     if (m_selectedLine == row)
@@ -523,40 +527,58 @@ bool TillModel::save(bool zeroLinesConfirmed) {
 bool TillModel::saveAndPrint(bool zeroLinesConfirmed) { return saveBill(true, zeroLinesConfirmed); }
 
 bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
-    if (m_saving) return false;
+    if (m_bill.saving()) return false;
     m_printAsked = false;
     if (!zeroLinesConfirmed && m_bill.canSave() && m_bill.hasZeroLine()) {
         m_printAsked = print;
         Q_EMIT zeroLinesConfirmationRequested();
         return false;
     }
-    m_saving = true;
-    Q_EMIT savingChanged();
     m_app.setError(QString());
-    bool ok = false;
-    Json sale;
+    // The bill stays on screen, and takes no edits, until the sale is stored or refused.
+    SaleRequest request;
     try {
-        // The bill is cleared only once the sale is stored; a refusal leaves it as it was.
-        m_lines->reset([&] { sale = m_bill.save(m_app.store()); });
-        m_app.receipt()->setLastBill(sale);  // the receipt prints what the strip shows
-        ok = true;
-        Q_EMIT customerChanged();
-        Q_EMIT billDiscountChanged();
-        Q_EMIT receivedChanged();
-        Q_EMIT totalsChanged();
-        Q_EMIT lastBillChanged();
+        request = m_bill.beginSave();
     } catch (const std::exception& e) {
         showError(e);
+        return false;
     }
-    m_saving = false;
     Q_EMIT savingChanged();
-    if (ok) {
-        Q_EMIT saved();
-        m_app.afterSave();
-        // The drawer and the receipt come after the bill is stored, and cannot undo it.
-        m_app.receipt()->billSaved(sale, print);
-    }
-    return ok;
+    const std::string path = m_app.storePath().toStdString();
+    m_app.jobs()->runStoreWrite(
+        this,
+        [path, request = std::move(request)] {
+            // Another program holding the store is told within seconds, not after 15.
+            auto store = LocalStore::open(path, kInteractiveBusyTimeout);
+            return recordSale(*store, request);
+        },
+        [this, print](Json sale) {
+            m_lines->reset([&] { m_bill.finishSave(std::move(sale)); });
+            const Json& stored = *m_bill.lastBill();
+            m_app.receipt()->setLastBill(stored);  // the receipt prints the strip's bill
+            Q_EMIT customerChanged();
+            Q_EMIT billDiscountChanged();
+            Q_EMIT receivedChanged();
+            Q_EMIT totalsChanged();
+            Q_EMIT lastBillChanged();
+            Q_EMIT savingChanged();
+            Q_EMIT saved();
+            m_app.afterSave();
+            // The drawer and the receipt come after the bill is stored, and cannot undo it.
+            m_app.receipt()->billSaved(stored, print);
+        },
+        [this](std::exception_ptr error) {
+            m_bill.abandonSave();
+            Q_EMIT savingChanged();
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                showError(e);
+            } catch (...) {
+                m_app.setError(QStringLiteral("Unexpected failure"));
+            }
+        });
+    return true;
 }
 
 bool TillModel::createCustomer(const QString& name, const QString& phone) {

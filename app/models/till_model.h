@@ -98,7 +98,7 @@ class TillModel : public QObject {
     QString saveRefusal() const;
     bool billDiscountRefused() const { return m_bill.billDiscountRefused(); }
     bool receivedRefused() const { return m_bill.receivedRefused(); }
-    bool saving() const { return m_saving; }
+    bool saving() const { return m_bill.saving(); }
     bool hasLastBill() const { return m_bill.lastBill().has_value(); }
     QString lastBillNumber() const;
     QString lastBillTotal() const;
@@ -147,11 +147,13 @@ class TillModel : public QObject {
     Q_INVOKABLE void setLineQuantity(int row, const QString& text);
     Q_INVOKABLE void setLinePrice(int row, const QString& text);
     Q_INVOKABLE void setLineDiscount(int row, const QString& text);
-    // Records the bill; false (with the error line set) when it was refused. A press while
-    // a save runs does nothing. A bill with a line at quantity or price 0 is not saved
-    // until the cashier confirms it: without `zeroLinesConfirmed` it asks
-    // (zeroLinesConfirmationRequested) and returns false; the confirmed save prints when
-    // the one that asked was saveAndPrint.
+    // Starts recording the bill off the UI thread; false when it was refused at once (the
+    // error line says why) or a save is already running (a second press does nothing).
+    // While it runs `saving` is true and the bill stays as shown; then saved() (the bill
+    // cleared) or the error line with the reason (the bill kept). A bill with a line at
+    // quantity or price 0 is not saved until the cashier confirms it: without
+    // `zeroLinesConfirmed` it asks (zeroLinesConfirmationRequested) and returns false; the
+    // confirmed save prints when the one that asked was saveAndPrint.
     Q_INVOKABLE bool save(bool zeroLinesConfirmed = false);
     // The same, then prints the receipt whatever the auto-print setting says.
     Q_INVOKABLE bool saveAndPrint(bool zeroLinesConfirmed = false);
@@ -206,7 +208,6 @@ class TillModel : public QObject {
     Json m_catalogueMark;
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
-    bool m_saving = false;
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints
     QString m_notFound;
     int m_highlighted = -1;

@@ -7,7 +7,6 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/host/restart.h"
-#include "core/net/curl_transport.h"
 #include "core/platform/clock.h"
 #include "core/text/text_table.h"
 
@@ -53,7 +52,7 @@ UpdateFacility& UpdateModel::facility() {
         if (!site.isEmpty()) {
             settings.endpoints = {site.toStdString() + "/downloads/update.json"};
         }
-        m_facility = std::make_shared<UpdateFacility>(std::move(settings), makeCurlTransport(),
+        m_facility = std::make_shared<UpdateFacility>(std::move(settings), m_app.transport(),
                                                       restartArguments());
     }
     return *m_facility;
@@ -82,7 +81,7 @@ UpdateFlowContext UpdateModel::flowContext() {
         facility();
         context.host = m_facility;
     } else if (context.platform == "android") {
-        if (!m_transport) m_transport = makeCurlTransport();
+        if (!m_transport) m_transport = m_app.transport();
         context.phone = m_phone;
         context.transport = m_transport;
         context.nowMillis = [] { return nowMillis(); };

@@ -52,6 +52,8 @@ struct Transfer {
     curl_off_t minBytesPerSec = 0;
     std::uint64_t maxBodyBytes = 0;
     std::uint64_t bodyBytes = 0;
+    bool cancelled = false;
+    const std::atomic<bool>* cancel = nullptr;
     curl_off_t seen = -1;  // bytes moved both ways at the last look
     Clock::time_point lastByte = Clock::now();
     // Bytes moved both ways, and received, by each moment: a few a second, reaching back one
@@ -71,6 +73,10 @@ struct Transfer {
 // the request).
 int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->cancel && transfer->cancel->load()) {
+        transfer->cancelled = true;
+        return 1;
+    }
     const auto now = Clock::now();
     const curl_off_t moved = downloaded + uploaded;
     if (moved != transfer->seen) {
@@ -176,6 +182,10 @@ class CurlTransport final : public HttpTransport {
                 return response;
             }
         }
+        if (m_options.cancel && m_options.cancel->load()) {
+            response.error = "the transfer was cancelled";
+            return response;
+        }
         if (!m_options.allowPlainHttp && !isHttpsUrl(request.url)) {
             response.error = "only https addresses are reached by this build; nothing was sent";
             return response;
@@ -193,6 +203,7 @@ class CurlTransport final : public HttpTransport {
         transfer.minBytesPerSec = m_options.minBytesPerSec;
         transfer.maxBodyBytes =
             request.maxBodyBytes > 0 ? request.maxBodyBytes : m_options.maxBodyBytes;
+        transfer.cancel = m_options.cancel.get();
         char errorText[CURL_ERROR_SIZE] = {0};
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : request.headers) {
@@ -269,6 +280,7 @@ class CurlTransport final : public HttpTransport {
             : transfer.stalled ? "nothing of the answer came for " +
                                      std::to_string(m_options.stallTimeoutSec) + " seconds"
             : transfer.aborted ? "the download was stopped"
+            : transfer.cancelled ? "the transfer was cancelled"
             : errorText[0]     ? std::string(errorText)
                                : std::string(curl_easy_strerror(code));
         release(handle);

@@ -4,6 +4,7 @@
 // One transport may be shared by every thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ struct CurlTransportOptions {
     // website on loopback); off, such a request is no answer and nothing is sent.
     bool allowPlainHttp = build::kDevelopmentBuild;
     std::string userAgent;  // empty: "Quendrix/<version>"
+    // Once this holds true, transfers under way end within about a second and new ones are
+    // not started; each counts as no answer. The till sets it when it quits.
+    std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 // The CA bundle the default options use: the environment's QUENDRIX_CA_BUNDLE, or empty.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace quendrix {
 
@@ -22,5 +24,11 @@ inline constexpr const char* kNoHomeFolderText =
 
 // appDataDir()/business-pos.db
 std::filesystem::path defaultStorePath();
+
+// A path from UTF-8 text, and its UTF-8 text. Every character is kept on Windows too,
+// where the narrow forms of std::filesystem::path go through the ANSI code page and lose
+// what it cannot hold (a user named in Urdu).
+std::filesystem::path pathFromUtf8(std::string_view utf8);
+std::string pathToUtf8(const std::filesystem::path& path);
 
 }  // namespace quendrix

@@ -81,7 +81,7 @@ void TillBill::search(std::string text, const Catalog& catalog) {
 }
 
 bool TillBill::enter() {
-    if (!m_resultsCurrent || m_results.empty()) return false;
+    if (m_saving || !m_resultsCurrent || m_results.empty()) return false;
     const std::string_view typed = trimText(m_searchText);
     if (m_results.size() != 1 && m_results.front().barcode != typed) return false;
     const SearchResult first = m_results.front();
@@ -90,6 +90,7 @@ bool TillBill::enter() {
 }
 
 std::size_t TillBill::addResult(const SearchResult& result) {
+    if (m_saving) return m_lines.size();
     std::size_t index = 0;
     const auto existing = std::find_if(m_lines.begin(), m_lines.end(), [&](const TillLine& l) {
         return l.variantId == result.variantId;
@@ -121,17 +122,21 @@ TillLine& TillBill::line(std::size_t index) {
 
 void TillBill::removeLine(std::size_t index) {
     line(index);
+    if (m_saving) return;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TillBill::setQuantity(std::size_t index, std::string text) {
-    line(index).quantity = std::move(text);
+    TillLine& l = line(index);
+    if (!m_saving) l.quantity = std::move(text);
 }
 void TillBill::setUnitPrice(std::size_t index, std::string text) {
-    line(index).unitPrice = std::move(text);
+    TillLine& l = line(index);
+    if (!m_saving) l.unitPrice = std::move(text);
 }
 void TillBill::setDiscount(std::size_t index, std::string text) {
-    line(index).discount = std::move(text);
+    TillLine& l = line(index);
+    if (!m_saving) l.discount = std::move(text);
 }
 
 std::vector<BillLine> TillBill::billLines() const {
@@ -240,15 +245,32 @@ SaleRequest TillBill::savePayload() const {
     return request;
 }
 
-Json TillBill::save(LocalStore& store) {
+SaleRequest TillBill::beginSave() {
     // A refused field would be recorded as 0.
     if (const auto refusal = saveRefusal()) throw BusinessRuleError(*refusal);
-    Json sale = recordSale(store, savePayload());
-    m_lastBill = sale;
+    m_saving = true;
+    return savePayload();
+}
+
+void TillBill::finishSave(Json sale) {
+    m_saving = false;
+    m_lastBill = std::move(sale);
     m_lines.clear();
     m_received.clear();
     m_billDiscount = "0";
     m_customerId.reset();
+}
+
+Json TillBill::save(LocalStore& store) {
+    const SaleRequest request = beginSave();
+    Json sale;
+    try {
+        sale = recordSale(store, request);
+    } catch (...) {
+        abandonSave();
+        throw;
+    }
+    finishSave(sale);
     return sale;
 }
 

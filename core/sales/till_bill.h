@@ -90,7 +90,8 @@ class TillBill {
     // Lines.
     const std::vector<TillLine>& lines() const { return m_lines; }
     // Raises the quantity of the variant's line by 1, or appends a new line; then empties
-    // the search. Returns the index of that line.
+    // the search. Returns the index of that line; while the bill is being saved, changes
+    // nothing and returns lines().size().
     std::size_t addResult(const SearchResult& result);
     void removeLine(std::size_t index);
     void setQuantity(std::size_t index, std::string text);
@@ -99,13 +100,21 @@ class TillBill {
 
     // Customer (none: walk-in), bill discount, payment method, received field.
     const std::optional<std::string>& customerId() const { return m_customerId; }
-    void setCustomer(std::optional<std::string> id) { m_customerId = std::move(id); }
+    void setCustomer(std::optional<std::string> id) {
+        if (!m_saving) m_customerId = std::move(id);
+    }
     const std::string& billDiscount() const { return m_billDiscount; }
-    void setBillDiscount(std::string text) { m_billDiscount = std::move(text); }
+    void setBillDiscount(std::string text) {
+        if (!m_saving) m_billDiscount = std::move(text);
+    }
     const std::optional<std::string>& paymentMethodId() const { return m_paymentMethodId; }
-    void setPaymentMethod(std::optional<std::string> id) { m_paymentMethodId = std::move(id); }
+    void setPaymentMethod(std::optional<std::string> id) {
+        if (!m_saving) m_paymentMethodId = std::move(id);
+    }
     const std::string& received() const { return m_received; }
-    void setReceived(std::string text) { m_received = std::move(text); }
+    void setReceived(std::string text) {
+        if (!m_saving) m_received = std::move(text);
+    }
 
     // Fields that are marked on screen.
     LineMarks lineMarks(std::size_t index) const;
@@ -140,9 +149,17 @@ class TillBill {
     // What saving hands to recordSale: one payment of min(received, total) with the chosen
     // method when both exist and the amount rounded to money is above 0, else none.
     SaleRequest savePayload() const;
-    // Records the bill. On success the sale becomes the last bill and the bill is cleared
-    // (the payment method stays); on failure (BusinessRuleError, also for saveRefusal's
-    // reasons; StoreError) it is kept as it was and the error passes on.
+    // Saving in two steps, so that the write can run on another thread. beginSave() refuses
+    // what saveRefusal names (BusinessRuleError), else marks the bill as being saved and returns savePayload(); while it is marked, the bill takes
+    // no edits (lines, customer, discount, method, received), so what is shown is what is
+    // being recorded. finishSave() takes the stored sale: it becomes the last bill and the
+    // bill is cleared (the payment method stays). abandonSave() keeps the bill as it was.
+    bool saving() const { return m_saving; }
+    SaleRequest beginSave();
+    void finishSave(Json sale);
+    void abandonSave() { m_saving = false; }
+    // Both steps on the caller's thread: on failure (BusinessRuleError, also for
+    // saveRefusal's reasons; StoreError) the bill is kept as it was and the error passes on.
     Json save(LocalStore& store);
 
     // The bill last saved or printed, shown in the strip under the bill.
@@ -164,6 +181,7 @@ class TillBill {
     std::optional<std::string> m_paymentMethodId;
     std::string m_received;
     std::optional<Json> m_lastBill;
+    bool m_saving = false;
 };
 
 // Reloads the till's payment methods (active ones, by id) and customers (active, named,

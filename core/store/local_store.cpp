@@ -24,7 +24,6 @@ using store::TableDef;
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 15000;
 
 // Resets and clears a cached statement when the operation using it ends.
 class StatementUse {
@@ -134,7 +133,15 @@ struct LocalStore::Impl {
         if (db) sqlite3_close_v2(db);
     }
 
-    [[noreturn]] void fail() const { throw StoreError(sqlite3_errmsg(db)); }
+    [[noreturn]] void fail() const {
+        throwFailure(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+    }
+
+    // A lock held elsewhere past the busy timeout is told apart: the user can try again.
+    [[noreturn]] static void throwFailure(int code, const std::string& message) {
+        if ((code & 0xff) == SQLITE_BUSY) throw StoreBusyError();
+        throw StoreError(message);
+    }
 
     void exec(const char* sql) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
@@ -372,12 +379,13 @@ struct LocalStore::Impl {
                 throw StoreError("The transaction was already rolled back after a failure");
             }
             if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 }
                 scopes.pop_back();
-                throw StoreError(message);
+                throwFailure(code, message);
             }
             scopes.pop_back();
             if (scope.wrote) ++changes;
@@ -408,9 +416,10 @@ struct LocalStore::Impl {
         std::string out;
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const int code = sqlite3_extended_errcode(db);
         const std::string message = sqlite3_errmsg(db);
         sqlite3_finalize(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError(message);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwFailure(code, message);
         return out;
     }
 
@@ -433,7 +442,14 @@ LocalStore::~LocalStore() = default;
 
 const std::string& LocalStore::path() const { return m_impl->path; }
 
-std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
+void LocalStore::setBusyTimeout(std::chrono::milliseconds timeout) {
+    sqlite3_busy_timeout(m_impl->db, static_cast<int>(timeout.count()));
+}
+
+StoreBusyError::StoreBusyError() : StoreError(kStoreBusyMessage) {}
+
+std::unique_ptr<LocalStore> LocalStore::open(const std::string& path,
+                                             std::chrono::milliseconds busyTimeout) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     const auto cannot = [&](const std::string& why) {
@@ -449,7 +465,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
         throw cannot(impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
     }
     sqlite3_extended_result_codes(impl->db, 1);
-    sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(impl->db, static_cast<int>(busyTimeout.count()));
     if (store::addUtf16Collation(impl->db) != SQLITE_OK) {
         throw cannot(sqlite3_errmsg(impl->db));
     }
@@ -461,6 +477,8 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path) {
         store::upkeepSchema(impl->db);
     } catch (const StoreRefusedError& e) {
         throw StoreRefusedError(e.what(), path + ": " + e.detail());
+    } catch (const StoreBusyError&) {
+        throw;  // the store is sound, only held elsewhere: the user may try again
     } catch (const StoreError& e) {
         const int code = sqlite3_errcode(impl->db) & 0xff;
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
@@ -606,12 +624,14 @@ std::uint64_t LocalStore::changeCounter() const { return m_impl->changes; }
 
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {
     std::error_code ignored;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::filesystem::path parent = pathFromUtf8(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
     return LocalStore::open(path);
 }
 
-std::unique_ptr<LocalStore> openLocalStore() { return openLocalStore(defaultStorePath().string()); }
+std::unique_ptr<LocalStore> openLocalStore() {
+    return openLocalStore(pathToUtf8(defaultStorePath()));
+}
 
 DamagedSettingError::DamagedSettingError(std::string key)
     : DamagedRecordError(damagedSettingText(key)), m_key(std::move(key)) {}

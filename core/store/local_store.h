@@ -3,6 +3,7 @@
 // (the UI, a sync job) opens its own; SQLite serialises their write transactions.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,24 @@ inline constexpr const char* kStoreIncompleteText =
 inline constexpr const char* kStoreNewerText =
     "یہ ڈیٹا فائل ایپ کے نئے ورژن کی ہے۔ اسے کھولنے کے لیے ایپ اپڈیٹ کریں۔";
 
+// Another connection (or another program) held the store for longer than this
+// connection's busy timeout. Its message is the Urdu text the user sees, translated only
+// where it is shown; nothing of the refused write was stored.
+class StoreBusyError : public StoreError {
+  public:
+    StoreBusyError();
+};
+
+// The Urdu text of StoreBusyError.
+inline constexpr const char* kStoreBusyMessage =
+    "ڈیٹا ابھی کسی دوسرے پروگرام کے استعمال میں ہے۔ کچھ محفوظ نہیں ہوا، تھوڑی دیر بعد دوبارہ کوشش "
+    "کریں۔";
+
+// How long a connection waits for another's write transaction by default (sync jobs,
+// tools), and how long a write that a person waits on may wait before it is refused.
+inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{15'000};
+inline constexpr std::chrono::milliseconds kInteractiveBusyTimeout{2'000};
+
 enum class Order { Ascending, Descending };
 
 class LocalStore {
@@ -69,13 +88,23 @@ class LocalStore {
     // table of pulled records only (the next pull then starts from the beginning). Throws
     // StoreRefusedError for a damaged or incomplete file or one of a newer version, else
     // StoreError when the file cannot be opened. The file is made readable by its owner only.
-    static std::unique_ptr<LocalStore> open(const std::string& path);
+    // StoreBusyError when another program keeps it locked past `busyTimeout`, which stays
+    // the connection's busy timeout.
+    static std::unique_ptr<LocalStore> open(const std::string& path,
+                                            std::chrono::milliseconds busyTimeout);
+    static std::unique_ptr<LocalStore> open(const std::string& path) {
+        return open(path, kDefaultBusyTimeout);
+    }
 
     ~LocalStore();
     LocalStore(const LocalStore&) = delete;
     LocalStore& operator=(const LocalStore&) = delete;
 
     const std::string& path() const;
+
+    // How long a write transaction waits while another connection writes before it fails
+    // with StoreBusyError (kDefaultBusyTimeout from open()).
+    void setBusyTimeout(std::chrono::milliseconds timeout);
 
     // Keys are a Json number or text; the `other` table takes the pair
     // ["entity", "id"] as a two-element Json array.
@@ -106,9 +135,9 @@ class LocalStore {
 
     // Runs `body` in one read-write transaction (BEGIN IMMEDIATE) over `tables`:
     // commits when it returns, rolls every write back when it throws and rethrows.
-    // Waits (busy timeout) while another connection writes. A write inside the body to a
-    // table not named throws StoreError. A transaction opened inside another becomes a
-    // savepoint of it: its tables must be among the outer ones, and a throw undoes only
+    // Waits (busy timeout) while another connection writes, then throws StoreBusyError. A write
+    // inside the body to a table not named throws StoreError. A transaction opened inside another
+    // becomes a savepoint of it: its tables must be among the outer ones, and a throw undoes only
     // its own writes (the outer one goes on unless the exception escapes it too).
     void transaction(std::initializer_list<std::string_view> tables,
                      const std::function<void()>& body);

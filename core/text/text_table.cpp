@@ -242,6 +242,12 @@ const std::vector<TextEntry>& textTable() {
         {"بل محفوظ کر کے پرنٹ کریں", "Save the bill and print it"},
         {"بند کریں، تلاش خالی کریں یا بل صاف کریں", "Close, empty the search or clear the bill"},
         {"بارکوڈ اسکینر کسی بھی خانے سے چیز سیدھی بل میں ڈالتا ہے۔", "The barcode scanner adds items to the bill from any field."},
+        {"ڈیٹا ابھی کسی دوسرے پروگرام کے استعمال میں ہے۔ کچھ محفوظ نہیں ہوا، تھوڑی دیر بعد دوبارہ کوشش کریں۔", "The data is in use by another program right now. Nothing was saved; try again in a moment."},
+        {"ویلمورا شروع نہیں ہو سکا۔", "Velmora could not start."},
+        {"8 MiB اسٹیک والا تھریڈ نہیں بن سکا", "unable to create thread with 8MiB stack"},
+        {"ایپ کی ابتدائی ترتیب بنتے ہوئے ناکام ہو گئی", "the generated context failed during creation"},
+        {"ایپ بناتے وقت خرابی ہوئی", "error while building the application"},
+        {"اس ڈیٹا فولڈر پر پہلے سے کھلا ٹِل جواب نہیں دے رہا؛ اسے بند کر کے دوبارہ شروع کریں", "the till already open on this data folder does not answer; close it and start again"},
     };
     // clang-format on
     return table;

@@ -10,12 +10,16 @@
 #include <QtTest>
 #include <stdexcept>
 
+#include "app/controller/preferences.h"
+#include "app/host/fatal_message.h"
 #include "app/host/host_options.h"
 #include "app/host/identity.h"
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
 #include "core/platform/private_files.h"
 #include "core/build_config.h"
+#include "core/store/local_store.h"
+#include "core/text/language.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"
 
@@ -194,6 +198,46 @@ class HostTest : public QObject {
         QVERIFY(p.exitCode() != 0);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(QString::fromLatin1(kContextFailedMessage)), qPrintable(err));
+    }
+
+    // The box a failed start shows on Windows: every fixed reason in both languages, the
+    // detail after it (translated when it is one of the till's own texts).
+    void aFailedStartIsToldInTheChosenLanguage() {
+        for (const char* reason : {kThreadFailedMessage, kContextFailedMessage, kBuildFailedMessage,
+                                   kAlreadyOpenMessage}) {
+            const FatalMessage en = fatalMessage(reason, {}, "en");
+            QCOMPARE(QString::fromStdString(en.title), QStringLiteral("Velmora"));
+            QCOMPARE(QString::fromStdString(en.text),
+                     QStringLiteral("Velmora could not start.\n\n") + QString::fromUtf8(reason));
+            QVERIFY(!en.rightToLeft);
+            const FatalMessage ur = fatalMessage(reason, {}, "ur");
+            QCOMPARE(QString::fromStdString(ur.title), QStringLiteral("ویلمورا"));
+            QVERIFY(QString::fromStdString(ur.text).startsWith(
+                QStringLiteral("ویلمورا شروع نہیں ہو سکا۔")));
+            QVERIFY2(!QString::fromStdString(ur.text).contains(QString::fromUtf8(reason)), reason);
+            QVERIFY(ur.rightToLeft);
+        }
+        const FatalMessage options =
+            fatalMessage(kContextFailedMessage, "--server needs a value", "ur");
+        QVERIFY(QString::fromStdString(options.text)
+                    .endsWith(QStringLiteral("\n\n--server needs a value")));
+        const FatalMessage busy = fatalMessage(kBuildFailedMessage, kStoreBusyMessage, "en");
+        QVERIFY(QString::fromStdString(busy.text).endsWith(
+            QStringLiteral("The data is in use by another program right now. "
+                           "Nothing was saved; try again in a moment.")));
+    }
+
+    void theChosenLanguageIsReadFromTheDataFolder() {
+        QTemporaryDir dir;
+        QCOMPARE(QString::fromStdString(chosenLanguage(dir.filePath(QStringLiteral("none")))),
+                 QStringLiteral("ur"));
+        QCOMPARE(QString::fromStdString(chosenLanguage(dir.path())), QStringLiteral("ur"));
+        Preferences prefs(preferencesPath(dir.path()));
+        QVERIFY(prefs.setValue(QStringLiteral("bp_lang"), QStringLiteral("en")));
+        QCOMPARE(QString::fromStdString(chosenLanguage(dir.path())), QStringLiteral("en"));
+        // The cookie the screen writes with each change wins, as at start-up.
+        QVERIFY(prefs.setCookie(QString::fromStdString(languageCookie("ur"))));
+        QCOMPARE(QString::fromStdString(chosenLanguage(dir.path())), QStringLiteral("ur"));
     }
 
     void storeThatCannotBeOpenedStopsWithTheBuildMessage() {

@@ -1,9 +1,12 @@
 // The window shell and the controller: screens at start-up, the sync runs with their
-// lines, navigation rules, online and offline events, the header's pills and the dock.
+// lines, quitting during a sync, navigation rules, online and offline events, the header's
+// pills and the dock.
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
@@ -595,6 +598,40 @@ class ShellTest : public QObject {
         QVERIFY(h.app().syncTimer().isActive());
         QVERIFY(h.app().updateTimer().isActive());
         QCOMPARE(h.app().detectPlatform(), QStringLiteral("windows"));
+    }
+
+    // A sync whose second page never comes: closing the window abandons it within seconds
+    // (not after the minute a stalled answer is given), and the first page stays whole.
+    void closingTheWindowDuringAStalledSyncEndsWithinSeconds() {
+        FakeSite site;
+        site.reply(
+            {200,
+             Json{{"changes",
+                   {{{"entity", "widget"}, {"id", "w1"}, {"version", 1}, {"data", {{"n", 1}}}}}},
+                  {"cursor", 1},
+                  {"has_more", true}}});
+        site.reply({200, Json::object(), true});  // held: no answer ever
+        QTemporaryDir keep;                       // the data folder outlives the till
+        auto h = std::make_unique<AppHarness>();
+        h->config.dataDir = keep.path();
+        h->seedLinked(site.url());
+        h->create();
+        QVERIFY(h->start());  // linked and online: a quiet sync starts
+        QVERIFY(h->waitFor([&] { return site.requests().size() == 2; }));
+        QVERIFY(h->app().syncing());
+
+        QElapsedTimer closing;
+        closing.start();
+        h->quickWindow()->close();
+        h.reset();  // what the end of main() does: the window, then the controller
+        // A correctness bound, far above the second or so it takes.
+        QVERIFY2(closing.elapsed() < 20000, qPrintable(QString::number(closing.elapsed())));
+
+        auto store =
+            LocalStore::open((keep.path() + QStringLiteral("/business-pos.db")).toStdString());
+        QCOMPARE(*getSetting(*store, "cursor"), Json(1));
+        QVERIFY(store->get("other", Json::array({"widget", "w1"})).has_value());
+        QVERIFY(!getSetting(*store, "last_sync_at").has_value());
     }
 };
 

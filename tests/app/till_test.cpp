@@ -92,6 +92,14 @@ class TillTest : public QObject {
         h->typeText(objectName, text);
     }
 
+    // Presses Save and waits until the bill is stored or refused (it is saved off the UI
+    // thread).
+    void pressSave() {
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return !till()->saving(); }));
+        QVERIFY(h->waitIdle());
+    }
+
     // The 539.99 bill: ghee ×2 less 10, rice, bill discount 50.
     void ringUpExample() {
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("500\n500\n600\n"));
@@ -230,7 +238,8 @@ class TillTest : public QObject {
         QCOMPARE(till()->lines()->index(0).data(TillLinesModel::VariantId).toString(),
                  QStringLiteral("v02"));
         QVERIFY(till()->save());
-        QCOMPARE(till()->lines()->rowCount(), 0);
+        QVERIFY(!till()->save());  // one save at a time
+        QVERIFY(h->waitFor([&] { return till()->lines()->rowCount() == 0; }));
     }
 
     void receivedAmountGivesChangeOrCredit() {
@@ -371,7 +380,7 @@ class TillTest : public QObject {
     void creditForTheWalkInCustomerIsRefusedThenSavedWithACustomer() {
         ringUpExample();
         h->typeText(QStringLiteral("tillReceived"), QStringLiteral("200"));
-        h->click(QStringLiteral("tillSave"));
+        pressSave();
         QCOMPARE(h->app().error(), QStringLiteral("ادھار کے لیے گاہک چنیں"));
         QCOMPARE(till()->lineCount(), 2);
         QCOMPARE(h->app().store().count("sale"), 0u);
@@ -380,7 +389,7 @@ class TillTest : public QObject {
         QCOMPARE(till()->customerIndex(), 1);
         QCOMPARE(h->item(QStringLiteral("tillCustomer"))->property("currentText").toString(),
                  QStringLiteral("\u2068Imran Khan\u2069 – 03331234503"));
-        h->click(QStringLiteral("tillSave"));
+        pressSave();
         const auto sales = h->app().store().all("sale");
         QCOMPARE(sales.size(), std::size_t(1));
         QCOMPARE(sales[0]["due_total"].get<double>(), 339.99);
@@ -412,7 +421,7 @@ class TillTest : public QObject {
         QCOMPARE(till()->customerId(), QStringLiteral("c-1"));
         QCOMPARE(till()->paymentMethodId(), QStringLiteral("pm-1"));
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111\n"));
-        h->click(QStringLiteral("tillSave"));
+        pressSave();
         QCOMPARE(h->app().store().all("sale").at(0)["payments"][0]["payment_method_id"], "pm-1");
         QVERIFY(h->waitFor([&] { return customer->property("currentIndex").toInt() == 0; }));
         QCOMPARE(customer->property("currentText").toString(), QStringLiteral("عام گاہک"));
@@ -467,6 +476,43 @@ class TillTest : public QObject {
         h->click(QStringLiteral("tillSave"));
         QVERIFY(h->waitIdle());
         QCOMPARE(h->app().store().count("sale"), 1u);
+    }
+
+    // Another program holds the store (its write transaction stays open while the screen is
+    // used): the save waits off the UI thread, the screen stays live, a clear message comes
+    // in seconds and the bill stays; once the store is free the same bill saves.
+    void aStoreHeldElsewhereRefusesTheSaveQuicklyAndKeepsTheBill() {
+        h->app().handleOffline();  // no sync after the save: the error line is the save's alone
+        h->app().language()->setLanguage(QStringLiteral("en"));
+        ringUpExample();
+        auto other = LocalStore::open(h->app().storePath().toStdString());
+        other->transaction({"meta"}, [&] {
+            putSetting(*other, "held_by", "another program");
+            h->click(QStringLiteral("tillSave"));
+            QVERIFY(till()->saving());
+            // The UI thread is not waiting: keys reach the search box and it answers.
+            h->typeText(QStringLiteral("tillSearch"), QStringLiteral("mil"));
+            QVERIFY(till()->resultRows()->rowCount() > 0);
+            QVERIFY(h->item(QStringLiteral("tillSave"))->property("enabled") == false);
+            QVERIFY(h->waitFor([&] { return !h->app().error().isEmpty(); }, 20000));
+            QCOMPARE(h->app().error(),
+                     QStringLiteral("The data is in use by another program right now. Nothing "
+                                    "was saved; try again in a moment."));
+            QVERIFY(!till()->saving());
+            QCOMPARE(till()->lineCount(), 2);
+            QCOMPARE(till()->total(), QStringLiteral("539.99"));
+            QCOMPARE(h->text(QStringLiteral("tillBillDiscount")), QStringLiteral("50"));
+            QVERIFY(!till()->hasLastBill());
+        });
+        QCOMPARE(h->app().store().count("sale"), 0u);
+        QCOMPARE(h->app().pendingCount(), 0);
+
+        pressSave();
+        QCOMPARE(h->app().error(), QString());
+        QCOMPARE(h->app().store().count("sale"), 1u);
+        QCOMPARE(till()->lineCount(), 0);
+        QVERIFY(till()->hasLastBill());
+        QCOMPARE(h->app().pendingCount(), 1);
     }
 
     void theBillStaysWhileOtherScreensShow() {
@@ -592,8 +638,8 @@ class TillTest : public QObject {
                  QStringLiteral("نقد"));
 
         h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return till()->hasLastBill(); }));
         QCOMPARE(h->app().error(), QString());
-        QVERIFY(till()->hasLastBill());
         const Json sale = *till()->bill().lastBill();
         const QString number = QString::fromStdString(sale["number"].get<std::string>());
         QVERIFY(number.startsWith(QStringLiteral("INV-K")));  // the site's device prefix

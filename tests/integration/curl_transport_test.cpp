@@ -254,21 +254,29 @@ TEST(CurlTransport, ABuildWithoutPlainHttpSendsNothingOverIt) {
     EXPECT_EQ(requests, 1);
 }
 
+// A socket listening on a free loopback port with `backlog`; `address` gets the port.
+int listenOnLoopback(int backlog, sockaddr_in& address) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        listen(listener, backlog) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        close(listener);
+        throw std::runtime_error("cannot listen on loopback");
+    }
+    return listener;
+}
+
 // A loopback port whose listener never accepts and whose backlog is full: the kernel drops
 // further connection requests, so a connect there never completes.
 class UnansweredPort {
   public:
     UnansweredPort() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(m_listener, 0) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            throw std::runtime_error("cannot listen on loopback");
-        }
+        m_listener = listenOnLoopback(0, address);
         port = ntohs(address.sin_port);
         for (int i = 0; i < 8; ++i) {
             const int filler = socket(AF_INET, SOCK_STREAM, 0);
@@ -304,6 +312,63 @@ TEST(CurlTransport, AConnectionThatNeverCompletesIsNoAnswerAfterTheConnectTimeou
     EXPECT_FALSE(response.error.empty());
     EXPECT_EQ(CurlTransportOptions{}.connectTimeoutMs, 10'000);
     EXPECT_EQ(CurlTransportOptions{}.stallTimeoutSec, 60);
+}
+
+// A loopback port that takes connections (the kernel completes them) and never answers.
+class SilentPort {
+  public:
+    SilentPort() {
+        sockaddr_in address{};
+        m_listener = listenOnLoopback(16, address);
+        port = ntohs(address.sin_port);
+        fcntl(m_listener, F_SETFL, O_NONBLOCK);
+    }
+    ~SilentPort() { close(m_listener); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+    // Whether a connection is waiting (and takes it).
+    bool connected() {
+        const int fd = accept(m_listener, nullptr, nullptr);
+        if (fd < 0) return false;
+        close(fd);
+        return true;
+    }
+    int port = 0;
+
+  private:
+    int m_listener = -1;
+};
+
+TEST(CurlTransport, CancellingEndsATransferThatWaitsForASilentServer) {
+    SilentPort silent;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    CurlTransportOptions options;
+    options.stallTimeoutSec = 600;  // only the cancel can end this request
+    options.cancel = cancel;
+    auto transport = makeCurlTransport(options);
+
+    HttpResponse response;
+    std::atomic<bool> done{false};
+    std::thread request([&] {
+        response = transport->send({"GET", silent.url(), {}, {}, {}, {}});
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(done.load());  // it really waits on the server
+    const auto cancelled = std::chrono::steady_clock::now();
+    cancel->store(true);
+    request.join();
+    // A hang guard, far above the second or so it takes.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(30));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, "the transfer was cancelled");
+    EXPECT_TRUE(silent.connected());
+
+    // Once cancelled, nothing more is sent.
+    const HttpResponse later = transport->send({"GET", silent.url(), {}, {}, {}, {}});
+    EXPECT_EQ(later.status, 0);
+    EXPECT_EQ(later.error, "the transfer was cancelled");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(silent.connected());
 }
 
 TEST(CurlTransport, AHeaderWithALineBreakIsNeverSent) {

@@ -96,6 +96,7 @@ QUENDRIX_TOUR_SHOT("till-change", [](TourContext& t) {
     scan(t, "8960000000055");
     till->setReceived(QStringLiteral("1500"));
     till->save();
+    t.waitFor([till] { return !till->saving(); });
     scan(t, "8960000000031");
     till->setReceived(QStringLiteral("500"));
 });

@@ -26,9 +26,10 @@ AppHarness::AppHarness() {
     config.watchNetwork = false;
 }
 
+// As the end of main(): the window, then the controller (which ends its network work and
+// waits for its jobs).
 AppHarness::~AppHarness() {
     m_window.reset();
-    if (m_app) m_app->jobs()->waitForDone();
     m_app.reset();
 }
 

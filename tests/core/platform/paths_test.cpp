@@ -64,5 +64,14 @@ TEST(Paths, NoHomeFolderIsRefusedRatherThanASharedTemporaryFolder) {
     EXPECT_THROW(appConfigDir(), std::runtime_error);
 }
 
+TEST(Paths, AFolderNamedInUrduKeepsEveryCharacter) {
+    const std::string home = "/home/عمران خان";
+    EnvOverride data("XDG_DATA_HOME", (home + "/.local/share").c_str());
+    EXPECT_EQ(pathToUtf8(appDataDir()), home + "/.local/share/com.quendrix.pos.desktop");
+    EXPECT_EQ(pathFromUtf8(pathToUtf8(defaultStorePath())), defaultStorePath());
+    EXPECT_EQ(pathFromUtf8("ڈیٹا/business-pos.db").filename(), "business-pos.db");
+    EXPECT_EQ(pathToUtf8(pathFromUtf8("ڈیٹا/business-pos.db").parent_path()), "ڈیٹا");
+}
+
 }  // namespace
 }  // namespace quendrix

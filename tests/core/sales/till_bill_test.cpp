@@ -378,6 +378,56 @@ TEST_F(TillBillTest, CreditNeedsACustomerAndTheBillStaysUntilSaved) {
     EXPECT_EQ(till.paymentMethodId(), "pm-2");  // the method stays for the next bill
 }
 
+// The two steps of a save that runs on another thread: what is shown is what is recorded.
+TEST_F(TillBillTest, ABillBeingSavedTakesNoEditsUntilItIsStoredOrRefused) {
+    ringUpExample();
+    till.setReceived("600");
+    const SaleRequest request = till.beginSave();
+    EXPECT_TRUE(till.saving());
+    ASSERT_EQ(request.lines.size(), 2u);
+    EXPECT_EQ(request.billDiscount, 50);
+
+    // A scan, a typed field or a picker while the save runs changes nothing.
+    EXPECT_FALSE(scan("111"));
+    EXPECT_EQ(till.searchText(), "111");  // left as typed, to be added afterwards
+    EXPECT_EQ(till.addResult({"r-2", "p-r", "Rice", "", "", "", 10, 0}), 2u);
+    till.setQuantity(0, "9");
+    till.setUnitPrice(1, "1");
+    till.setDiscount(0, "0");
+    till.removeLine(1);
+    till.setBillDiscount("0");
+    till.setReceived("1");
+    till.setCustomer("c-9");
+    till.setPaymentMethod("pm-1");
+    ASSERT_EQ(till.lines().size(), 2u);
+    EXPECT_EQ(till.lines()[0].quantity, "2");
+    EXPECT_EQ(till.lines()[1].unitPrice, "99.99");
+    EXPECT_EQ(till.lines()[0].discount, "10");
+    EXPECT_EQ(till.billDiscount(), "50");
+    EXPECT_EQ(till.received(), "600");
+    EXPECT_FALSE(till.customerId());
+    EXPECT_EQ(till.paymentMethodId(), "pm-2");
+    EXPECT_THROW(till.setQuantity(5, "1"), std::out_of_range);
+
+    // Refused (a store held elsewhere): the bill is as it was, and takes edits again.
+    till.abandonSave();
+    EXPECT_FALSE(till.saving());
+    EXPECT_EQ(till.savePayload().lines.size(), 2u);
+    till.setReceived("");
+    EXPECT_EQ(till.received(), "");
+
+    // Stored: the sale recorded from the payload becomes the last bill, the bill is cleared.
+    const Json sale = recordSale(*store, till.beginSave());
+    till.finishSave(sale);
+    EXPECT_FALSE(till.saving());
+    EXPECT_EQ(till.lastBill(), sale);
+    EXPECT_TRUE(till.lines().empty());
+    EXPECT_EQ(till.billDiscount(), "0");
+    EXPECT_EQ(till.paymentMethodId(), "pm-2");
+    EXPECT_DOUBLE_EQ(sale["grand_total"].get<double>(), 539.99);
+    EXPECT_TRUE(scan("111"));  // the next bill starts
+}
+
 TEST_F(TillBillTest, ABillDiscountAboveTheGoodsIsRefusedAsOverpaid) {
     scan("222");  // 65
     till.setBillDiscount("100");

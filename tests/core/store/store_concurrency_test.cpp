@@ -1,10 +1,12 @@
-// Two connections writing at once, and a writer killed in the middle of its stream.
+// Two connections writing at once, a store held by another program, and a writer killed in
+// the middle of its stream.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -58,6 +60,98 @@ TEST(StoreConcurrency, TwoConnectionsInTwoThreadsLoseNoTransaction) {
     EXPECT_EQ(numbers.size(), 2u * kPerThread);
     EXPECT_EQ(*numbers.begin(), 1);
     EXPECT_EQ(*numbers.rbegin(), 2 * kPerThread);
+}
+
+// Another program's connection, holding the write lock until released.
+class ForeignLock {
+  public:
+    explicit ForeignLock(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_held = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ForeignLock() {
+        release();
+        sqlite3_close(m_db);
+    }
+    bool held() const { return m_held; }
+    void release() {
+        if (m_held) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_held = false;
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
+
+TEST(StoreBusy, AWriteRefusedPastTheBusyTimeoutSaysSoAndStoresNothing) {
+    TempDir dir;
+    const std::string path = (dir.path() / "business-pos.db").string();
+    auto store = openLocalStore(path);
+    store->setBusyTimeout(std::chrono::milliseconds(300));
+    ForeignLock lock(path);
+    ASSERT_TRUE(lock.held());
+    // Reads go on while another connection writes.
+    EXPECT_FALSE(getSetting(*store, "counter:INV"));
+
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        store->transaction({"meta", "sale"}, [&] {
+            putSetting(*store, "counter:INV", 1);
+            store->put("sale", {{"id", "s-1"}});
+        });
+        FAIL() << "a write went through a held lock";
+    } catch (const StoreBusyError& e) {
+        EXPECT_STREQ(e.what(), kStoreBusyMessage);
+    }
+    // It waited for the timeout it was given, not the default 15 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    EXPECT_THROW(putSetting(*store, "counter:INV", 1), StoreBusyError);
+
+    lock.release();
+    EXPECT_EQ(store->count("sale"), 0u);
+    store->transaction({"meta", "sale"}, [&] {
+        putSetting(*store, "counter:INV", 1);
+        store->put("sale", {{"id", "s-1"}});
+    });
+    EXPECT_EQ(store->count("sale"), 1u);
+}
+
+// A program that keeps the file to itself (exclusive locking mode) even keeps readers out:
+// opening the store then says so within the timeout it was given.
+TEST(StoreBusy, OpeningAStoreKeptByAnotherProgramSaysSoWithinItsTimeout) {
+    TempDir dir;
+    const std::string path = (dir.path() / "business-pos.db").string();
+    openLocalStore(path);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "CREATE TABLE held_by_other(x)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_THROW(LocalStore::open(path, std::chrono::milliseconds(300)), StoreBusyError);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NO_THROW(LocalStore::open(path, std::chrono::milliseconds(300)));
+}
+
+TEST(StoreBusy, AWriteWaitsForALockReleasedWithinItsTimeout) {
+    TempDir dir;
+    const std::string path = (dir.path() / "business-pos.db").string();
+    auto store = openLocalStore(path);
+    store->setBusyTimeout(kInteractiveBusyTimeout);
+    auto lock = std::make_unique<ForeignLock>(path);
+    ASSERT_TRUE(lock->held());
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock->release();
+    });
+    EXPECT_NO_THROW(store->put("sale", {{"id", "s-1"}}));
+    releaser.join();
+    EXPECT_EQ(store->count("sale"), 1u);
 }
 
 TEST(StoreCrash, KilledWriterLeavesASoundFileWithEveryReportedCommit) {
