@@ -206,6 +206,7 @@ class PrintTest : public QObject {
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("500\n"));
         QCOMPARE(h->app().till()->lineCount(), 1);
         h->click(QString::fromLatin1(button));
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().till()->lineCount(), 0);  // saved
     }
 

@@ -275,6 +275,7 @@ class TillKeysTest : public QObject {
         QCOMPARE(h->text(QStringLiteral("tillReceived")), QStringLiteral("2000"));
         QCOMPARE(till()->received(), QStringLiteral("2000"));
         enterAt(45);
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 1u);
         const auto sale = h->app().store().all("sale").at(0);
         QCOMPARE(sale["items"].size(), std::size_t(1));
@@ -484,6 +485,7 @@ class TillKeysTest : public QObject {
         person(QStringLiteral("200"));
         QCOMPARE(h->text(QStringLiteral("tillChange")), QStringLiteral("60"));
         personEnter();
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 1u);
         QCOMPARE(till()->lineCount(), 0);
         QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
@@ -629,6 +631,7 @@ class TillKeysTest : public QObject {
         focus("tillReceived");
         person(QStringLiteral("50"));
         h->click(QStringLiteral("tillSave"));  // refused: credit needs a customer
+        QVERIFY(h->waitFor([&] { return !h->app().error().isEmpty(); }));
         QCOMPARE(h->app().error(), QStringLiteral("ادھار کے لیے گاہک چنیں"));
         QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
         // An error from elsewhere (a sync) does not take the focus from a field being typed in.

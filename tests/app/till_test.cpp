@@ -141,6 +141,7 @@ class TillTest : public QObject {
         h->typeText(QStringLiteral("tillReceived"), QStringLiteral("539.99"));
         h->click(QStringLiteral("tillSave"));
         QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1; }));
+        QVERIFY(h->waitFor([&] { return !till()->saving(); }));
         QCOMPARE(till()->lineCount(), 0);
     }
     void cleanup() { h.reset(); }
@@ -274,7 +275,7 @@ class TillTest : public QObject {
         retype(QStringLiteral("tillReceived"), QStringLiteral("5,000"));
         QCOMPARE(h->text(QStringLiteral("tillChange")), QStringLiteral("1,875"));
         QVERIFY(!h->shown(QStringLiteral("tillLineMark0")));
-        h->click(QStringLiteral("tillSave"));
+        pressSave();
         const auto sales = h->app().store().all("sale");
         QCOMPARE(sales.size(), std::size_t(1));
         QCOMPARE(sales[0]["items"][0]["unit_price"], 1250);
@@ -334,7 +335,7 @@ class TillTest : public QObject {
         QVERIFY(!h->shown(QStringLiteral("tillBillDiscountMark")));
         QVERIFY(!h->shown(QStringLiteral("tillSaveRefusal")));
         QVERIFY(h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
-        h->click(QStringLiteral("tillSave"));
+        pressSave();
         QCOMPARE(h->app().store().count("sale"), 1u);
     }
 
@@ -361,6 +362,7 @@ class TillTest : public QObject {
         QTest::keyClick(h->quickWindow(), Qt::Key_Return);
         QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1u; }));
         QVERIFY(!h->shown(QStringLiteral("tillZeroPromptOk")));
+        QVERIFY(h->waitFor([&] { return !till()->saving(); }));
         QCOMPARE(till()->lineCount(), 0);
         const Json sale = h->app().store().all("sale").at(0);
         QCOMPARE(sale["items"][0]["quantity"], 0);
