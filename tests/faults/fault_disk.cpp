@@ -156,39 +156,36 @@ int faultRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset
     return realMethods(f)->xRead(f->real, buffer, amount, offset);
 }
 
-int faultWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-    FaultFile* f = self(file);
-    if (!f->open->disk) return realMethods(f)->xWrite(f->real, buffer, amount, offset);
+// A write or a truncation: counted, failed when planned, passed on by `pass`, and kept in
+// the model as not yet synced.
+template <typename Pass>
+int changeFile(FaultFile* f, int powerOffCode, FileModel::Change change, Pass pass) {
+    if (!f->open->disk) return pass();
     std::lock_guard lock(g_mutex);
     DiskState& disk = *f->open->disk;
-    if (disk.off) return SQLITE_IOERR_WRITE;
-    if (!f->open->modelled) return realMethods(f)->xWrite(f->real, buffer, amount, offset);
+    if (disk.off) return powerOffCode;
+    if (!f->open->modelled) return pass();
     if (const int code = meet(disk, IoPoint::Write)) return code;
     FileModel& model = modelOf(disk, f->open->path);
-    const int rc = realMethods(f)->xWrite(f->real, buffer, amount, offset);
+    const int rc = pass();
     if (rc == SQLITE_OK) {
-        const auto* bytes = static_cast<const char*>(buffer);
-        model.unsynced.push_back({false, offset, std::string(bytes, bytes + amount)});
+        model.unsynced.push_back(std::move(change));
         afterDurabilityPoint(disk);
     }
     return rc;
 }
 
+int faultWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    FaultFile* f = self(file);
+    const auto* bytes = static_cast<const char*>(buffer);
+    return changeFile(f, SQLITE_IOERR_WRITE, {false, offset, std::string(bytes, bytes + amount)},
+                      [&] { return realMethods(f)->xWrite(f->real, buffer, amount, offset); });
+}
+
 int faultTruncate(sqlite3_file* file, sqlite3_int64 size) {
     FaultFile* f = self(file);
-    if (!f->open->disk) return realMethods(f)->xTruncate(f->real, size);
-    std::lock_guard lock(g_mutex);
-    DiskState& disk = *f->open->disk;
-    if (disk.off) return SQLITE_IOERR_TRUNCATE;
-    if (!f->open->modelled) return realMethods(f)->xTruncate(f->real, size);
-    if (const int code = meet(disk, IoPoint::Write)) return code;
-    FileModel& model = modelOf(disk, f->open->path);
-    const int rc = realMethods(f)->xTruncate(f->real, size);
-    if (rc == SQLITE_OK) {
-        model.unsynced.push_back({true, size, {}});
-        afterDurabilityPoint(disk);
-    }
-    return rc;
+    return changeFile(f, SQLITE_IOERR_TRUNCATE, {true, size, {}},
+                      [&] { return realMethods(f)->xTruncate(f->real, size); });
 }
 
 int faultSync(sqlite3_file* file, int flags) {
