@@ -231,7 +231,6 @@ class RandomSyncRun : public ::testing::Test {
         } else if (roll < 88) {
             // The power goes at a random write or sync of a sale or a sync, or just after it.
             const int after = 1 + static_cast<int>(m_random() % 40);
-            till.disk.reset();
             till.disk.cutPowerAfter(after);
             note(name + " loses its power after write or sync " + std::to_string(after));
             if (m_random() % 2) {
