@@ -31,8 +31,8 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The core and its tests (no app) with the address and undefined-behaviour sanitizers, in a
-# build folder of their own; any finding fails the run.
+# Everything but the app (core, site, tools, their tests) with the address and
+# undefined-behaviour sanitizers, in a build folder of its own; any finding fails the run.
 test-asan: export XDG_CACHE_HOME  := $(CURDIR)/$(ASAN_BUILD)/xdg/cache
 test-asan: export XDG_CONFIG_HOME := $(CURDIR)/$(ASAN_BUILD)/xdg/config
 test-asan: export XDG_DATA_HOME   := $(CURDIR)/$(ASAN_BUILD)/xdg/data
