@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -36,14 +38,60 @@ Json dumpStore(LocalStore& store) {
     return dump;
 }
 
-// Which commit of the operation the store's contents stand at: 0 before it, the last one
-// after it; -1 when no commit of it leads there.
-using Classifier = std::function<int(const Json& dump)>;
+// The work under test, on an open store; returns what it handed back (null: nothing).
+using Operation = std::function<Json(LocalStore&)>;
 
-Classifier ladder(std::vector<Json> rungs) {
-    return [rungs = std::move(rungs)](const Json& dump) {
+// Which commit of the operation the store's contents stand at: 0 before it, the last one
+// after it; -1 when no commit of it leads there. `returned`: what the operation handed back
+// in this trial (null when it failed or hands nothing back).
+using Classifier = std::function<int(const Json& dump, const Json& returned)>;
+
+bool isDeviceId(const Json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (text[i] == '-') ||
+            (!dash && !std::isxdigit(static_cast<unsigned char>(text[i])))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The contents with every id made on the device (random, so different in every run) written
+// as "<id>" and each table's records in text order: two runs of one operation compare equal.
+Json withoutDeviceIds(const Json& value) {
+    if (isDeviceId(value)) return "<id>";
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json& item : value) out.push_back(withoutDeviceIds(item));
+        return out;
+    }
+    if (!value.is_object()) return value;
+    Json out = Json::object();
+    for (const auto& [key, item] : value.items()) out[key] = withoutDeviceIds(item);
+    return out;
+}
+
+Json comparable(const Json& dump) {
+    Json out = withoutDeviceIds(dump);
+    for (auto& [table, records] : out.items()) {
+        std::sort(records.begin(), records.end(),
+                  [](const Json& a, const Json& b) { return a.dump() < b.dump(); });
+    }
+    return out;
+}
+
+// The operation's commits in order, as the same steps leave a store without faults.
+Classifier ladder(const std::vector<Json>& dumps) {
+    std::vector<Json> rungs;
+    for (const Json& dump : dumps) rungs.push_back(comparable(dump));
+    return [rungs = std::move(rungs)](const Json& dump, const Json&) {
+        const Json seen = comparable(dump);
         for (std::size_t i = 0; i < rungs.size(); ++i) {
-            if (rungs[i] == dump) return static_cast<int>(i);
+            if (rungs[i] == seen) return static_cast<int>(i);
         }
         return -1;
     };
@@ -143,16 +191,17 @@ class StoreUnderFaults : public ::testing::Test {
 
     // Runs `operation` (open, the work, close) on a fresh baseline under `plan`, then
     // reopens the store and checks it; the power cut plays back before the reopening.
-    void runTrial(const Plan& plan, const std::function<void(LocalStore&)>& operation,
-                  const Classifier& classify, int lastRung) {
+    void runTrial(const Plan& plan, const Operation& operation, const Classifier& classify,
+                  int lastRung) {
         copyBaselineAndDump();
         plan.arm();
         bool acknowledged = false;
+        Json returned;
         std::string failure;
         std::unique_ptr<LocalStore> store;
         try {
             store = openLocalStore(workPath());
-            operation(*store);
+            returned = operation(*store);
             acknowledged = true;
         } catch (const StoreError& e) {
             failure = e.what();
@@ -169,7 +218,7 @@ class StoreUnderFaults : public ::testing::Test {
         auto reopened = LocalStore::open(workPath());
         const auto problems = storeIntegrityProblems(*reopened);
         EXPECT_TRUE(problems.empty()) << plan.label << ": " << problems.front();
-        const int rung = classify(dumpStore(*reopened));
+        const int rung = classify(dumpStore(*reopened), returned);
         EXPECT_GE(rung, 0) << plan.label << ": the store holds part of a commit ("
                            << (acknowledged ? "acknowledged" : failure) << ")";
         if (acknowledged) {
@@ -188,8 +237,7 @@ class StoreUnderFaults : public ::testing::Test {
     // Every write, sync and lock of the operation fails in turn (once going on to a normal
     // close, once with the power cut at the end), and the power is cut after every write and
     // sync (the unsynced writes all lost, or some of them kept).
-    void exploreFaults(const std::function<void(LocalStore&)>& operation,
-                       const Classifier& classify, int lastRung) {
+    void exploreFaults(const Operation& operation, const Classifier& classify, int lastRung) {
         copyBaselineAndDump();
         testing::IoCounts beforeClose;
         {
@@ -244,39 +292,17 @@ class StoreUnderFaults : public ::testing::Test {
 };
 
 TEST_F(StoreUnderFaults, RecordedSaleIsWholeOrAbsentAfterEveryFailureAndPowerCut) {
-    std::optional<Json> returned;
-    const auto operation = [&](LocalStore& store) {
-        returned.reset();
-        returned = recordSale(store, saleLines(), {{"pm-cash", 250}});
+    const Operation operation = [&](LocalStore& store) {
+        return recordSale(store, saleLines(), {{"pm-cash", 250}});
     };
-    // 0: the baseline; 1: one whole sale more (the one returned, when one was).
-    const Classifier classify = [&](const Json& dump) {
-        if (dump == m_baseline) return 0;
-        Json rest = dump;
-        Json& sales = rest["sale"];
-        Json added;
-        for (auto it = sales.begin(); it != sales.end(); ++it) {
-            if (std::find(m_baseline["sale"].begin(), m_baseline["sale"].end(), *it) ==
-                m_baseline["sale"].end()) {
-                if (!added.is_null()) return -1;
-                added = *it;
-            }
+    // 0: the baseline; 1: one whole sale more, and when one was returned, that one.
+    const Classifier commits = ladder({m_baseline, dumpAfter(operation)});
+    const Classifier classify = [&](const Json& dump, const Json& returned) {
+        const Json& sales = dump["sale"];
+        if (!returned.is_null() && std::find(sales.begin(), sales.end(), returned) == sales.end()) {
+            return -1;
         }
-        if (added.is_null()) return -1;
-        if (returned && added != *returned) return -1;
-        if (added["number"] != "INV-K01-000004") return -1;
-        sales.erase(std::find(sales.begin(), sales.end(), added));
-        Json& outbox = rest["outbox"];
-        const auto entry = std::find_if(outbox.begin(), outbox.end(), [&](const Json& e) {
-            return e["payload"]["record_id"] == added["id"];
-        });
-        if (entry == outbox.end()) return -1;
-        outbox.erase(entry);
-        for (Json& setting : rest["meta"]) {
-            if (setting["key"] == "counter:INV" && setting["value"] == 4) setting["value"] = 3;
-            if (setting["key"] == "counter:PAY" && setting["value"] == 4) setting["value"] = 3;
-        }
-        return rest == m_baseline ? 1 : -1;
+        return commits(dump, returned);
     };
     exploreFaults(operation, classify, 1);
 }
@@ -320,7 +346,12 @@ TEST_F(StoreUnderFaults, PulledPageIsWholeOrAbsentAfterEveryFailureAndPowerCut) 
                     putSetting(s, "cursor", 63);
                     putSetting(s, "last_sync_at", isoUtc(kNow));
                 })});
-    exploreFaults([&](LocalStore& store) { pullChanges(store, *client); }, classify, 3);
+    exploreFaults(
+        [&](LocalStore& store) {
+            pullChanges(store, *client);
+            return Json();
+        },
+        classify, 3);
 }
 
 TEST_F(StoreUnderFaults, PushSettlementIsWholeOrAbsentAfterEveryFailureAndPowerCut) {
@@ -343,10 +374,11 @@ TEST_F(StoreUnderFaults, PushSettlementIsWholeOrAbsentAfterEveryFailureAndPowerC
         return FakeTransport::answer(200, Json{{"results", results}}.dump());
     });
     const auto client = makeApiClient({"https://shop.example", {}, transport});
-    const auto operation = [&](LocalStore& store) {
+    const Operation operation = [&](LocalStore& store) {
         const PushResult pushed = pushOutbox(store, *client);
         EXPECT_EQ(pushed.sent, 2);
         EXPECT_EQ(pushed.rejected, 1);
+        return Json();
     };
     const Json settled = dumpAfter(operation);
     ASSERT_NE(settled, m_baseline);
