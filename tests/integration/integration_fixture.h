@@ -21,6 +21,34 @@
 
 namespace quendrix::testing {
 
+// Every live record of `business` on the site is stored in `store` as the pull writes it,
+// and no table holds anything else.
+inline void expectStoreEqualsSite(const SiteProcess& site, LocalStore& store,
+                                  const std::string& business) {
+    const Json records = site.adminGet("/admin/records?business=" + business);
+    std::map<std::string, std::size_t> perTable;
+    const auto& synced = syncedTables();
+    for (const Json& remote : records) {
+        const std::string entity = remote["entity"];
+        const bool own = std::find(synced.begin(), synced.end(), entity) != synced.end();
+        Json expected = remote["data"];
+        expected["id"] = remote["id"];
+        expected["version"] = remote["version"];
+        std::optional<Json> local;
+        if (own) {
+            local = store.get(entity, remote["id"]);
+        } else {
+            expected["entity"] = entity;
+            local = store.get("other", Json::array({entity, remote["id"]}));
+        }
+        ++perTable[own ? entity : "other"];
+        ASSERT_TRUE(local) << entity << " " << remote["id"];
+        ASSERT_EQ(*local, expected);
+    }
+    for (const std::string& table : synced) EXPECT_EQ(store.count(table), perTable[table]) << table;
+    EXPECT_EQ(store.count("other"), perTable["other"]);
+}
+
 // Passes requests to the real transport and remembers them.
 class RecordingTransport : public HttpTransport {
   public:
@@ -85,12 +113,12 @@ class SiteTest : public ::testing::Test {
             draft.entity = "sale";
             draft.recordId = "sale-" + std::to_string(i);
             draft.changes = {{"number", "K01-INV-" + std::to_string(i + 1)},
-                            {"grand_total", 250.5},
-                            {"sold_at", isoUtc(1735000000000 + i * 1000LL)}};
+                             {"grand_total", 250.5},
+                             {"sold_at", isoUtc(1735000000000 + i * 1000LL)}};
             draft.children = Json{{"items", Json::array({{{"id", "item-" + std::to_string(i)},
-                                                         {"quantity", 2},
-                                                         {"line_total", 250.5}}})},
-                                 {"payments", Json::array()}};
+                                                          {"quantity", 2},
+                                                          {"line_total", 250.5}}})},
+                                  {"payments", Json::array()}};
             draft.deviceTime = isoUtc(1735000000000 + i * 1000LL);
             const Json envelope = makeMutation(draft);
             store->transaction({"outbox"}, [&] { appendMutation(*store, envelope); });
@@ -99,32 +127,8 @@ class SiteTest : public ::testing::Test {
         return ids;
     }
 
-    // Every live record of the business on the site is stored locally as the pull writes
-    // it, and no table holds anything else.
     void expectLocalEqualsSite(const std::string& business) {
-        const Json records = site->adminGet("/admin/records?business=" + business);
-        std::map<std::string, std::size_t> perTable;
-        const auto& synced = syncedTables();
-        for (const Json& remote : records) {
-            const std::string entity = remote["entity"];
-            const bool own = std::find(synced.begin(), synced.end(), entity) != synced.end();
-            Json expected = remote["data"];
-            expected["id"] = remote["id"];
-            expected["version"] = remote["version"];
-            std::optional<Json> local;
-            if (own) {
-                local = store->get(entity, remote["id"]);
-            } else {
-                expected["entity"] = entity;
-                local = store->get("other", Json::array({entity, remote["id"]}));
-            }
-            ++perTable[own ? entity : "other"];
-            ASSERT_TRUE(local) << entity << " " << remote["id"];
-            ASSERT_EQ(*local, expected);
-        }
-        for (const std::string& table : synced)
-            EXPECT_EQ(store->count(table), perTable[table]) << table;
-        EXPECT_EQ(store->count("other"), perTable["other"]);
+        expectStoreEqualsSite(*site, *store, business);
     }
 
     std::vector<std::size_t> pushSizes() const {
