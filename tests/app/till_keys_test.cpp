@@ -284,6 +284,7 @@ class TillKeysTest : public QObject {
         focus("tillSearch");
         typeAt(kRice, 90);
         enterAt(90);
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(till()->lineCount(), 1);
         QCOMPARE(lineName(0), QStringLiteral("Rice – 5 kg"));
         QCOMPARE(h->text(QStringLiteral("tillSearch")), QString());
@@ -530,9 +531,11 @@ class TillKeysTest : public QObject {
     void f9CtrlEnterAndF10Save() {
         ringUpSugar();
         press(Qt::Key_F9);
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 1u);
         QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
         press(Qt::Key_F9);  // an empty bill is not saved, as the button says
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 1u);
         ringUpSugar();
         press(Qt::Key_Return, Qt::ControlModifier);
@@ -544,6 +547,7 @@ class TillKeysTest : public QObject {
         ringUpSugar();
         focus("tillReceived");
         press(Qt::Key_F10);
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 3u);
         QVERIFY(printed.count() > 0 || printed.wait(5000));
         QVERIFY(printed.at(0).at(1).toBool());
@@ -559,6 +563,7 @@ class TillKeysTest : public QObject {
         QCOMPARE(h->app().store().count("sale"), 3u);
         till()->setCustomerId(QStringLiteral("c-1"));
         press(Qt::Key_F9);
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 4u);
         QTest::qWait(ReceiptPrinter::kDialogDelayMs * 3);
         QCOMPARE(printed.count(), 1);
@@ -616,6 +621,7 @@ class TillKeysTest : public QObject {
         ringUpSugar();
         focus("tillBillDiscount");
         h->click(QStringLiteral("tillSave"));  // saved by a click
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 1u);
         QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
 
@@ -688,6 +694,7 @@ class TillKeysTest : public QObject {
                  QStringLiteral("یہ مدد کھولیں"));
         // The keys work over the help only for the help itself.
         press(Qt::Key_F9);
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 0u);
         h->app().language()->setLanguage(QStringLiteral("en"));
         QVERIFY(h->waitFor([&] {

@@ -289,6 +289,7 @@ class TillTest : public QObject {
         QCOMPARE(h->text(QStringLiteral("tillChange")), QStringLiteral("460.01"));
         QVERIFY(!h->shown(QStringLiteral("tillCredit")));
         h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         const auto sales = h->app().store().all("sale");
         QCOMPARE(sales.size(), std::size_t(1));
         QCOMPARE(sales[0]["payments"].size(), std::size_t(1));
@@ -309,6 +310,7 @@ class TillTest : public QObject {
         QCOMPARE(h->text(QStringLiteral("tillSaveRefusal")), QStringLiteral("نمبر درست لکھیں"));
         QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
         h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 0u);
 
         // The marks follow the language at once.
