@@ -7,6 +7,7 @@
 #include "app/controller/preferences.h"
 #include "app/models/bills_model.h"
 #include "app/models/home_model.h"
+#include "app/models/milk_bills_model.h"
 #include "app/models/milk_model.h"
 #include "app/models/panel_model.h"
 #include "app/models/receipt_printer.h"
@@ -14,10 +15,10 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
-#include "core/sync/device_link.h"
 #include "core/platform/private_files.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
+#include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -74,6 +75,9 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_home = new HomeModel(*this, this);
     m_panel = new PanelModel(*this, this);
     m_milk = new MilkModel(*this, this);
+    m_milkBills = new MilkBillsModel(*m_store, *m_language, *m_receipt, this);
+    connect(m_milkBills, &MilkBillsModel::noted, this, &AppController::setNote);
+    connect(m_milkBills, &MilkBillsModel::failed, this, &AppController::setError);
     m_update = new UpdateModel(*this, this);
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
@@ -221,6 +225,8 @@ void AppController::navigate(const QString& target) {
         guarded([this] { m_home->refreshHome(); });
     } else if (target == QStringLiteral("milk")) {
         guarded([this] { m_milk->loadRound(); });
+    } else if (target == QStringLiteral("milkbills")) {
+        m_milkBills->load();
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }

@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <deque>
 #include <functional>
 #include <optional>
 
+#include "app/models/receipt_layout.h"
 #include "core/sales/bills.h"
 #include "core/store/local_store.h"
 
@@ -47,6 +49,10 @@ class ReceiptPrinter : public QObject {
     // The same for a stored sale, by id (from QML). Unknown ids do nothing.
     Q_INVOKABLE void printBillById(const QString& saleId);
 
+    // A slip other than a bill (a route sheet, a month bill) through the same dialog, after
+    // any dialog that is open or waiting. The last bill stays as it is.
+    void printSlip(const ReceiptText& text, const QString& docName);
+
     // The receipt of the last bill in the chosen language (empty content when none).
     Receipt receipt() const;
     // The sale time of the last bill as the receipt writes it.
@@ -72,8 +78,12 @@ class ReceiptPrinter : public QObject {
 
     AppController& m_app;
     std::optional<Json> m_lastBill;
+    struct PrintJob {
+        QString docName;
+        std::function<bool(QPrinter&)> print;
+    };
     bool m_dialogOpen = false;
-    int m_dialogsWaiting = 0;  // presses whose dialog waits for the open one to close
+    std::deque<PrintJob> m_waiting;  // presses whose dialog has not opened yet
     std::function<bool(QPrinter&)> m_dialogForTesting;
 };
 

@@ -12,7 +12,8 @@ Column {
             { name: "home", source: "home/HomePage.qml" },
             { name: "pos", source: "till/TillPage.qml" },
             { name: "bills", source: "bills/BillsPage.qml" },
-            { name: "milk", source: "milk/MilkPage.qml" }
+            { name: "milk", source: "milk/MilkPage.qml" },
+            { name: "milkbills", source: "milkbills/MilkBillsPage.qml" }
         ]
         delegate: Loader {
             required property var modelData
