@@ -115,6 +115,7 @@ Rectangle {
                             iconName: modelData.icon
                             text: qsTr(modelData.label)
                             on: App.screen === modelData.key
+                                || (modelData.key === "milk" && App.screen === "milkbills")
                             onClicked: modelData.key === "panel" ? App.openPanel()
                                                                  : App.navigate(modelData.key)
                         }
