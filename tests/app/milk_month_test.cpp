@@ -91,6 +91,13 @@ void seedMarch(AppHarness& h) {
     recordDelivery(h.store(), sub(h, "s2"), "2024-04-01", 9);  // another month
 }
 
+// A popup is no item: the milk page names its own, and whether it is open.
+bool opened(AppHarness& h, const char* objectName) {
+    QObject* page = h.item(QStringLiteral("MilkPage"));
+    QObject* popup = page ? page->property(objectName).value<QObject*>() : nullptr;
+    return popup && popup->property("opened").toBool();
+}
+
 void press(AppHarness& h, const QString& objectName) {
     h.waitIdle();
     QTest::qWait(30);
@@ -107,6 +114,9 @@ Json delivery(AppHarness& h, const char* subId, const char* day = kDay,
     return d ? *d : Json();
 }
 
+// The PDF's text with the font's minus read back as the hyphen it was written as.
+QString readable(QString text) { return text.replace(QChar(0x2212), QLatin1Char('-')); }
+
 // Prints through the print dialog into `pdf` and returns its text.
 QString printedText(AppHarness& h, const QString& pdf, const QString& button) {
     h.app().receipt()->setDialogForTesting([pdf](QPrinter& printer) {
@@ -117,7 +127,7 @@ QString printedText(AppHarness& h, const QString& pdf, const QString& button) {
     QSignalSpy finished(h.app().receipt(), &ReceiptPrinter::dialogFinished);
     press(h, button);
     if (!finished.wait(5000) || !finished.first().at(1).toBool()) return QString();
-    return pdfText(pdf);
+    return readable(pdfText(pdf));
 }
 
 }  // namespace
@@ -168,16 +178,16 @@ class MilkMonthTest : public QObject {
         const int pendingBefore = h.app().pendingCount();
 
         press(h, QStringLiteral("milkDeliverAll"));
-        QVERIFY(h.waitFor([&] { return h.shown("milkDeliverAllPrompt"); }));
+        QVERIFY(h.waitFor([&] { return opened(h, "deliverAllPrompt"); }));
         QCOMPARE(h.text("milkDeliverAllPromptMessage"),
                  QString::fromUtf8("2 باقی گھروں کی معمول کی مقدار محفوظ ہو گی۔"));
         // Cancelling records nothing.
         press(h, QStringLiteral("milkDeliverAllPromptCancel"));
-        QVERIFY(h.waitFor([&] { return !h.shown("milkDeliverAllPrompt"); }));
+        QVERIFY(h.waitFor([&] { return !opened(h, "deliverAllPrompt"); }));
         QCOMPARE(deliveries(h), 1);
 
         press(h, QStringLiteral("milkDeliverAll"));
-        QVERIFY(h.waitFor([&] { return h.shown("milkDeliverAllPrompt"); }));
+        QVERIFY(h.waitFor([&] { return opened(h, "deliverAllPrompt"); }));
         QTest::keyClick(h.quickWindow(), Qt::Key_Return);
         QVERIFY(h.waitFor([&] { return deliveries(h) == 3; }));
         QCOMPARE(delivery(h, "s1")["quantity"], 1);
@@ -254,10 +264,10 @@ class MilkMonthTest : public QObject {
         h.typeText(QStringLiteral("milkDay"), QStringLiteral("2024-03-09"));
         QCOMPARE(h.app().milk()->day(), QStringLiteral("2024-03-09"));
         press(h, QStringLiteral("milkCalendar"));
-        QVERIFY(h.waitFor([&] { return h.shown("milkDatePicker") && h.shown("milkPickerDay21"); }));
+        QVERIFY(h.waitFor([&] { return opened(h, "datePicker") && h.shown("milkPickerDay21"); }));
         press(h, QStringLiteral("milkPickerDay21"));
         QVERIFY(h.waitFor([&] { return h.app().milk()->day() == QStringLiteral("2024-03-21"); }));
-        QVERIFY(h.waitFor([&] { return !h.shown("milkDatePicker"); }));
+        QVERIFY(h.waitFor([&] { return !opened(h, "datePicker"); }));
         QCOMPARE(h.text("milkDay"), QStringLiteral("2024-03-21"));
         // The next month from the picker's own arrows.
         press(h, QStringLiteral("milkCalendar"));
@@ -288,7 +298,7 @@ class MilkMonthTest : public QObject {
         const QString text = printedText(h, dir.filePath(QStringLiteral("sheet.pdf")),
                                          QStringLiteral("milkRouteSheet"));
         QVERIFY2(text.contains(QStringLiteral("Route sheet")), qPrintable(text));
-        QVERIFY(text.contains(QString::fromLatin1(kDay)));
+        QVERIFY2(text.contains(QString::fromLatin1(kDay)), qPrintable(text));
         const auto at = [&](const char* s) { return text.indexOf(QString::fromUtf8(s)); };
         QVERIFY(at("Model Town") >= 0);
         QVERIFY(at("Model Town") < at("Asad"));
@@ -364,7 +374,7 @@ class MilkMonthTest : public QObject {
         QVERIFY(h.waitFor([&] { return h.text("milkBillCustomer") == QStringLiteral("Bilal"); }));
         const QString pdf = dir.filePath(QStringLiteral("bilal.pdf"));
         QVERIFY(bills->writeBillPdf(pdf));
-        const QString bilal = pdfText(pdf);
+        const QString bilal = readable(pdfText(pdf));
         QVERIFY(bilal.contains(QStringLiteral("440")));
         QVERIFY(!bilal.contains(QStringLiteral("6,490")));
     }

@@ -8,6 +8,9 @@ AppCard {
     id: page
     objectName: "MilkPage"
     // The bar's day field and selectors grow from 140 pixels and wrap below that.
+    // The page's popups, by name for tests (a popup is not an item of the window).
+    readonly property alias deliverAllPrompt: deliverAllPrompt
+    readonly property alias datePicker: datePicker
     readonly property real fieldWidth: Math.max(140, (content.width - 2 * 36 - 4 * 8) / 3)
 
     Column {

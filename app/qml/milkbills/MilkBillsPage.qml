@@ -181,6 +181,25 @@ AppCard {
                         text: page.directionMark + [page.model.bill.phone, page.model.bill.address]
                               .filter(t => t && t.length > 0).join(" · ")
                     }
+                    // Print first: the month's days can run past the window.
+                    Row {
+                        bottomPadding: 4
+                        spacing: 8
+                        AppButton {
+                            objectName: "milkBillPrint"
+                            chip: true
+                            iconName: "print"
+                            text: qsTr("بل پرنٹ")
+                            onClicked: page.model.printBill()
+                        }
+                        AppButton {
+                            objectName: "milkBillPdf"
+                            chip: true
+                            iconName: "doc"
+                            text: qsTr("پی ڈی ایف")
+                            onClicked: page.model.saveBillPdf()
+                        }
+                    }
                     Repeater {
                         model: page.model.bill.lines || []
                         delegate: Row {
@@ -226,24 +245,6 @@ AppCard {
                         color: Theme.bad
                         scale: 0.85
                         text: qsTr("بغیر ریٹ کے دن رقم میں شامل نہیں") + ": " + (page.model.bill.noRate || 0)
-                    }
-                    Row {
-                        topPadding: 8
-                        spacing: 8
-                        AppButton {
-                            objectName: "milkBillPrint"
-                            chip: true
-                            iconName: "print"
-                            text: qsTr("بل پرنٹ")
-                            onClicked: page.model.printBill()
-                        }
-                        AppButton {
-                            objectName: "milkBillPdf"
-                            chip: true
-                            iconName: "doc"
-                            text: qsTr("پی ڈی ایف")
-                            onClicked: page.model.saveBillPdf()
-                        }
                     }
                 }
             }
