@@ -9,6 +9,8 @@
 #include "app/models/milk_rows.h"
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"
+#include "core/milk/milk_days.h"
+#include "core/platform/clock.h"
 #include "tools/screenshot-tour/tour.h"
 
 using quendrix::Json;
@@ -111,8 +113,10 @@ QUENDRIX_TOUR_SHOT("milk-only-left", [](TourContext& t) {
 
 QUENDRIX_TOUR_SHOT("milk-date-picker", [](TourContext& t) {
     openMilk(t, kDay);
-    t.waitFor([&] { return t.item(QStringLiteral("milkDatePicker")) != nullptr; });
-    QMetaObject::invokeMethod(t.item(QStringLiteral("milkDatePicker")), "open");
+    // A popup is no item of the window: the page names it.
+    t.waitFor([&] { return t.item(QStringLiteral("MilkPage")) != nullptr; });
+    QObject* page = t.item(QStringLiteral("MilkPage"));
+    if (page) QMetaObject::invokeMethod(page->property("datePicker").value<QObject*>(), "open");
 });
 
 QUENDRIX_TOUR_SHOT("milk-month-bills", [](TourContext& t) {
@@ -137,4 +141,17 @@ QUENDRIX_TOUR_SHOT("milk-month-bills", [](TourContext& t) {
     t.start();
     t.app().milkBills()->setMonth(QStringLiteral("2024-02"));
     t.app().navigate(QStringLiteral("milkbills"));
+    // The customer whose month has a day without a rate.
+    t.app().milkBills()->setCustomerId(QString::fromUtf8("c-محمد اسلم"));
+});
+
+// The home screen's milk tile: today's litres due against delivered.
+QUENDRIX_TOUR_SHOT("milk-home-tile", [](TourContext& t) {
+    t.seedLinked();
+    seedDairy(t.store());
+    const std::string today = quendrix::localDay(quendrix::nowMillis());
+    quendrix::recordDelivery(
+        t.store(), *t.store().get("other", Json::array({"milk_subscription", "4"})), today, 3);
+    t.start();
+    t.app().navigate(QStringLiteral("home"));
 });
