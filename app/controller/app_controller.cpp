@@ -12,6 +12,7 @@
 #include "app/models/bills_model.h"
 #include "app/models/help_model.h"
 #include "app/models/home_model.h"
+#include "app/models/milk_bills_model.h"
 #include "app/models/milk_model.h"
 #include "app/models/panel_model.h"
 #include "app/models/printer_model.h"
@@ -89,6 +90,9 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_home = new HomeModel(*this, this);
     m_panel = new PanelModel(*this, this);
     m_milk = new MilkModel(*this, this);
+    m_milkBills = new MilkBillsModel(*m_store, *m_language, *m_receipt, this);
+    connect(m_milkBills, &MilkBillsModel::noted, this, &AppController::setNote);
+    connect(m_milkBills, &MilkBillsModel::failed, this, &AppController::setError);
     m_update = new UpdateModel(*this, this);
     m_printer = new PrinterModel(*this, this);
     m_help = new HelpModel(this);
@@ -270,6 +274,8 @@ void AppController::navigate(const QString& target) {
         guarded([this] { m_milk->loadRound(); });
     } else if (target == QStringLiteral("printer")) {
         m_printer->load();
+    } else if (target == QStringLiteral("milkbills")) {
+        m_milkBills->load();
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }

@@ -32,6 +32,7 @@ class ReceiptPrinter;
 class HomeModel;
 class PanelModel;
 class MilkModel;
+class MilkBillsModel;
 class UpdateModel;
 class PrinterModel;
 struct SystemLooks;
@@ -53,6 +54,7 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/controller/appearance.h")
     Q_MOC_INCLUDE("app/controller/jobs.h")
     Q_MOC_INCLUDE("app/controller/language.h")
+    Q_MOC_INCLUDE("app/models/milk_bills_model.h")
     Q_MOC_INCLUDE("app/models/setup_model.h")
     Q_MOC_INCLUDE("app/models/till_model.h")
     Q_MOC_INCLUDE("app/models/bills_model.h")
@@ -89,6 +91,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::HomeModel* home READ home CONSTANT)
     Q_PROPERTY(quendrix::PanelModel* panel READ panel CONSTANT)
     Q_PROPERTY(quendrix::MilkModel* milk READ milk CONSTANT)
+    Q_PROPERTY(quendrix::MilkBillsModel* milkBills READ milkBills CONSTANT)
     Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
     Q_PROPERTY(quendrix::PrinterModel* printer READ printer CONSTANT)
     Q_PROPERTY(quendrix::HelpModel* help READ help CONSTANT)
@@ -160,6 +163,7 @@ class AppController : public QObject {
     HomeModel* home() const { return m_home; }
     PanelModel* panel() const { return m_panel; }
     MilkModel* milk() const { return m_milk; }
+    MilkBillsModel* milkBills() const { return m_milkBills; }
     UpdateModel* update() const { return m_update; }
     PrinterModel* printer() const { return m_printer; }
     HelpModel* help() const { return m_help; }
@@ -250,6 +254,7 @@ class AppController : public QObject {
     HomeModel* m_home = nullptr;
     PanelModel* m_panel = nullptr;
     MilkModel* m_milk = nullptr;
+    MilkBillsModel* m_milkBills = nullptr;
     UpdateModel* m_update = nullptr;
     PrinterModel* m_printer = nullptr;
     HelpModel* m_help = nullptr;

@@ -13,6 +13,7 @@
 #include "core/dashboard/greeting.h"
 #include "core/dashboard/panel.h"
 #include "core/dashboard/stored_time.h"
+#include "core/milk/schedule.h"
 #include "core/net/api_error.h"
 #include "core/platform/clock.h"
 #include "core/sales/money.h"
@@ -81,6 +82,14 @@ void HomeModel::refreshHome() {
         [](std::exception_ptr) {
             // The store could not be read: the figures shown stay as they are.
         });
+}
+
+QString HomeModel::milkDueText() const {
+    return QString::fromStdString(formatQuantity(m_figures.milkToday.dueQuantity));
+}
+
+QString HomeModel::milkDeliveredText() const {
+    return QString::fromStdString(formatQuantity(m_figures.milkToday.delivered));
 }
 
 void HomeModel::applyFigures(HomeFigures figures) {

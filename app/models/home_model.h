@@ -26,6 +26,9 @@ class HomeModel : public QObject {
     Q_PROPERTY(QString todayTotal READ todayTotal NOTIFY figuresChanged)
     Q_PROPERTY(int todayCount READ todayCount NOTIFY figuresChanged)
     Q_PROPERTY(QString todayDue READ todayDue NOTIFY figuresChanged)
+    // Today's milk round: the usual quantities due and what is recorded as delivered.
+    Q_PROPERTY(QString milkDueText READ milkDueText NOTIFY figuresChanged)
+    Q_PROPERTY(QString milkDeliveredText READ milkDeliveredText NOTIFY figuresChanged)
     // The week's bars and the recent bills are rebuilt rows; while the screen is hidden
     // their change waits until it is shown, so a save on the till does not pay for them.
     Q_PROPERTY(QVariantList week READ week NOTIFY rowsChanged)
@@ -62,6 +65,8 @@ class HomeModel : public QObject {
     QString todayTotal() const;
     int todayCount() const { return m_figures.summary.todayCount; }
     QString todayDue() const;
+    QString milkDueText() const;
+    QString milkDeliveredText() const;
     // Per day, oldest first: key, total, amount (empty when 0), weekday, percent, today.
     QVariantList week() const;
     // Per bill, newest first: id, number, when, amount, credit (due not zero).

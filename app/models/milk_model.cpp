@@ -3,7 +3,10 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/models/milk_rows.h"
+#include "app/models/milk_slip_text.h"
+#include "app/models/receipt_printer.h"
 #include "core/milk/milk_days.h"
+#include "core/milk/milk_slips.h"
 #include "core/platform/clock.h"
 
 namespace quendrix {
@@ -79,6 +82,7 @@ void MilkModel::loadRound() {
     views.reserve(m_state.rows().size());
     for (const RoundRow& row : m_state.rows()) views.push_back(viewOf(row, m_state));
     m_rows->setRows(std::move(views));
+    m_progress = roundProgress(m_state.rows());
     Q_EMIT roundChanged();
 }
 
@@ -116,6 +120,77 @@ void MilkModel::shiftDay(int step) {
     if (!m_state.shiftDay(step, localDay(nowMillis()))) return;
     Q_EMIT dayChanged();
     reloadIfShown();
+}
+
+void MilkModel::setOnlyLeft(bool only) {
+    if (only == m_onlyLeft) return;
+    m_onlyLeft = only;
+    Q_EMIT filtersChanged();
+}
+
+void MilkModel::showTomorrow() {
+    const std::string today = localDay(nowMillis());
+    if (!m_state.setDay(quendrix::shiftDay(today, 1).value_or(today))) return;
+    Q_EMIT dayChanged();
+    reloadIfShown();
+}
+
+void MilkModel::deliverAll() {
+    if (m_state.day().empty()) return;
+    int saved = 0;
+    try {
+        // The round as stored now, so a row saved elsewhere since the last reload is kept.
+        m_state.loadRound(m_app.store(), locale());
+        saved = deliverAllDue(m_app.store(), m_state.rows(), m_state.day());
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+        loadRound();
+        return;
+    }
+    m_app.setNote(saved > 0 ? m_app.tr(QStringLiteral("%1 گھر محفوظ ہو گئے")).arg(saved)
+                            : m_app.tr(QStringLiteral("کوئی گھر باقی نہیں")));
+    loadRound();
+    try {
+        m_app.refreshStatus();
+        if (saved > 0 && m_app.online()) m_app.autoSync();
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+    }
+}
+
+ReceiptText MilkModel::routeSheetText() {
+    const std::string& shift = m_state.shiftFilter();
+    const auto groups =
+        routeSheet(m_app.store(), m_state.day(),
+                   shift.empty() ? std::nullopt : std::optional<std::string_view>(shift), locale());
+    const MilkSlip slip =
+        routeSheetSlip(groups, m_state.day(), m_app.language()->code().toStdString());
+    return milkSlipText(slip, m_app.language()->rtl());
+}
+
+bool MilkModel::writeRouteSheetPdf(const QString& path) {
+    return writeReceiptPdf(routeSheetText(), path);
+}
+
+void MilkModel::printRouteSheet() {
+    if (m_state.day().empty()) return;
+    try {
+        m_app.receipt()->printSlip(routeSheetText(), qs("route-sheet-" + m_state.day()));
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+    }
+}
+
+void MilkModel::saveRouteSheetPdf() {
+    if (m_state.day().empty()) return;
+    try {
+        saveSlipPdf(routeSheetText(), qs("route-sheet-" + m_state.day()), *m_app.language(),
+                    [this](const QString& note, bool failed) {
+                        failed ? m_app.setError(note) : m_app.setNote(note);
+                    });
+    } catch (const std::exception& e) {
+        m_app.setError(QString::fromUtf8(e.what()));
+    }
 }
 
 void MilkModel::setQuantityText(int index, const QString& text) {

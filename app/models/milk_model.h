@@ -7,7 +7,9 @@
 #include <QVariantList>
 #include <optional>
 
+#include "app/models/receipt_layout.h"
 #include "core/milk/milk_screen_state.h"
+#include "core/milk/route_sheet.h"
 
 namespace quendrix {
 
@@ -24,6 +26,11 @@ class MilkModel : public QObject {
     Q_PROPERTY(quendrix::MilkRows* rows READ rows CONSTANT)
     Q_PROPERTY(int houses READ houses NOTIFY roundChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY roundChanged)
+    // "n of m left": rows of the round, and those with nothing recorded yet.
+    Q_PROPERTY(int roundCount READ roundCount NOTIFY roundChanged)
+    Q_PROPERTY(int leftCount READ leftCount NOTIFY roundChanged)
+    // Only the rows with nothing recorded yet are shown.
+    Q_PROPERTY(bool onlyLeft READ onlyLeft WRITE setOnlyLeft NOTIFY filtersChanged)
 
   public:
     explicit MilkModel(AppController& app, QObject* parent = nullptr);
@@ -46,9 +53,24 @@ class MilkModel : public QObject {
     MilkRows* rows() const { return m_rows; }
     int houses() const;
     QString totalText() const;
+    int roundCount() const { return m_progress.rows; }
+    int leftCount() const { return m_progress.left; }
+    bool onlyLeft() const { return m_onlyLeft; }
+    void setOnlyLeft(bool only);
 
     // The previous (-1) or next (+1) day; from an empty day field, from today.
     Q_INVOKABLE void shiftDay(int step);
+    // The day after today, in one press.
+    Q_INVOKABLE void showTomorrow();
+    // "سب معمول کے مطابق", once confirmed: every row not yet saved at its usual quantity,
+    // in one transaction; then the round is reloaded.
+    Q_INVOKABLE void deliverAll();
+    // The route sheet of the day (and shift filter) through the print dialog, or as a PDF
+    // in the documents folder.
+    Q_INVOKABLE void printRouteSheet();
+    Q_INVOKABLE void saveRouteSheetPdf();
+    // Writes the route sheet PDF at `path`; the store's failure throws.
+    bool writeRouteSheetPdf(const QString& path);
     // The text typed into row `index`'s quantity field.
     Q_INVOKABLE void setQuantityText(int index, const QString& text);
     // The field's up (+1) or down (-1) arrow: a quarter step, never below 0.
@@ -71,11 +93,14 @@ class MilkModel : public QObject {
     void reloadIfShown();
     void save(int index, std::optional<double> given);
     std::string locale() const;
+    ReceiptText routeSheetText();
 
     AppController& m_app;
     MilkScreenState m_state;
     MilkRows* m_rows = nullptr;
     QVariantList m_routes;
+    RoundProgress m_progress;
+    bool m_onlyLeft = false;
 };
 
 }  // namespace quendrix

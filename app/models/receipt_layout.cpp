@@ -1,8 +1,11 @@
 #include "app/models/receipt_layout.h"
 
 #include <QFontMetricsF>
+#include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QTextOption>
 #include <algorithm>
 
@@ -71,7 +74,8 @@ ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device, doub
     add(text.heading, heading, Qt::AlignHCenter, dir);
     add(text.numberLine, base, Qt::AlignLeft, Qt::LeftToRight);
     y += kRowGapMm * mm;
-    for (const auto& row : text.rows) add(row.label, base, start, dir, row.amount);
+    for (const auto& row : text.rows)
+        add(row.label, row.bold ? bold : base, start, dir, row.amount);
     y += kRowGapMm * mm;
     if (!text.discountLine.isEmpty()) add(text.discountLine, base, start, dir);
     add(text.totalLine, bold, start, dir);
@@ -79,6 +83,34 @@ ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device, doub
     y += kRowGapMm * mm;
     add(text.thanks, base, Qt::AlignHCenter, dir);
     m_height = y + kPadMm * mm;
+}
+
+QString receiptFontFamily(bool rightToLeft) {
+    return rightToLeft ? QStringLiteral("Noto Naskh Arabic") : QStringLiteral("Plus Jakarta Sans");
+}
+
+bool writeReceiptPdf(const ReceiptText& text, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("Velmora"));
+    const ReceiptLayout layout(text, writer);
+    writer.setPageSize(QPageSize(QSizeF(kReceiptWidthMm, layout.heightMm()), QPageSize::Millimeter,
+                                 QStringLiteral("Receipt"), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    painter.fillRect(QRectF(0, 0, writer.width(), writer.height()), Qt::white);
+    layout.paint(painter);
+    return painter.end();
+}
+
+bool printReceipt(const ReceiptText& text, QPrinter& printer) {
+    const ReceiptLayout layout(text, printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const double pageHeight = printer.pageRect(QPrinter::DevicePixel).height();
+    layout.paint(painter, pageHeight, [&] { return printer.newPage(); });
+    return painter.end();
 }
 
 double ReceiptLayout::heightMm() const { return m_height / (m_dpi / kMmPerInch); }

@@ -10,6 +10,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPrinter;
 
 namespace quendrix {
 
@@ -23,6 +24,7 @@ struct ReceiptText {
     struct Row {
         QString label;
         QString amount;
+        bool bold = false;
     };
     QVector<Row> rows;
     QString discountLine;  // empty: not printed
@@ -32,6 +34,14 @@ struct ReceiptText {
     bool rightToLeft = false;
     QString fontFamily;
 };
+
+// The receipt's font in the language's script.
+QString receiptFontFamily(bool rightToLeft);
+
+// Writes `text` as a PDF page 72 mm wide and as long as the receipt. False when it cannot.
+bool writeReceiptPdf(const ReceiptText& text, const QString& path);
+// Paints `text` on a printer the dialog has set up, breaking pages where they end.
+bool printReceipt(const ReceiptText& text, QPrinter& printer);
 
 class ReceiptLayout {
   public:

@@ -2,9 +2,6 @@
 
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -71,6 +68,13 @@ void ReceiptPrinter::printBill(const Json& sale) {
         sendToPrinter(settings, false, true);
         return;
     }
+    // The receipt of the bill that is last when the dialog opens.
+    m_waiting.push_back({lastBillNumber(), [this](QPrinter& p) { return printTo(p); }});
+    QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
+}
+
+void ReceiptPrinter::printSlip(const ReceiptText& text, const QString& docName) {
+    m_waiting.push_back({docName, [text](QPrinter& p) { return printReceipt(text, p); }});
     QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
 }
 
@@ -182,14 +186,6 @@ QString ReceiptPrinter::receiptTime() const {
               : QString();
 }
 
-namespace {
-
-QString receiptFont(bool rtl) {
-    return rtl ? QStringLiteral("Noto Naskh Arabic") : QStringLiteral("Plus Jakarta Sans");
-}
-
-}  // namespace
-
 ReceiptText ReceiptPrinter::receiptText() const {
     const Receipt r = receipt();
     const bool rtl = m_app.language()->rtl();
@@ -202,7 +198,7 @@ ReceiptText ReceiptPrinter::receiptText() const {
     t.creditLine = qs(r.creditLine.value_or(""));
     t.thanks = qs(r.thanks);
     t.rightToLeft = rtl;
-    t.fontFamily = receiptFont(rtl);
+    t.fontFamily = receiptFontFamily(rtl);
     return t;
 }
 
@@ -222,7 +218,7 @@ ReceiptText ReceiptPrinter::testReceiptText(int paperDots) const {
                   m_app.tr(QString::fromUtf8(kMillimetres));
     t.thanks = m_app.tr(QString::fromUtf8(kPrinterWorks));
     t.rightToLeft = rtl;
-    t.fontFamily = receiptFont(rtl);
+    t.fontFamily = receiptFontFamily(rtl);
     return t;
 }
 
@@ -232,52 +228,32 @@ MonoBitmap ReceiptPrinter::receiptPicture(int dots) const {
 
 bool ReceiptPrinter::writePdf(const QString& path) const {
     if (!m_lastBill) return false;
-    const ReceiptText text = receiptText();
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Velmora"));
-    const ReceiptLayout layout(text, writer);
-    writer.setPageSize(QPageSize(QSizeF(kReceiptWidthMm, layout.heightMm()), QPageSize::Millimeter,
-                                 QStringLiteral("Receipt"), QPageSize::ExactMatch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    painter.fillRect(QRectF(0, 0, writer.width(), writer.height()), Qt::white);
-    layout.paint(painter);
-    return painter.end();
+    return writeReceiptPdf(receiptText(), path);
 }
 
 bool ReceiptPrinter::printTo(QPrinter& printer) const {
     if (!m_lastBill) return false;
-    const ReceiptText text = receiptText();
-    const ReceiptLayout layout(text, printer);
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    const double pageHeight = printer.pageRect(QPrinter::DevicePixel).height();
-    layout.paint(painter, pageHeight, [&] { return printer.newPage(); });
-    return painter.end();
+    return printReceipt(receiptText(), printer);
 }
 
 void ReceiptPrinter::openPrintDialog() {
-    // The timer of a second press fires inside the open dialog's event loop.
-    if (m_dialogOpen) {
-        ++m_dialogsWaiting;
-        return;
-    }
-    if (!m_lastBill) return;
+    // The timer of a second press fires inside the open dialog's event loop; that press
+    // waits for the open one to close.
+    if (m_dialogOpen || m_waiting.empty()) return;
+    const PrintJob job = std::move(m_waiting.front());
+    m_waiting.pop_front();
     m_dialogOpen = true;
     struct CloseDialog {
         ReceiptPrinter& printer;
         ~CloseDialog() {
             printer.m_dialogOpen = false;
-            if (printer.m_dialogsWaiting > 0) {
-                --printer.m_dialogsWaiting;
+            if (!printer.m_waiting.empty()) {
                 QTimer::singleShot(0, &printer, &ReceiptPrinter::openPrintDialog);
             }
         }
     } closeDialog{*this};
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(lastBillNumber());
+    printer.setDocName(job.docName);
     bool accepted = false;
     if (m_dialogForTesting) {
         accepted = m_dialogForTesting(printer);
@@ -293,7 +269,7 @@ void ReceiptPrinter::openPrintDialog() {
     bool printed = false;
     try {
         // Runs from a timer: nothing may unwind into Qt's event loop.
-        printed = accepted && printTo(printer);
+        printed = accepted && job.print(printer);
     } catch (const std::exception& e) {
         m_app.setError(QString::fromUtf8(e.what()));
     }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -71,6 +72,9 @@ class ReceiptPrinter : public QObject {
     DirectPrinter* direct() const { return m_direct; }
     bool printing() const;
     bool printFailed() const;
+    // A slip other than a bill (a route sheet, a month bill) through the same dialog, after
+    // any dialog that is open or waiting. The last bill stays as it is.
+    void printSlip(const ReceiptText& text, const QString& docName);
 
     // The receipt of the last bill in the chosen language (empty content when none).
     Receipt receipt() const;
@@ -108,8 +112,12 @@ class ReceiptPrinter : public QObject {
 
     AppController& m_app;
     std::optional<Json> m_lastBill;
+    struct PrintJob {
+        QString docName;
+        std::function<bool(QPrinter&)> print;
+    };
     bool m_dialogOpen = false;
-    int m_dialogsWaiting = 0;  // presses whose dialog waits for the open one to close
+    std::deque<PrintJob> m_waiting;  // presses whose dialog has not opened yet
     std::function<bool(QPrinter&)> m_dialogForTesting;
     DirectPrinter* m_direct = nullptr;
     int m_sending = 0;       // receipts of bills on their way to the printer

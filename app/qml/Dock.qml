@@ -36,7 +36,9 @@ Rectangle {
             delegate: Rectangle {
                 id: item
                 required property var modelData
+                // The month bills belong to the milk round.
                 readonly property bool on: App.screen === modelData.key
+                                           || (modelData.key === "milk" && App.screen === "milkbills")
                 objectName: "dock_" + modelData.key
                 visible: modelData.shown
                 Layout.fillWidth: true

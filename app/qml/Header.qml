@@ -122,6 +122,7 @@ Rectangle {
                             text: qsTr(modelData.label)
                             tooltip: modelData.key === "pos" ? App.help.tip(qsTr(modelData.label), "till") : ""
                             on: App.screen === modelData.key
+                                || (modelData.key === "milk" && App.screen === "milkbills")
                             onClicked: modelData.key === "panel" ? App.openPanel()
                                                                  : App.navigate(modelData.key)
                         }

@@ -14,6 +14,7 @@ Column {
             { name: "bills", source: "bills/BillsPage.qml" },
             { name: "milk", source: "milk/MilkPage.qml" },
             { name: "printer", source: "printer/PrinterPage.qml" }
+            { name: "milkbills", source: "milkbills/MilkBillsPage.qml" }
         ]
         delegate: Loader {
             required property var modelData

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/milk/milk_days.h"
+#include "core/milk/route_sheet.h"
+
 namespace quendrix {
 
 HomeFigures readHomeFigures(LocalStore& store, std::int64_t now) {
@@ -11,6 +14,7 @@ HomeFigures readHomeFigures(LocalStore& store, std::int64_t now) {
         sales = store.listByIndex("sale", "sold_at", Order::Descending, kHomeSaleLimit);
         figures.milk = store.countByIndex("other", "entity", "milk_subscription") > 0;
     });
+    if (figures.milk) figures.milkToday = roundProgress(buildRound(store, localDay(now)));
     figures.summary = salesSummary(sales, now);
     const std::size_t recent = std::min(sales.size(), kRecentBillCount);
     figures.recentBills.assign(sales.begin(), sales.begin() + static_cast<std::ptrdiff_t>(recent));

@@ -14,6 +14,7 @@
 #include "app/models/till_model.h"
 #include "core/store/local_store_internal.h"
 #include "support/app_harness.h"
+#include "support/pdf_text.h"
 
 using namespace quendrix;
 using namespace quendrix::testing;
@@ -34,13 +35,6 @@ Json syncedBill() {
         "due_total":"100.00","version":4,
         "items":[{"id":"i1","name":"Sugar – 1 kg","quantity":1.5,"line_total":"225.00"},
                  {"id":"i2","name":"Rice","quantity":2,"line_total":314.99}]})");
-}
-
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Page width in millimetres from pdfinfo ("Page size: 204.09 x 150.2 pts").

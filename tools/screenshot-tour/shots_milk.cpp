@@ -1,9 +1,16 @@
 // Shots of the milk round: a morning with rows due, delivered and skipped, a filtered
-// evening, a day with nothing due, and quantities typed, one of them refused.
+// evening, a day with nothing due, quantities typed (one refused), the rows left only,
+// the date picker, and the month's bills with a day that has no rate.
+#include <QMetaObject>
+
 #include "app/controller/app_controller.h"
+#include "app/models/milk_bills_model.h"
 #include "app/models/milk_model.h"
 #include "app/models/milk_rows.h"
 #include "core/milk/delivery.h"
+#include "core/milk/delivery_id.h"
+#include "core/milk/milk_days.h"
+#include "core/platform/clock.h"
 #include "tools/screenshot-tour/tour.h"
 
 using quendrix::Json;
@@ -97,4 +104,54 @@ QUENDRIX_TOUR_SHOT("milk-typed", [](TourContext& t) {
     t.waitFor([&] { return t.app().milk()->rows()->count() > 2; });
     t.app().milk()->setQuantityText(2, QStringLiteral("1,2,3"));
     t.app().milk()->setQuantityText(3, QString::fromUtf8("۱,۵"));
+});
+
+QUENDRIX_TOUR_SHOT("milk-only-left", [](TourContext& t) {
+    openMilk(t, kDay);
+    t.app().milk()->setOnlyLeft(true);
+});
+
+QUENDRIX_TOUR_SHOT("milk-date-picker", [](TourContext& t) {
+    openMilk(t, kDay);
+    // A popup is no item of the window: the page names it.
+    t.waitFor([&] { return t.item(QStringLiteral("MilkPage")) != nullptr; });
+    QObject* page = t.item(QStringLiteral("MilkPage"));
+    if (page) QMetaObject::invokeMethod(page->property("datePicker").value<QObject*>(), "open");
+});
+
+QUENDRIX_TOUR_SHOT("milk-month-bills", [](TourContext& t) {
+    t.seedLinked();
+    LocalStore& s = t.store();
+    seedDairy(s);
+    auto sub = [&](const char* id) {
+        return *s.get("other", Json::array({"milk_subscription", id}));
+    };
+    // February 2024 for every house; the first one's 14th came without a rate.
+    for (int d = 1; d <= 29; ++d) {
+        const QString day = QStringLiteral("2024-02-%1").arg(d, 2, 10, QLatin1Char('0'));
+        for (const char* id : {"1", "2", "3", "4", "5", "6"}) {
+            quendrix::recordDelivery(s, sub(id), day.toStdString(), d % 9 == 0 ? 0 : 1.5);
+        }
+    }
+    Json unrated =
+        *s.get("other",
+               Json::array({"milk_delivery", quendrix::deliveryId("1", "2024-02-14", "morning")}));
+    unrated["rate"] = nullptr;
+    s.put("other", unrated);
+    t.start();
+    t.app().milkBills()->setMonth(QStringLiteral("2024-02"));
+    t.app().navigate(QStringLiteral("milkbills"));
+    // The customer whose month has a day without a rate.
+    t.app().milkBills()->setCustomerId(QString::fromUtf8("c-محمد اسلم"));
+});
+
+// The home screen's milk tile: today's litres due against delivered.
+QUENDRIX_TOUR_SHOT("milk-home-tile", [](TourContext& t) {
+    t.seedLinked();
+    seedDairy(t.store());
+    const std::string today = quendrix::localDay(quendrix::nowMillis());
+    quendrix::recordDelivery(
+        t.store(), *t.store().get("other", Json::array({"milk_subscription", "4"})), today, 3);
+    t.start();
+    t.app().navigate(QStringLiteral("home"));
 });

@@ -7,10 +7,12 @@ AbstractButton {
     id: tile
     property string iconName
     property bool spinning: false
+    // A second, smaller line under the label; empty: none.
+    property string detail
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     opacity: enabled ? 1 : 0.55
-    implicitHeight: 84
+    implicitHeight: detail.length > 0 ? 100 : 84
     Accessible.name: text
 
     contentItem: Column {
@@ -29,6 +31,15 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
             scale: 0.9
             bold: true
+        }
+        AppText {
+            objectName: tile.objectName + "Detail"
+            visible: tile.detail.length > 0
+            width: parent.width
+            text: tile.detail
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.muted
+            scale: 0.75
         }
     }
 

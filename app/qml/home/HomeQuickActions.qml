@@ -75,6 +75,8 @@ AppCard {
                 visible: App.home.milk
                 iconName: "truck"
                 text: qsTr("دودھ کی ترسیل")
+                // Today's litres due against delivered.
+                detail: qsTr("%1 میں سے %2 دیا").arg(App.home.milkDueText).arg(App.home.milkDeliveredText)
                 onClicked: App.navigate("milk")
             }
         }

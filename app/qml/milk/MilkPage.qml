@@ -8,6 +8,9 @@ AppCard {
     id: page
     objectName: "MilkPage"
     // The bar's day field and selectors grow from 140 pixels and wrap below that.
+    // The page's popups, by name for tests (a popup is not an item of the window).
+    readonly property alias deliverAllPrompt: deliverAllPrompt
+    readonly property alias datePicker: datePicker
     readonly property real fieldWidth: Math.max(140, (content.width - 2 * 36 - 4 * 8) / 3)
 
     Column {
@@ -64,6 +67,27 @@ AppCard {
                 tooltip: qsTr("اگلا دن")
                 onClicked: App.milk.shiftDay(1)
             }
+            MilkIconChip {
+                id: calendarChip
+                objectName: "milkCalendar"
+                iconName: "calendar"
+                tooltip: qsTr("تاریخ چنیں")
+                onClicked: datePicker.open()
+                MilkDatePicker {
+                    id: datePicker
+                    objectName: "milkDatePicker"
+                    y: calendarChip.height + 4
+                    day: App.milk.day
+                    onChosen: d => App.milk.day = d
+                }
+            }
+            AppButton {
+                objectName: "milkTomorrow"
+                chip: true
+                height: 36
+                text: qsTr("آنے والا کل")
+                onClicked: App.milk.showTomorrow()
+            }
             MilkSelect {
                 objectName: "milkRoute"
                 width: page.fieldWidth
@@ -116,6 +140,66 @@ AppCard {
             }
         }
 
+        Flow {
+            objectName: "milkActions"
+            width: parent.width
+            spacing: 8
+            bottomPadding: 12
+            AppText {
+                objectName: "milkLeft"
+                height: 36
+                verticalAlignment: Text.AlignVCenter
+                bold: true
+                wrapMode: Text.NoWrap
+                text: qsTr("%1 میں سے %2 باقی").arg(App.milk.roundCount).arg(App.milk.leftCount)
+            }
+            AppButton {
+                objectName: "milkOnlyLeft"
+                chip: true
+                on: App.milk.onlyLeft
+                iconName: App.milk.onlyLeft ? "check" : ""
+                text: qsTr("صرف باقی")
+                onClicked: App.milk.onlyLeft = !App.milk.onlyLeft
+            }
+            AppButton {
+                objectName: "milkDeliverAll"
+                chip: true
+                iconName: "truck"
+                enabled: App.milk.leftCount > 0
+                text: qsTr("سب معمول کے مطابق")
+                onClicked: deliverAllPrompt.open()
+            }
+            AppButton {
+                objectName: "milkRouteSheet"
+                chip: true
+                iconName: "print"
+                text: qsTr("روٹ شیٹ")
+                onClicked: App.milk.printRouteSheet()
+            }
+            AppButton {
+                objectName: "milkRouteSheetPdf"
+                chip: true
+                iconName: "doc"
+                text: qsTr("پی ڈی ایف")
+                onClicked: App.milk.saveRouteSheetPdf()
+            }
+            AppButton {
+                objectName: "milkMonthBills"
+                chip: true
+                iconName: "list"
+                text: qsTr("ماہانہ بل")
+                onClicked: App.navigate("milkbills")
+            }
+        }
+
+        TillConfirm {
+            id: deliverAllPrompt
+            objectName: "milkDeliverAllPrompt"
+            message: qsTr("%1 باقی گھروں کی معمول کی مقدار محفوظ ہو گی۔").arg(App.milk.leftCount)
+            confirmText: qsTr("ہاں، سب محفوظ کریں")
+            onConfirmed: App.milk.deliverAll()
+        }
+
         Column {
             objectName: "milkList"
             visible: App.milk.rows.count > 0
@@ -125,6 +209,8 @@ AppCard {
                 model: App.milk.rows
                 delegate: MilkRow {
                     width: content.width
+                    // Rows already saved step aside while only the rows left are shown.
+                    visible: !App.milk.onlyLeft || status === "due"
                 }
             }
         }

@@ -55,7 +55,7 @@ Rectangle {
         Column {
             id: who
             objectName: "milkWho" + item.index
-            width: Math.max(150, parts.width - 30 - qty.width - actions.width - 3 * parts.spacing)
+            width: Math.max(150, parts.width - 30 - qtyBox.width - actions.width - 3 * parts.spacing)
             spacing: 2
             AppText {
                 objectName: "milkName" + item.index
@@ -100,39 +100,67 @@ Rectangle {
             }
         }
 
-        TextField {
-            id: qty
-            objectName: "milkQty" + item.index
-            width: 84
-            text: item.quantityText
+        // The quantity with its visible quarter steps; the arrows keys step it too.
+        Row {
+            id: qtyBox
+            spacing: 4
             LayoutMirroring.enabled: false
-            horizontalAlignment: TextInput.AlignHCenter
-            font.family: Theme.fontFor(text, Theme.latinFont)
-            font.pixelSize: Math.round(Theme.base * 1.1)
-            font.weight: Font.ExtraBold
-            color: Theme.ink
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            selectByMouse: true
-            topPadding: 9
-            bottomPadding: 9
-            // As tall with Urdu digits (in the taller Urdu font) as with Latin ones.
-            implicitHeight: Math.ceil(qtyLatinLine.height) + topPadding + bottomPadding
-            FontMetrics {
-                id: qtyLatinLine
-                font.family: Theme.latinFont
-                font.pixelSize: qty.font.pixelSize
-                font.weight: Font.ExtraBold
+            MilkIconChip {
+                objectName: "milkLess" + item.index
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 30
+                implicitHeight: 30
+                iconName: "minus"
+                iconSize: 14
+                tooltip: qsTr("مقدار گھٹائیں")
+                focusPolicy: Qt.NoFocus
+                onClicked: App.milk.stepQuantity(item.index, -1)
             }
-            onTextEdited: App.milk.setQuantityText(item.index, text)
-            onAccepted: App.milk.saveRow(item.index)
-            Keys.onUpPressed: App.milk.stepQuantity(item.index, 1)
-            Keys.onDownPressed: App.milk.stepQuantity(item.index, -1)
-            background: Rectangle {
-                radius: 11
-                color: Theme.card
-                border.width: item.quantityRefused ? 2 : 1
-                border.color: item.quantityRefused ? Theme.bad
-                                                   : qty.activeFocus ? Theme.p1 : Theme.line
+            TextField {
+                id: qty
+                objectName: "milkQty" + item.index
+                width: 84
+                text: item.quantityText
+                LayoutMirroring.enabled: false
+                horizontalAlignment: TextInput.AlignHCenter
+                font.family: Theme.fontFor(text, Theme.latinFont)
+                font.pixelSize: Math.round(Theme.base * 1.1)
+                font.weight: Font.ExtraBold
+                color: Theme.ink
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                selectByMouse: true
+                topPadding: 9
+                bottomPadding: 9
+                // As tall with Urdu digits (in the taller Urdu font) as with Latin ones.
+                implicitHeight: Math.ceil(qtyLatinLine.height) + topPadding + bottomPadding
+                FontMetrics {
+                    id: qtyLatinLine
+                    font.family: Theme.latinFont
+                    font.pixelSize: qty.font.pixelSize
+                    font.weight: Font.ExtraBold
+                }
+                onTextEdited: App.milk.setQuantityText(item.index, text)
+                onAccepted: App.milk.saveRow(item.index)
+                Keys.onUpPressed: App.milk.stepQuantity(item.index, 1)
+                Keys.onDownPressed: App.milk.stepQuantity(item.index, -1)
+                background: Rectangle {
+                    radius: 11
+                    color: Theme.card
+                    border.width: item.quantityRefused ? 2 : 1
+                    border.color: item.quantityRefused ? Theme.bad
+                                                       : qty.activeFocus ? Theme.p1 : Theme.line
+                }
+            }
+            MilkIconChip {
+                objectName: "milkMore" + item.index
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 30
+                implicitHeight: 30
+                iconName: "plus"
+                iconSize: 14
+                tooltip: qsTr("مقدار بڑھائیں")
+                focusPolicy: Qt.NoFocus
+                onClicked: App.milk.stepQuantity(item.index, 1)
             }
         }
 
