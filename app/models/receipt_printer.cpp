@@ -240,7 +240,7 @@ void ReceiptPrinter::openPrintDialog() {
     // The timer of a second press fires inside the open dialog's event loop; that press
     // waits for the open one to close.
     if (m_dialogOpen || m_waiting.empty()) return;
-    const PrintJob job = std::move(m_waiting.front());
+    const DialogPrint job = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_dialogOpen = true;
     struct CloseDialog {

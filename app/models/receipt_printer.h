@@ -112,12 +112,12 @@ class ReceiptPrinter : public QObject {
 
     AppController& m_app;
     std::optional<Json> m_lastBill;
-    struct PrintJob {
+    struct DialogPrint {
         QString docName;
         std::function<bool(QPrinter&)> print;
     };
     bool m_dialogOpen = false;
-    std::deque<PrintJob> m_waiting;  // presses whose dialog has not opened yet
+    std::deque<DialogPrint> m_waiting;  // presses whose dialog has not opened yet
     std::function<bool(QPrinter&)> m_dialogForTesting;
     DirectPrinter* m_direct = nullptr;
     int m_sending = 0;       // receipts of bills on their way to the printer

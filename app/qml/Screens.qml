@@ -13,7 +13,7 @@ Column {
             { name: "pos", source: "till/TillPage.qml" },
             { name: "bills", source: "bills/BillsPage.qml" },
             { name: "milk", source: "milk/MilkPage.qml" },
-            { name: "printer", source: "printer/PrinterPage.qml" }
+            { name: "printer", source: "printer/PrinterPage.qml" },
             { name: "milkbills", source: "milkbills/MilkBillsPage.qml" }
         ]
         delegate: Loader {
