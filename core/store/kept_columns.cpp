@@ -22,6 +22,8 @@ void bindKept(sqlite3_stmt* s, int pos, const Json* v) {
     } else if (v->is_string()) {
         const auto& text = v->get_ref<const std::string&>();
         rc = sqlite3_bind_text(s, pos, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    } else if (v->is_null()) {
+        rc = sqlite3_bind_zeroblob(s, pos, 0);  // the common case, read back without parsing
     } else {
         std::string text;
         appendJson(*v, text);
@@ -31,26 +33,30 @@ void bindKept(sqlite3_stmt* s, int pos, const Json* v) {
     if (rc != SQLITE_OK) throw StoreError(sqlite3_errstr(rc));
 }
 
-void readColumn(Json& object, const std::string& name, sqlite3_stmt* s, int col) {
+void readColumn(Json::object_t& object, const std::string& name, sqlite3_stmt* s, int col) {
     switch (sqlite3_column_type(s, col)) {
         case SQLITE_INTEGER:
-            object[name] = sqlite3_column_int64(s, col);
+            object.emplace_back(name, sqlite3_column_int64(s, col));
             return;
         case SQLITE_FLOAT:
-            object[name] = sqlite3_column_double(s, col);
+            object.emplace_back(name, sqlite3_column_double(s, col));
             return;
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-            object[name] =
-                std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+            object.emplace_back(
+                name, std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))));
             return;
         }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(s, col));
             const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, col));
+            if (n == 0) {
+                object.emplace_back(name, nullptr);
+                return;
+            }
             Json value = Json::parse(data, data + n, nullptr, false);
             if (value.is_discarded()) throw DamagedRecordError("A stored record is damaged");
-            object[name] = std::move(value);
+            object.emplace_back(name, std::move(value));
             return;
         }
         default:

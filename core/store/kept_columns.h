@@ -9,12 +9,13 @@
 namespace quendrix::store {
 
 // Stores `v` (nullptr: the record has no such field) so that readColumn gives it back:
-// numbers SQLite holds exactly and texts as they are, any other value as its JSON text in a
-// blob. Throws StoreError when SQLite refuses the binding.
+// numbers SQLite holds exactly and texts as they are, null as an empty blob, any other value
+// as its JSON text in a blob. Throws StoreError when SQLite refuses the binding.
 void bindKept(sqlite3_stmt* s, int pos, const Json* v);
 
-// Sets `object[name]` from column `col` of the current row; a NULL column sets nothing.
-// Throws DamagedRecordError when a blob no longer reads as JSON.
-void readColumn(Json& object, const std::string& name, sqlite3_stmt* s, int col);
+// Appends `name` with the value of column `col` of the current row to `object`, whose names
+// the caller keeps distinct; a NULL column appends nothing. Throws DamagedRecordError when a
+// blob no longer reads as JSON.
+void readColumn(Json::object_t& object, const std::string& name, sqlite3_stmt* s, int col);
 
 }  // namespace quendrix::store

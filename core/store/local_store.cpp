@@ -568,8 +568,10 @@ std::vector<Json> LocalStore::listBriefByIndex(std::string_view table, std::stri
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         Json brief = Json::object();
+        auto& fields = brief.get_ref<Json::object_t&>();
+        fields.reserve(names.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
-            store::readColumn(brief, *names[i], s, static_cast<int>(i));
+            store::readColumn(fields, *names[i], s, static_cast<int>(i));
         }
         out.push_back(std::move(brief));
     }
