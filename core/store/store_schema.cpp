@@ -91,8 +91,10 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         const std::string body = quoted(ix.name) + " ON " + table + "(" + ix.column + ", " +
                                  keyCols + carried + ") WHERE " + ix.column + " IS NOT NULL";
         ix.tallied = contains(extras.tallied, field);
+        // Names its table too: a store that lost it fails here as the count over it would.
         ix.countTallied = "SELECT coalesce((SELECT n FROM \"tally\" WHERE name = '" + ix.name +
-                          "' AND value = ?1), 0)";
+                          "' AND value = ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table +
+                          " WHERE 0)";
         ix.schemaSql = "CREATE INDEX " + body;
         ix.create = "CREATE INDEX IF NOT EXISTS " + body;
         t.indexes.push_back(std::move(ix));
