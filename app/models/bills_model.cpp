@@ -63,7 +63,9 @@ QVariantList BillsModel::bills() const {
 
 void BillsModel::printBill(int row) {
     if (row < 0 || row >= count()) return;
-    m_app.receipt()->printBill(m_records[static_cast<std::size_t>(row)]);
+    // The list holds each bill's brief; the receipt prints the whole record.
+    const Json& bill = m_records[static_cast<std::size_t>(row)];
+    m_app.receipt()->printBillById(QString::fromStdString(keyText(field(bill, "id"))));
 }
 
 }  // namespace quendrix

@@ -11,13 +11,18 @@ HomeFigures readHomeFigures(LocalStore& store, std::int64_t now) {
     std::vector<Json> sales;
     HomeFigures figures;
     store.readTransaction([&] {
-        sales = store.listByIndex("sale", "sold_at", Order::Descending, kHomeSaleLimit);
+        // The figures need only a sale's brief; the few recent bills are printed, so whole.
+        sales = store.listBriefByIndex("sale", "sold_at", Order::Descending, kHomeSaleLimit);
+        const std::size_t recent = std::min(sales.size(), kRecentBillCount);
+        for (std::size_t i = 0; i < recent; ++i) {
+            if (auto sale = store.get("sale", sales[i]["id"])) {
+                figures.recentBills.push_back(std::move(*sale));
+            }
+        }
         figures.milk = store.countByIndex("other", "entity", "milk_subscription") > 0;
     });
     if (figures.milk) figures.milkToday = roundProgress(buildRound(store, localDay(now)));
     figures.summary = salesSummary(sales, now);
-    const std::size_t recent = std::min(sales.size(), kRecentBillCount);
-    figures.recentBills.assign(sales.begin(), sales.begin() + static_cast<std::ptrdiff_t>(recent));
     return figures;
 }
 

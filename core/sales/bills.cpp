@@ -31,7 +31,7 @@ std::string amountLine(std::string_view label, std::string_view language, const 
 }  // namespace
 
 std::vector<Json> latestBills(LocalStore& store, std::size_t limit) {
-    return store.listByIndex("sale", "sold_at", Order::Descending, limit);
+    return store.listBriefByIndex("sale", "sold_at", Order::Descending, limit);
 }
 
 std::string businessName(LocalStore& store) {

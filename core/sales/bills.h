@@ -15,7 +15,9 @@ namespace quendrix {
 inline constexpr std::size_t kBillsListSize = 100;
 
 // The sales with the latest `sold_at`, latest first (ties: greater id first); sales without
-// `sold_at` are not listed. Throws StoreError when the store cannot be read.
+// `sold_at` are not listed. Each is brief: the fields the list shows (id, number, sold_at,
+// kind, customer_id, grand_total, due_total, status, voided_at), read without the record;
+// store.get("sale", id) gives the whole one. Throws StoreError when the store cannot be read.
 std::vector<Json> latestBills(LocalStore& store, std::size_t limit = kBillsListSize);
 
 // The business name heading the receipt: `name` of the `business` setting, else "".

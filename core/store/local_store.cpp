@@ -12,6 +12,7 @@
 #include "core/platform/paths.h"
 #include "core/platform/private_files.h"
 #include "core/store/json_writer.h"
+#include "core/store/kept_columns.h"
 #include "core/store/local_store_internal.h"
 #include "core/store/schema_upkeep_internal.h"
 #include "core/store/store_schema.h"
@@ -127,6 +128,7 @@ struct LocalStore::Impl {
     std::string buffer;  // the record text being written; reused to spare allocations
     std::vector<const Json*> keyScratch;
     std::vector<const Json*> indexScratch;
+    std::vector<const Json*> keptScratch;
 
     ~Impl() {
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -261,6 +263,12 @@ struct LocalStore::Impl {
             auto it = record.find(ix.field);
             values.push_back(it != record.end() && isIndexable(*it) ? &*it : nullptr);
         }
+        std::vector<const Json*>& kept = keptScratch;  // nullptr: the record has no such field
+        kept.clear();
+        for (const auto& field : t.keptFields) {
+            auto it = record.find(field);
+            kept.push_back(it != record.end() ? &*it : nullptr);
+        }
         std::string& doc = buffer;
         doc.clear();
         try {
@@ -271,7 +279,7 @@ struct LocalStore::Impl {
         beforeWrite(t);
         if (scopes.empty()) {
             // On its own: one statement, so nothing can come between the lookup and the write.
-            writeRow(statement(t.upsert), keyParts, doc, values);
+            writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
             // Under the transaction's write lock: look the row up, then touch only the index
             // entries whose value changed (an unchanged index costs a delete and an insert).
@@ -299,6 +307,7 @@ struct LocalStore::Impl {
                 StatementUse use(s);
                 bindDoc(s, 1, doc);
                 int pos = 2;
+                for (const Json* v : kept) store::bindKept(s, pos++, v);
                 for (std::size_t i = 0; i < values.size(); ++i) {
                     if (!(changed & (1u << i))) continue;
                     if (values[i]) {
@@ -311,15 +320,15 @@ struct LocalStore::Impl {
                 if (sqlite3_bind_int64(s, pos, rowid) != SQLITE_OK) fail();
                 stepWrite(s);
             } else {
-                writeRow(statement(t.insert), keyParts, doc, values);
+                writeRow(statement(t.insert), keyParts, doc, values, kept);
             }
         }
         afterWrite();
     }
 
-    // Binds key, doc and index values in the order of TableDef::upsert and runs it.
+    // Binds key, doc, index and kept values in the order of TableDef::upsert and runs it.
     void writeRow(sqlite3_stmt* s, const std::vector<const Json*>& keyParts, const std::string& doc,
-                  const std::vector<const Json*>& values) {
+                  const std::vector<const Json*>& values, const std::vector<const Json*>& kept) {
         StatementUse use(s);
         int pos = 1;
         for (const Json* part : keyParts) bindValue(s, pos++, *part);
@@ -328,6 +337,7 @@ struct LocalStore::Impl {
             if (v) bindValue(s, pos, *v);  // else stays NULL: not in the index
             ++pos;
         }
+        for (const Json* v : kept) store::bindKept(s, pos++, v);
         stepWrite(s);
     }
 
@@ -543,7 +553,7 @@ std::size_t LocalStore::countByIndex(std::string_view table, std::string_view fi
     const TableDef& t = m_impl->table(table);
     const IndexDef& ix = m_impl->index(t, field);
     if (!isIndexable(value)) return 0;
-    sqlite3_stmt* s = m_impl->statement(ix.countEqual);
+    sqlite3_stmt* s = m_impl->statement(ix.tallied ? ix.countTallied : ix.countEqual);
     StatementUse use(s);
     bindValue(s, 1, value);
     return m_impl->readCount(s);
@@ -557,6 +567,34 @@ std::vector<Json> LocalStore::listByIndex(std::string_view table, std::string_vi
     StatementUse use(s);
     if (sqlite3_bind_int64(s, 1, sqlLimit(limit)) != SQLITE_OK) m_impl->fail();
     return m_impl->readDocs(s);
+}
+
+std::vector<Json> LocalStore::listBriefByIndex(std::string_view table, std::string_view field,
+                                               Order order, std::optional<std::size_t> limit) {
+    const TableDef& t = m_impl->table(table);
+    const IndexDef& ix = m_impl->index(t, field);
+    sqlite3_stmt* s = m_impl->statement(order == Order::Ascending ? ix.briefAsc : ix.briefDesc);
+    StatementUse use(s);
+    if (sqlite3_bind_int64(s, 1, sqlLimit(limit)) != SQLITE_OK) m_impl->fail();
+    // The column names in the order of the brief select: keys, indexed fields, kept fields.
+    std::vector<const std::string*> names;
+    for (const auto& k : t.keyFields) names.push_back(&k);
+    for (const auto& other : t.indexes) names.push_back(&other.field);
+    for (const auto& k : t.keptFields) names.push_back(&k);
+    std::vector<Json> out;
+    if (limit) out.reserve(std::min<std::size_t>(*limit, 10'000));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        Json brief = Json::object();
+        auto& fields = brief.get_ref<Json::object_t&>();
+        fields.reserve(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            store::readColumn(fields, *names[i], s, static_cast<int>(i));
+        }
+        out.push_back(std::move(brief));
+    }
+    if (rc != SQLITE_DONE) m_impl->fail();
+    return out;
 }
 
 std::vector<Json> LocalStore::firstWrittenByIndex(std::string_view table, std::string_view field,

@@ -126,6 +126,12 @@ class LocalStore {
     // left out); ties in primary-key order, reversed too when descending.
     std::vector<Json> listByIndex(std::string_view table, std::string_view field, Order order,
                                   std::optional<std::size_t> limit = std::nullopt);
+    // The same order, each record brief: only its key, its indexed fields and the fields
+    // the table keeps beside it (a sale: kind, customer_id, grand_total, due_total, status,
+    // voided_at), read without the record itself. An indexed field that is not a number or
+    // text, and a field the record lacks, are left out.
+    std::vector<Json> listBriefByIndex(std::string_view table, std::string_view field, Order order,
+                                       std::optional<std::size_t> limit = std::nullopt);
     std::size_t count(std::string_view table);
     // The first `limit` (none: all) records whose indexed `field` equals `value`, in the order
     // they were first put; replacing a record keeps its place. Only the outbox keeps that order.

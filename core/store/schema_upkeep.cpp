@@ -1,6 +1,7 @@
 #include <map>
 #include <string>
 
+#include "core/store/kept_columns.h"
 #include "core/store/local_store.h"
 #include "core/store/schema_upkeep_internal.h"
 #include "core/store/store_schema.h"
@@ -27,10 +28,11 @@ int userVersion(sqlite3* db) {
 // name -> CREATE statement of every table and index the file declares.
 std::map<std::string, std::string> declared(sqlite3* db) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'index') "
-                           "AND sql IS NOT NULL",
-                           -1, &s, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'index', 'trigger') "
+            "AND sql IS NOT NULL",
+            -1, &s, nullptr) != SQLITE_OK) {
         fail(db);
     }
     std::map<std::string, std::string> out;
@@ -45,6 +47,14 @@ std::map<std::string, std::string> declared(sqlite3* db) {
     return out;
 }
 
+bool derivedInOrder(const std::map<std::string, std::string>& found) {
+    for (const DerivedDef& d : derived()) {
+        auto it = found.find(d.name);
+        if (it == found.end() || it->second != d.schemaSql) return false;
+    }
+    return true;
+}
+
 bool inOrder(const std::map<std::string, std::string>& found) {
     for (const TableDef& t : tables()) {
         auto table = found.find(t.name);
@@ -54,7 +64,70 @@ bool inOrder(const std::map<std::string, std::string>& found) {
             if (index == found.end() || index->second != ix.schemaSql) return false;
         }
     }
-    return true;
+    return derivedInOrder(found);
+}
+
+// The tally and its triggers hold nothing of their own: made again, the tally counted again.
+void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found) {
+    for (auto it = derived().rbegin(); it != derived().rend(); ++it) {
+        if (!found.count(it->name)) continue;
+        const bool table = it->schemaSql.rfind("CREATE TABLE", 0) == 0;
+        exec(db, std::string(table ? "DROP TABLE \"" : "DROP TRIGGER \"") + it->name + "\"");
+    }
+    for (const DerivedDef& d : derived()) exec(db, d.schemaSql);
+    for (const std::string& sql : recountTally()) exec(db, sql);
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) !=
+        SQLITE_OK) {
+        fail(db);
+    }
+    return s;
+}
+
+// Schema 2 kept nothing of a sale beside its record: the table is made again with the kept
+// columns, read from each record (a damaged record keeps its text and leaves them empty).
+void upgradeFrom2(sqlite3* db) {
+    const TableDef& sale = *findTable("sale");
+    exec(db, "ALTER TABLE \"sale\" RENAME TO \"sale_schema2\"");
+    exec(db, sale.createTable);
+    sqlite3_stmt* read =
+        prepare(db, "SELECT k1, doc, \"x_number\", \"x_sold_at\" FROM \"sale_schema2\"");
+    sqlite3_stmt* write = prepare(db, sale.insert);
+    int rc;
+    try {
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read, 1));
+            const Json doc =
+                Json::parse(text, text + sqlite3_column_bytes(read, 1), nullptr, false);
+            int pos = 1;
+            for (int col = 0; col < 4; ++col) {
+                if (sqlite3_bind_value(write, pos++, sqlite3_column_value(read, col)) != SQLITE_OK)
+                    fail(db);
+            }
+            for (const std::string& field : sale.keptFields) {
+                const Json* value = nullptr;
+                if (doc.is_object()) {
+                    auto it = doc.find(field);
+                    if (it != doc.end()) value = &*it;
+                }
+                bindKept(write, pos++, value);
+            }
+            if (sqlite3_step(write) != SQLITE_DONE) fail(db);
+            sqlite3_reset(write);
+        }
+        if (rc != SQLITE_DONE) fail(db);
+    } catch (...) {
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        throw;
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    exec(db, "DROP TABLE \"sale_schema2\"");
+    for (const IndexDef& ix : sale.indexes) exec(db, ix.create);
 }
 
 void createTable(sqlite3* db, const TableDef& t) {
@@ -87,8 +160,9 @@ void upkeepLocked(sqlite3* db) {
     }
     if (version == 0) {
         for (const TableDef& t : tables()) createTable(db, t);
-    } else if (version == 1) {
-        if (declared(db).count("outbox")) upgradeFrom1(db);
+    } else {
+        if (version == 1 && declared(db).count("outbox")) upgradeFrom1(db);
+        if (version <= 2 && declared(db).count("sale")) upgradeFrom2(db);
     }
     if (version != kSchemaVersion)
         exec(db, "PRAGMA user_version=" + std::to_string(kSchemaVersion));
@@ -118,6 +192,7 @@ void upkeepLocked(sqlite3* db) {
             exec(db, ix.create);
         }
     }
+    if (!derivedInOrder(found)) remakeDerived(db, found);
     if (refill) {
         // Every change of the feed comes again and fills the table made anew.
         exec(db,

@@ -7,12 +7,29 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 enum class Kind { Plain, Refillable, WriteOrdered };
 
+// Beyond the key and the indexes: fields kept beside the record, the index that also carries
+// them (so a list in its order reads that index alone) and the indexes whose values are counted.
+struct Extras {
+    std::vector<std::string> kept;
+    std::string coveringIndex;
+    std::vector<std::string> tallied;
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const auto& n : names) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
 TableDef makeTable(int number, std::string name, std::vector<std::string> keyFields,
-                   std::vector<std::string> indexed, Kind kind = Kind::Plain) {
+                   std::vector<std::string> indexed, Kind kind = Kind::Plain,
+                   const Extras& extras = {}) {
     TableDef t;
     t.number = number;
     t.name = std::move(name);
     t.keyFields = std::move(keyFields);
+    t.keptFields = extras.kept;
     t.writeOrdered = kind == Kind::WriteOrdered;
     t.refillable = kind == Kind::Refillable;
     const std::string table = quoted(t.name);
@@ -34,7 +51,15 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         keyWhere += (i ? " AND " : "") + k + " = ?" + std::to_string(i + 1);
         cols += k + " NOT NULL COLLATE u16, ";
     }
+    std::string keptCols;  // ", c_a, c_b"
+    for (const auto& field : t.keptFields) {
+        keptCols += ", " + quoted("c_" + field);
+        cols += quoted("c_" + field) + ", ";
+    }
     cols += "doc TEXT NOT NULL";
+    std::string indexedCols;  // ", x_a, x_b"
+    for (const auto& field : indexed) indexedCols += ", " + quoted("x_" + field);
+    const std::string briefCols = keyCols + indexedCols + keptCols;
     for (const auto& field : indexed) {
         IndexDef ix;
         ix.field = field;
@@ -47,13 +72,29 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
                      keyOrderAsc + " LIMIT ?1";
         ix.listDesc = "SELECT doc" + from + " IS NOT NULL ORDER BY " + ix.column + " DESC, " +
                       keyOrderDesc + " LIMIT ?1";
+        ix.briefAsc = "SELECT " + briefCols + from + " IS NOT NULL ORDER BY " + ix.column + ", " +
+                      keyOrderAsc + " LIMIT ?1";
+        ix.briefDesc = "SELECT " + briefCols + from + " IS NOT NULL ORDER BY " + ix.column +
+                       " DESC, " + keyOrderDesc + " LIMIT ?1";
         if (t.writeOrdered) {
             ix.firstWritten = "SELECT doc" + from + " = ?1 ORDER BY w LIMIT ?2";
         }
         // Absent, null, boolean and object values are stored as NULL: partial index skips them.
         ix.name = t.name + "." + field;
+        std::string carried;
+        if (field == extras.coveringIndex) {
+            for (const auto& other : indexed) {
+                if (other != field) carried += ", " + quoted("x_" + other);
+            }
+            carried += keptCols;
+        }
         const std::string body = quoted(ix.name) + " ON " + table + "(" + ix.column + ", " +
-                                 keyCols + ") WHERE " + ix.column + " IS NOT NULL";
+                                 keyCols + carried + ") WHERE " + ix.column + " IS NOT NULL";
+        ix.tallied = contains(extras.tallied, field);
+        // Names its table too: a store that lost it fails here as the count over it would.
+        ix.countTallied = "SELECT coalesce((SELECT n FROM \"tally\" WHERE name = '" + ix.name +
+                          "' AND value = ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table +
+                          " WHERE 0)";
         ix.schemaSql = "CREATE INDEX " + body;
         ix.create = "CREATE INDEX IF NOT EXISTS " + body;
         t.indexes.push_back(std::move(ix));
@@ -69,11 +110,16 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     std::string insertCols = keyCols + ", doc";
     std::string params;
     std::string updates = "doc = excluded.doc";
-    const std::size_t n = t.keyFields.size() + 1 + t.indexes.size();
+    const std::size_t n = t.keyFields.size() + 1 + t.indexes.size() + t.keptFields.size();
     for (std::size_t i = 0; i < n; ++i) params += (i ? ", ?" : "?") + std::to_string(i + 1);
     for (const auto& ix : t.indexes) {
         insertCols += ", " + ix.column;
         updates += ", " + ix.column + " = excluded." + ix.column;
+    }
+    insertCols += keptCols;
+    for (const auto& field : t.keptFields) {
+        const std::string c = quoted("c_" + field);
+        updates += ", " + c + " = excluded." + c;
     }
     t.upsert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params +
                ") ON CONFLICT(" + keyCols + ") DO UPDATE SET " + updates;
@@ -84,6 +130,9 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     for (std::size_t mask = 0; mask < (std::size_t{1} << t.indexes.size()); ++mask) {
         std::string set = "doc = ?1";
         int pos = 2;
+        for (const auto& field : t.keptFields) {
+            set += ", " + quoted("c_" + field) + " = ?" + std::to_string(pos++);
+        }
         for (std::size_t i = 0; i < t.indexes.size(); ++i) {
             if (mask & (std::size_t{1} << i)) {
                 set += ", " + t.indexes[i].column + " = ?" + std::to_string(pos++);
@@ -112,14 +161,73 @@ std::vector<TableDef> makeTables() {
     t.push_back(makeTable(n++, "tax_rate", {"id"}, {}, kPulled));
     t.push_back(makeTable(n++, "category", {"id"}, {"name"}, kPulled));
     t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}, kPulled));
-    t.push_back(makeTable(n++, "sale", {"id"}, {"number", "sold_at"}));
-    t.push_back(makeTable(n++, "other", {"entity", "id"}, {"entity"}));
+    // The bills list and the home figures read a sale's brief from the sold_at index alone.
     t.push_back(
-        makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"}, Kind::WriteOrdered));
+        makeTable(n++, "sale", {"id"}, {"number", "sold_at"}, Kind::Plain,
+                  {{"kind", "customer_id", "grand_total", "due_total", "status", "voided_at"},
+                   "sold_at",
+                   {}}));
+    t.push_back(makeTable(n++, "other", {"entity", "id"}, {"entity"}));
+    // The pending count is asked after every sale: it is kept, not counted.
+    t.push_back(makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"},
+                          Kind::WriteOrdered, {{}, "", {"status"}}));
     return t;
 }
 
+std::vector<DerivedDef> makeDerived() {
+    std::vector<DerivedDef> out;
+    out.push_back({"tally",
+                   "CREATE TABLE \"tally\" (name NOT NULL, value NOT NULL COLLATE u16, n INTEGER "
+                   "NOT NULL, PRIMARY KEY(name, value)) WITHOUT ROWID"});
+    for (const TableDef& t : tables()) {
+        for (const IndexDef& ix : t.indexes) {
+            if (!ix.tallied) continue;
+            const std::string on = " ON " + quoted(t.name);
+            const std::string add = "INSERT INTO \"tally\" (name, value, n) SELECT '" + ix.name +
+                                    "', new." + ix.column + ", 1 WHERE new." + ix.column +
+                                    " IS NOT NULL ON CONFLICT(name, value) DO UPDATE SET n = n + "
+                                    "1; ";
+            const std::string take = "UPDATE \"tally\" SET n = n - 1 WHERE name = '" + ix.name +
+                                     "' AND value = old." + ix.column + "; ";
+            out.push_back({ix.name + "+", "CREATE TRIGGER " + quoted(ix.name + "+") +
+                                              " AFTER INSERT" + on + " WHEN new." + ix.column +
+                                              " IS NOT NULL BEGIN " + add + "END"});
+            out.push_back({ix.name + "-", "CREATE TRIGGER " + quoted(ix.name + "-") +
+                                              " AFTER DELETE" + on + " WHEN old." + ix.column +
+                                              " IS NOT NULL BEGIN " + take + "END"});
+            out.push_back({ix.name + "=", "CREATE TRIGGER " + quoted(ix.name + "=") +
+                                              " AFTER UPDATE OF " + ix.column + on + " WHEN old." +
+                                              ix.column + " IS NOT new." + ix.column + " BEGIN " +
+                                              take + add + "END"});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> makeRecount() {
+    std::vector<std::string> out;
+    for (const TableDef& t : tables()) {
+        for (const IndexDef& ix : t.indexes) {
+            if (!ix.tallied) continue;
+            out.push_back("INSERT INTO \"tally\" (name, value, n) SELECT '" + ix.name + "', " +
+                          ix.column + ", count(*) FROM " + quoted(t.name) + " WHERE " + ix.column +
+                          " IS NOT NULL GROUP BY " + ix.column);
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+const std::vector<DerivedDef>& derived() {
+    static const std::vector<DerivedDef> kDerived = makeDerived();
+    return kDerived;
+}
+
+const std::vector<std::string>& recountTally() {
+    static const std::vector<std::string> kRecount = makeRecount();
+    return kRecount;
+}
 
 const IndexDef* TableDef::index(std::string_view field) const {
     for (const auto& ix : indexes) {

@@ -16,10 +16,16 @@ struct IndexDef {
     std::string countEqual;
     std::string listAsc;  // ?1 = limit (-1: none)
     std::string listDesc;
+    // The brief records in that order: key, indexed and kept columns only, never the doc.
+    std::string briefAsc;  // ?1 = limit (-1: none)
+    std::string briefDesc;
     std::string firstWritten;  // equal to ?1, in write order, ?2 = limit; write-ordered tables
     std::string name;          // the index's name in the file
     std::string schemaSql;     // its CREATE statement as SQLite keeps it in sqlite_schema
     std::string create;        // the same, made only when missing
+    // How many records hold each value, kept by triggers in the table "tally" (name, value).
+    bool tallied = false;
+    std::string countTallied;  // ?1 = value
 };
 
 struct TableDef {
@@ -27,6 +33,9 @@ struct TableDef {
     std::string name;
     std::vector<std::string> keyFields;  // one, or two for the compound key
     std::vector<IndexDef> indexes;
+    // Fields kept in columns "c_<field>" beside the record so that lists read them without
+    // the doc: numbers and texts as they are, any other JSON value as its text in a blob.
+    std::vector<std::string> keptFields;
     // The outbox keeps the order in which its records were first written (column w, which
     // never goes back), so the push follows the device's own order whatever its clock says.
     bool writeOrdered = false;
@@ -52,7 +61,17 @@ struct TableDef {
 };
 
 // The schema version this build reads and writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
+
+// What the store derives from its tables besides indexes: the tally table and its triggers.
+// Like an index, each is made again (and the tally counted again) when missing or changed.
+struct DerivedDef {
+    std::string name;
+    std::string schemaSql;
+};
+const std::vector<DerivedDef>& derived();
+// Counts the tallied indexes' values again from their tables; the tally table is empty.
+const std::vector<std::string>& recountTally();
 
 // The twelve tables in declaration order.
 const std::vector<TableDef>& tables();

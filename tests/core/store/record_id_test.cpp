@@ -6,6 +6,11 @@
 #include <cctype>
 #include <set>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "core/platform/clock.h"
 
 namespace quendrix {
@@ -53,6 +58,36 @@ TEST(RecordId, IdsOfLaterMillisecondsSortAfter) {
     EXPECT_LT(first, second);
     EXPECT_EQ(first.substr(0, 13), "018bcfe5-6800");
 }
+
+}  // namespace
+}  // namespace quendrix
+
+namespace quendrix {
+namespace {
+
+#ifndef _WIN32
+// Ids come from a pool of random bytes; a forked child must not repeat its parent's next ones.
+TEST(RecordId, AForkedChildDoesNotRepeatItsParentsIds) {
+    (void)newRecordId();  // the pool is filled before the fork
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string id = newRecordId();
+        const ssize_t written = write(pipeEnds[1], id.data(), id.size());
+        _exit(written == static_cast<ssize_t>(id.size()) ? 0 : 1);
+    }
+    const std::string parentId = newRecordId();
+    std::string childId(36, '\0');
+    ASSERT_EQ(read(pipeEnds[0], childId.data(), childId.size()), 36);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    EXPECT_NE(childId.substr(14), parentId.substr(14));
+}
+#endif
 
 }  // namespace
 }  // namespace quendrix

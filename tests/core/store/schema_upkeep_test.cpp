@@ -118,6 +118,92 @@ TEST_F(SchemaUpkeepTest, ASchema1StoreIsUpgradedAndItsOutboxKeepsThePushOrder) {
     EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending")).back(), "m-0");
 }
 
+// A schema 2 store as this till wrote it: the sale table with its record and two indexes
+// only, no kept columns, no tally.
+TEST_F(SchemaUpkeepTest, ASchema2StoreIsUpgradedWithTheSalesBriefsAndTheKeptCount) {
+    const Json sales = Json::parse(R"([
+      {"id":"s1","number":"INV-1","sold_at":"2024-05-01T10:00:00.000Z","kind":"sale",
+       "customer_id":null,"grand_total":1250.5,"due_total":0,"items":[{"name":"Rice"}]},
+      {"id":"s2","number":"INV-2","sold_at":"2024-05-01T11:00:00.000Z","kind":"return",
+       "customer_id":"c-7","grand_total":"99.50","due_total":2.0,"status":"void",
+       "voided_at":{"by":"x"}}
+    ])");
+    {
+        auto store = reopen();
+        exec(*store, "DROP TABLE \"sale\"");
+        for (const auto& d : store::derived()) {
+            if (d.name != "tally") exec(*store, "DROP TRIGGER \"" + d.name + "\"");
+        }
+        exec(*store, "DROP TABLE \"tally\"");
+        exec(*store,
+             "CREATE TABLE \"sale\" (k1 NOT NULL COLLATE u16, doc TEXT NOT NULL, \"x_number\" "
+             "COLLATE u16, \"x_sold_at\" COLLATE u16, UNIQUE(k1))");
+        exec(*store,
+             "CREATE INDEX \"sale.number\" ON \"sale\"(\"x_number\", k1) WHERE \"x_number\" IS "
+             "NOT NULL");
+        exec(*store,
+             "CREATE INDEX \"sale.sold_at\" ON \"sale\"(\"x_sold_at\", k1) WHERE \"x_sold_at\" "
+             "IS NOT NULL");
+        for (const Json& sale : sales) {
+            exec(*store, "INSERT INTO \"sale\" VALUES ('" + sale["id"].get<std::string>() + "', '" +
+                             sale.dump() + "', '" + sale["number"].get<std::string>() + "', '" +
+                             sale["sold_at"].get<std::string>() + "')");
+        }
+        // A record whose text no longer reads keeps it, and is listed by what was indexed.
+        exec(*store,
+             "INSERT INTO \"sale\" VALUES ('s3', '{\"id\":\"s3\",', 'INV-3', "
+             "'2024-05-01T12:00:00.000Z')");
+        for (const char* id : {"m1", "m2", "m3"}) {
+            exec(*store, std::string("INSERT INTO \"outbox\" (k1, doc, \"x_status\") VALUES ('") +
+                             id + "', '{}', '" + (id[1] == '3' ? "rejected" : "pending") + "')");
+        }
+        exec(*store, "PRAGMA user_version=2");
+    }
+    auto store = reopen();
+    EXPECT_EQ(scalar(*store, "PRAGMA user_version"), std::to_string(store::kSchemaVersion));
+    EXPECT_EQ(scalar(*store, "PRAGMA integrity_check"), "ok");
+    const auto briefs = store->listBriefByIndex("sale", "sold_at", Order::Descending);
+    ASSERT_EQ(briefs.size(), 3u);
+    EXPECT_EQ(briefs[0].dump(),
+              R"({"id":"s3","number":"INV-3","sold_at":"2024-05-01T12:00:00.000Z"})");
+    EXPECT_EQ(briefs[1].dump(),
+              R"({"id":"s2","number":"INV-2","sold_at":"2024-05-01T11:00:00.000Z",)"
+              R"("kind":"return","customer_id":"c-7","grand_total":"99.50","due_total":2.0,)"
+              R"("status":"void","voided_at":{"by":"x"}})");
+    EXPECT_EQ(briefs[2].dump(),
+              R"({"id":"s1","number":"INV-1","sold_at":"2024-05-01T10:00:00.000Z",)"
+              R"("kind":"sale","customer_id":null,"grand_total":1250.5,"due_total":0})");
+    EXPECT_EQ(*store->get("sale", "s1"), sales[0]);
+    EXPECT_THROW(store->get("sale", "s3"), DamagedRecordError);
+    EXPECT_EQ(store->getAllByIndex("sale", "number", "INV-2").size(), 1u);
+    EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u);
+    EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 1u);
+}
+
+TEST_F(SchemaUpkeepTest, AMissingOrChangedTallyIsMadeAndCountedAgain) {
+    {
+        auto store = reopen();
+        for (const char* id : {"m1", "m2"})
+            store->put("outbox", {{"mutation_id", id}, {"status", "pending"}});
+    }
+    for (const auto& d : store::derived()) {
+        if (d.name == "tally") {
+            alter("UPDATE \"tally\" SET n = 40");
+            continue;
+        }
+        alter("DROP TRIGGER \"" + d.name + "\"");
+        {
+            auto store = reopen();
+            EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u) << d.name;
+            store->put("outbox", {{"mutation_id", "m3"}, {"status", "pending"}});
+            store->remove("outbox", "m3");
+            EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u) << d.name;
+        }
+    }
+    alter("DROP TABLE \"tally\"");
+    EXPECT_EQ(reopen()->countByIndex("outbox", "status", "pending"), 2u);
+}
+
 TEST_F(SchemaUpkeepTest, ReplacingAnEntryKeepsItsPlaceAndDeletedPlacesAreNotGivenAgain) {
     auto store = reopen();
     for (const char* id : {"m-1", "m-2", "m-3"}) {
