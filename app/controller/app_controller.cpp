@@ -5,6 +5,7 @@
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
+#include "app/models/bill_detail_model.h"
 #include "app/models/bills_model.h"
 #include "app/models/home_model.h"
 #include "app/models/milk_model.h"
@@ -14,10 +15,10 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
-#include "core/sync/device_link.h"
 #include "core/platform/private_files.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
+#include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -71,6 +72,14 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_till = new TillModel(*this, this);
     m_bills = new BillsModel(*this, this);
     m_receipt = new ReceiptPrinter(*this, this);
+    m_billDetail = new BillDetailModel(*m_store, m_language, m_receipt, this);
+    connect(m_billDetail, &BillDetailModel::failed, this,
+            [this](const QString& urdu) { setError(tr(urdu)); });
+    // A return is a new sale: the figures, the pending count and a sync follow it.
+    connect(m_billDetail, &BillDetailModel::returned, this, [this] {
+        setError(QString());
+        afterSave();
+    });
     m_home = new HomeModel(*this, this);
     m_panel = new PanelModel(*this, this);
     m_milk = new MilkModel(*this, this);
@@ -224,6 +233,13 @@ void AppController::navigate(const QString& target) {
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }
+}
+
+void AppController::openBill(const QString& saleId) {
+    setError(QString());
+    guarded([&] {
+        if (m_billDetail->openBill(saleId)) setScreen(QStringLiteral("billdetail"));
+    });
 }
 
 void AppController::openPanel() {

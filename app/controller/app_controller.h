@@ -23,6 +23,7 @@ class Preferences;
 class SetupModel;
 class TillModel;
 class BillsModel;
+class BillDetailModel;
 class ReceiptPrinter;
 class HomeModel;
 class PanelModel;
@@ -50,6 +51,7 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/models/setup_model.h")
     Q_MOC_INCLUDE("app/models/till_model.h")
     Q_MOC_INCLUDE("app/models/bills_model.h")
+    Q_MOC_INCLUDE("app/models/bill_detail_model.h")
     Q_MOC_INCLUDE("app/models/receipt_printer.h")
     Q_MOC_INCLUDE("app/models/home_model.h")
     Q_MOC_INCLUDE("app/models/panel_model.h")
@@ -74,6 +76,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::SetupModel* setup READ setup CONSTANT)
     Q_PROPERTY(quendrix::TillModel* till READ till CONSTANT)
     Q_PROPERTY(quendrix::BillsModel* bills READ bills CONSTANT)
+    Q_PROPERTY(quendrix::BillDetailModel* billDetail READ billDetail CONSTANT)
     Q_PROPERTY(quendrix::ReceiptPrinter* receipt READ receipt CONSTANT)
     Q_PROPERTY(quendrix::HomeModel* home READ home CONSTANT)
     Q_PROPERTY(quendrix::PanelModel* panel READ panel CONSTANT)
@@ -132,6 +135,7 @@ class AppController : public QObject {
     SetupModel* setup() const { return m_setup; }
     TillModel* till() const { return m_till; }
     BillsModel* bills() const { return m_bills; }
+    BillDetailModel* billDetail() const { return m_billDetail; }
     ReceiptPrinter* receipt() const { return m_receipt; }
     HomeModel* home() const { return m_home; }
     PanelModel* panel() const { return m_panel; }
@@ -142,6 +146,8 @@ class AppController : public QObject {
     // "windows" in the desktop host, "web" otherwise.
     Q_INVOKABLE QString detectPlatform() const;
     Q_INVOKABLE void navigate(const QString& target);
+    // Shows the details of the stored bill with this id; an unknown id changes nothing.
+    Q_INVOKABLE void openBill(const QString& saleId);
     Q_INVOKABLE void runSync(bool quiet);
     Q_INVOKABLE void autoSync();
     Q_INVOKABLE void refreshStatus();
@@ -204,6 +210,7 @@ class AppController : public QObject {
     SetupModel* m_setup = nullptr;
     TillModel* m_till = nullptr;
     BillsModel* m_bills = nullptr;
+    BillDetailModel* m_billDetail = nullptr;
     ReceiptPrinter* m_receipt = nullptr;
     HomeModel* m_home = nullptr;
     PanelModel* m_panel = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/sales/catalog.h"
+#include "core/sales/held_bills.h"
 #include "core/sales/till_bill.h"
 
 namespace quendrix {
@@ -51,6 +52,14 @@ class TillModel : public QObject {
     Q_PROPERTY(bool hasLastBill READ hasLastBill NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillNumber READ lastBillNumber NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillTotal READ lastBillTotal NOTIFY lastBillChanged)
+    // The bills put aside, oldest first: time, lines, total.
+    Q_PROPERTY(QVariantList heldBills READ heldBills NOTIFY heldChanged)
+    Q_PROPERTY(int heldCount READ heldCount NOTIFY heldChanged)
+    // The other methods' parts of a split payment: methodId, name, amount. Changed only when
+    // a part comes or goes, so a field being typed in is never rebuilt under the cashier.
+    Q_PROPERTY(QVariantList otherPayments READ otherPayments NOTIFY otherPaymentsChanged)
+    // Per part, whether its amount is refused.
+    Q_PROPERTY(QVariantList otherPaymentsRefused READ otherPaymentsRefused NOTIFY totalsChanged)
 
   public:
     explicit TillModel(AppController& app, QObject* parent = nullptr);
@@ -94,6 +103,10 @@ class TillModel : public QObject {
     bool hasLastBill() const { return m_bill.lastBill().has_value(); }
     QString lastBillNumber() const;
     QString lastBillTotal() const;
+    QVariantList heldBills() const;
+    int heldCount() const { return static_cast<int>(m_kept.held.size()); }
+    QVariantList otherPayments() const;
+    QVariantList otherPaymentsRefused() const;
 
     // The bill as it stands, for tests and the other screens.
     const TillBill& bill() const { return m_bill; }
@@ -117,6 +130,14 @@ class TillModel : public QObject {
     // The new-customer dialog's result: stores the customer and chooses it.
     Q_INVOKABLE bool createCustomer(const QString& name, const QString& phone);
     Q_INVOKABLE void printLastBill();
+    // Puts the bill aside and starts an empty one; false for an empty bill.
+    Q_INVOKABLE bool holdBill();
+    // Brings back the held bill at `row`; the bill in progress, if any, is held in its place.
+    Q_INVOKABLE bool recallBill(int row);
+    // Split payment: another method's part, its amount as typed, and taking it off.
+    Q_INVOKABLE void addOtherPayment(const QString& methodId);
+    Q_INVOKABLE void setOtherPaymentAmount(int row, const QString& text);
+    Q_INVOKABLE void removeOtherPayment(int row);
 
   Q_SIGNALS:
     void queryChanged();
@@ -129,6 +150,8 @@ class TillModel : public QObject {
     void totalsChanged();
     void savingChanged();
     void lastBillChanged();
+    void heldChanged();
+    void otherPaymentsChanged();
     // Asks the page to put the focus back into the search box.
     void searchFocusRequested();
     void saved();
@@ -142,6 +165,10 @@ class TillModel : public QObject {
     void resultsUpdated();
     void startCatalogueBuild();
     void showError(const std::exception& e);
+    // Writes the bill in progress and the held bills to the device's file.
+    void keepBills();
+    // Tells the screen the whole bill changed (hold, recall).
+    void billReplaced();
 
     AppController& m_app;
     TillBill m_bill;
@@ -155,6 +182,7 @@ class TillModel : public QObject {
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
     bool m_saving = false;
+    KeptBills m_kept;
 };
 
 }  // namespace quendrix

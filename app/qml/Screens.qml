@@ -12,6 +12,7 @@ Column {
             { name: "home", source: "home/HomePage.qml" },
             { name: "pos", source: "till/TillPage.qml" },
             { name: "bills", source: "bills/BillsPage.qml" },
+            { name: "billdetail", source: "billdetail/BillDetailPage.qml" },
             { name: "milk", source: "milk/MilkPage.qml" }
         ]
         delegate: Loader {

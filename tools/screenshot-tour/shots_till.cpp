@@ -134,3 +134,21 @@ QUENDRIX_TOUR_SHOT("till-below-zero", [](TourContext& t) {
     till->setBillDiscount(QStringLiteral("200"));
     till->setReceived(QStringLiteral("100"));
 });
+
+// Two bills put aside, a third on screen paid part by card and part in cash, and the list
+// of held bills open.
+QUENDRIX_TOUR_SHOT("till-held", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    scan(t, "8960000000031");
+    till->holdBill();
+    scan(t, "8960000000048");
+    till->holdBill();
+    scan(t, "8960000000055");
+    scan(t, "8960000000024");
+    till->addOtherPayment(QStringLiteral("m2"));
+    till->setOtherPaymentAmount(0, QStringLiteral("500"));
+    till->setReceived(QStringLiteral("700"));
+    QMetaObject::invokeMethod(t.item(QStringLiteral("tillHeldList")), "open");
+});

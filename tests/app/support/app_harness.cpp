@@ -24,7 +24,9 @@ AppHarness::AppHarness() {
     config.watchNetwork = false;
 }
 
-AppHarness::~AppHarness() {
+AppHarness::~AppHarness() { close(); }
+
+void AppHarness::close() {
     m_window.reset();
     if (m_app) m_app->jobs()->waitForDone();
     m_app.reset();
