@@ -96,8 +96,10 @@ QString BillDetailModel::customer() const {
     if (id.empty()) return tr(QStringLiteral("عام گاہک"));
     const auto c = m_store.get("customer", Json(id));
     if (!c) return qs(id);
+    // The name isolated in its own direction, so an Urdu name and a phone number keep their
+    // order in either language.
     const std::string phone = jsonText(*c, "phone");
-    return qs(jsonText(*c, "name") + (phone.empty() ? "" : " – " + phone));
+    return qs("\u2068" + jsonText(*c, "name") + "\u2069" + (phone.empty() ? "" : " – " + phone));
 }
 
 QString BillDetailModel::total() const {
@@ -107,7 +109,15 @@ QString BillDetailModel::paid() const {
     return m_sale ? amountOf(*m_sale, "paid_total") : QString();
 }
 QString BillDetailModel::due() const { return m_sale ? amountOf(*m_sale, "due_total") : QString(); }
-QString BillDetailModel::note() const { return m_sale ? qs(jsonText(*m_sale, "note")) : QString(); }
+QString BillDetailModel::note() const {
+    if (!m_sale) return {};
+    const std::string note = jsonText(*m_sale, "note");
+    // A return's note is the fixed form naming its bill: said in the chosen language.
+    const std::string prefix = returnNote("");
+    if (isReturn() && note.rfind(prefix, 0) == 0)
+        return tr(QStringLiteral("اصل بل")) + QStringLiteral(": ") + qs(note.substr(prefix.size()));
+    return qs(note);
+}
 
 QString BillDetailModel::customerCredit() const {
     if (!m_sale) return {};

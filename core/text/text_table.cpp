@@ -173,6 +173,7 @@ const std::vector<TextEntry>& textTable() {
         {"چیزیں", "items"},
         // Returns.
         {"واپسی", "Return"},
+        {"اصل بل", "Original bill"},
         {"فروخت", "Sale"},
         {"بل کی تفصیل", "Bill details"},
         {"ادائیگیاں", "Payments"},

@@ -513,7 +513,7 @@ class BillsTest : public QObject {
         BillDetailModel* detail = h.app().billDetail();
         QCOMPARE(detail->number(), QString::fromStdString(bill["number"]));
         QCOMPARE(detail->kind(), QStringLiteral("Sale"));
-        QCOMPARE(detail->customer(), QStringLiteral("Imran Khan – 03331234503"));
+        QCOMPARE(detail->customer(), QStringLiteral("\u2068Imran Khan\u2069 – 03331234503"));
         QCOMPARE(detail->customerCredit(), QStringLiteral("239.99"));
         QCOMPARE(detail->payments().size(), 1);
         QCOMPARE(detail->payments()[0].toMap()["method"].toString(), QStringLiteral("Cash"));
@@ -567,6 +567,8 @@ class BillsTest : public QObject {
         const QString latestId = h.app().bills()->billId(0);
         h.app().openBill(latestId);
         QCOMPARE(detail->kind(), QStringLiteral("Return"));
+        QCOMPARE(detail->note(),
+                 QStringLiteral("Original bill: ") + QString::fromStdString(bill["number"]));
         QVERIFY(!detail->canReturn());
         QVERIFY(!h.shown(QStringLiteral("billReturn")));
     }

@@ -33,7 +33,8 @@ QUENDRIX_TOUR_SHOT("bill-detail", [](TourContext& t) {
     const Json bill = seedBill(t);
     t.start();
     t.app().openBill(QString::fromStdString(bill["id"].get<std::string>()));
-    t.app().billDetail()->setReturnQuantity(0, QStringLiteral("1"));
+    t.waitFor([&] { return t.shown(QStringLiteral("billReturnQty0")); }, 2000);
+    t.typeText(QStringLiteral("billReturnQty0"), QStringLiteral("1"));
 });
 
 QUENDRIX_TOUR_SHOT("bill-detail-return", [](TourContext& t) {

@@ -148,7 +148,8 @@ QUENDRIX_TOUR_SHOT("till-held", [](TourContext& t) {
     scan(t, "8960000000055");
     scan(t, "8960000000024");
     till->addOtherPayment(QStringLiteral("m2"));
-    till->setOtherPaymentAmount(0, QStringLiteral("500"));
-    till->setReceived(QStringLiteral("700"));
-    QMetaObject::invokeMethod(t.item(QStringLiteral("tillHeldList")), "open");
+    t.waitFor([&] { return t.item(QStringLiteral("tillOtherAmount0")) != nullptr; }, 2000);
+    t.typeText(QStringLiteral("tillOtherAmount0"), QStringLiteral("500"));
+    t.typeText(QStringLiteral("tillReceived"), QStringLiteral("700"));
+    t.click(QStringLiteral("tillHeldButton"));
 });

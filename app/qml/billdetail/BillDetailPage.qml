@@ -63,7 +63,10 @@ Item {
                 AppText { objectName: "billDetailCustomer"; text: page.bill.customer; Layout.fillWidth: true }
                 AppText { text: qsTr("کل"); color: Theme.muted }
                 AppText { objectName: "billDetailTotal"; text: page.bill.total; bold: true; font.family: Theme.latinFont }
-                AppText { text: qsTr("ادھار"); color: Theme.muted }
+                AppText {
+                    text: page.bill.isReturn ? qsTr("ادھار میں واپسی") : qsTr("ادھار")
+                    color: Theme.muted
+                }
                 AppText { objectName: "billDetailDue"; text: page.bill.due; font.family: Theme.latinFont }
                 AppText {
                     visible: page.bill.customerCredit.length > 0

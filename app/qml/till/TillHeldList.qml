@@ -52,8 +52,9 @@ Popup {
                 objectName: "tillHeld" + index
                 width: parent ? parent.width : 0
                 iconName: "list"
-                text: modelData.time + "  ·  " + modelData.lines + " " + qsTr("چیزیں")
-                      + "  ·  " + modelData.total
+                // Each part isolated, so digits of one never run into the next in Urdu.
+                text: "\u2068" + modelData.time + "\u2069  ·  \u2068" + modelData.lines + " "
+                      + qsTr("چیزیں") + "\u2069  ·  \u2068" + modelData.total + "\u2069"
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: {

@@ -423,12 +423,15 @@ Item {
                 color: Theme.bad
                 bold: true
             }
-            RowLayout {
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                columns: Theme.narrow ? 2 : 3
+                columnSpacing: 10
+                rowSpacing: 8
                 AppButton {
                     objectName: "tillSave"
                     Layout.fillWidth: true
+                    Layout.columnSpan: Theme.narrow ? 2 : 1
                     big: true
                     primary: true
                     iconName: "check"
@@ -439,6 +442,7 @@ Item {
                 // F7 puts the bill aside for the next customer.
                 AppButton {
                     objectName: "tillHold"
+                    Layout.fillWidth: Theme.narrow
                     big: true
                     iconName: "clock"
                     text: qsTr("بل روکیں") + " (F7)"
@@ -447,6 +451,7 @@ Item {
                 }
                 AppButton {
                     objectName: "tillHeldButton"
+                    Layout.fillWidth: Theme.narrow
                     big: true
                     iconName: "list"
                     text: qsTr("رکے ہوئے بل") + " (" + page.till.heldCount + ")"
