@@ -53,7 +53,8 @@ bool BillDetailModel::openBill(const QString& saleId) {
 }
 
 void BillDetailModel::reload() {
-    m_returnable = returnableLines(m_store, *m_sale);
+    m_earlierReturns = earlierReturns(m_store, *m_sale);
+    m_returnable = returnableLines(*m_sale, m_earlierReturns);
     m_returnQuantities.assign(m_returnable.size(), QString());
     m_choices.clear();
     for (const Json& m : m_store.all("payment_method")) {
@@ -223,7 +224,7 @@ QString BillDetailModel::returnRefusal() const {
     if (refused) return tr(QStringLiteral("نمبر درست لکھیں"));
     if (chosen.empty()) return {};
     try {
-        makeReturnRequest(m_store, *m_sale, chosen, refund());
+        makeReturnRequest(*m_sale, m_earlierReturns, chosen, refund());
         return {};
     } catch (const BusinessRuleError& e) {
         return tr(QString::fromUtf8(e.what()));
@@ -238,7 +239,7 @@ QString BillDetailModel::returnTotal() const {
     const auto chosen = chosenLines(refused);
     if (refused || chosen.empty()) return {};
     try {
-        const SaleRequest request = makeReturnRequest(m_store, *m_sale, chosen, refund());
+        const SaleRequest request = makeReturnRequest(*m_sale, m_earlierReturns, chosen, refund());
         std::vector<BillLine> amounts;
         for (const SaleLine& s : request.lines)
             amounts.push_back({s.quantity, s.unitPrice, s.discount, s.taxRate});

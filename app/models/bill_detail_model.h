@@ -98,6 +98,7 @@ class BillDetailModel : public QObject {
     Language* m_language;
     ReceiptPrinter* m_printer;
     std::optional<Json> m_sale;
+    std::vector<Json> m_earlierReturns;  // read with the bill, not at each key
     std::vector<ReturnableLine> m_returnable;
     std::vector<QString> m_returnQuantities;
     struct Choice {

@@ -28,15 +28,6 @@ bool isReturn(const Json& sale) { return jsonText(sale, "kind") == "return"; }
 // Quantities agree to a thousandth: 0.1 + 0.2 of a kilo is 0.3.
 constexpr double kQuantityEpsilon = 1e-6;
 
-std::vector<Json> earlierReturns(LocalStore& store, const std::string& number) {
-    std::vector<Json> found;
-    if (number.empty()) return found;
-    for (Json& other : store.all("sale"))
-        if (isReturn(other) && jsonText(other, "note") == returnNote(number))
-            found.push_back(std::move(other));
-    return found;
-}
-
 BillTotals totalsOf(const std::vector<SaleLine>& lines) {
     std::vector<BillLine> amounts;
     for (const SaleLine& s : lines)
@@ -48,9 +39,28 @@ BillTotals totalsOf(const std::vector<SaleLine>& lines) {
 
 std::string returnNote(const std::string& billNumber) { return "Return of " + billNumber; }
 
+std::vector<Json> earlierReturns(LocalStore& store, const Json& sale) {
+    std::vector<Json> found;
+    const std::string number = jsonText(sale, "number");
+    if (number.empty()) return found;
+    for (Json& other : store.all("sale"))
+        if (isReturn(other) && jsonText(other, "note") == returnNote(number))
+            found.push_back(std::move(other));
+    return found;
+}
+
 std::vector<ReturnableLine> returnableLines(LocalStore& store, const Json& sale) {
+    return returnableLines(sale, earlierReturns(store, sale));
+}
+
+SaleRequest makeReturnRequest(LocalStore& store, const Json& sale,
+                              const std::vector<ReturnLine>& lines, const Refund& refund) {
+    return makeReturnRequest(sale, earlierReturns(store, sale), lines, refund);
+}
+
+std::vector<ReturnableLine> returnableLines(const Json& sale, const std::vector<Json>& earlier) {
     std::map<std::string, double> returned;  // per variant
-    for (const Json& other : earlierReturns(store, jsonText(sale, "number")))
+    for (const Json& other : earlier)
         for (const Json& item : itemsOf(other))
             returned[jsonText(item, "variant_id")] += numberAt(item, "quantity");
     std::vector<ReturnableLine> lines;
@@ -71,10 +81,10 @@ std::vector<ReturnableLine> returnableLines(LocalStore& store, const Json& sale)
     return lines;
 }
 
-SaleRequest makeReturnRequest(LocalStore& store, const Json& sale,
+SaleRequest makeReturnRequest(const Json& sale, const std::vector<Json>& earlier,
                               const std::vector<ReturnLine>& chosen, const Refund& refund) {
     if (isReturn(sale)) throw BusinessRuleError(kReturnOfReturnMessage);
-    const std::vector<ReturnableLine> lines = returnableLines(store, sale);
+    const std::vector<ReturnableLine> lines = returnableLines(sale, earlier);
     const Json& items = itemsOf(sale);
 
     // The bill discount is shared over the lines by their totals.
@@ -122,8 +132,7 @@ SaleRequest makeReturnRequest(LocalStore& store, const Json& sale,
     // Each return is rounded on its own: the returns of a bill never give back more than it
     // charged, so a cent left over by rounding comes off the last line.
     double left = numberAt(sale, "grand_total");
-    for (const Json& other : earlierReturns(store, jsonText(sale, "number")))
-        left -= numberAt(other, "grand_total");
+    for (const Json& other : earlier) left -= numberAt(other, "grand_total");
     const double over = totalsOf(request.lines).grandTotal - roundMoney(left);
     if (over > 0) request.lines.back().discount += over;
 

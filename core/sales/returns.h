@@ -25,7 +25,11 @@ struct ReturnableLine {
 // found by it.
 std::string returnNote(const std::string& billNumber);
 
+// The stored returns of the bill (by their note).
+std::vector<Json> earlierReturns(LocalStore& store, const Json& sale);
+
 // The bill's lines with what earlier returns of it took back (per variant, in line order).
+std::vector<ReturnableLine> returnableLines(const Json& sale, const std::vector<Json>& earlier);
 std::vector<ReturnableLine> returnableLines(LocalStore& store, const Json& sale);
 
 struct ReturnLine {
@@ -46,6 +50,9 @@ struct Refund {
 // kReturnTooManyMessage for a quantity above what the line may still return,
 // kReturnOfReturnMessage for a bill that is itself a return, kCreditNeedsCustomerMessage
 // for a refund against credit on a walk-in bill.
+// `earlier` are the bill's earlier returns (a screen reads them once, not at each key).
+SaleRequest makeReturnRequest(const Json& sale, const std::vector<Json>& earlier,
+                              const std::vector<ReturnLine>& lines, const Refund& refund);
 SaleRequest makeReturnRequest(LocalStore& store, const Json& sale,
                               const std::vector<ReturnLine>& lines, const Refund& refund);
 
