@@ -9,6 +9,7 @@
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
+#include "app/models/bill_detail_model.h"
 #include "app/models/bills_model.h"
 #include "app/models/help_model.h"
 #include "app/models/home_model.h"
@@ -87,6 +88,14 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_till = new TillModel(*this, this);
     m_bills = new BillsModel(*this, this);
     m_receipt = new ReceiptPrinter(*this, this);
+    m_billDetail = new BillDetailModel(*m_store, m_language, m_receipt, this);
+    connect(m_billDetail, &BillDetailModel::failed, this,
+            [this](const QString& urdu) { setError(tr(urdu)); });
+    // A return is a new sale: the figures, the pending count and a sync follow it.
+    connect(m_billDetail, &BillDetailModel::returned, this, [this] {
+        setError(QString());
+        afterSave();
+    });
     m_home = new HomeModel(*this, this);
     m_panel = new PanelModel(*this, this);
     m_milk = new MilkModel(*this, this);
@@ -287,6 +296,13 @@ void AppController::openTill() {
         Q_EMIT tillFocusRequested();
     else
         navigate(QStringLiteral("pos"));
+}
+
+void AppController::openBill(const QString& saleId) {
+    setError(QString());
+    guarded([&] {
+        if (m_billDetail->openBill(saleId)) setScreen(QStringLiteral("billdetail"));
+    });
 }
 
 void AppController::openPanel() {

@@ -28,6 +28,7 @@ class Preferences;
 class SetupModel;
 class TillModel;
 class BillsModel;
+class BillDetailModel;
 class ReceiptPrinter;
 class HomeModel;
 class PanelModel;
@@ -58,6 +59,7 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/models/setup_model.h")
     Q_MOC_INCLUDE("app/models/till_model.h")
     Q_MOC_INCLUDE("app/models/bills_model.h")
+    Q_MOC_INCLUDE("app/models/bill_detail_model.h")
     Q_MOC_INCLUDE("app/models/receipt_printer.h")
     Q_MOC_INCLUDE("app/models/home_model.h")
     Q_MOC_INCLUDE("app/models/panel_model.h")
@@ -87,6 +89,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::SetupModel* setup READ setup CONSTANT)
     Q_PROPERTY(quendrix::TillModel* till READ till CONSTANT)
     Q_PROPERTY(quendrix::BillsModel* bills READ bills CONSTANT)
+    Q_PROPERTY(quendrix::BillDetailModel* billDetail READ billDetail CONSTANT)
     Q_PROPERTY(quendrix::ReceiptPrinter* receipt READ receipt CONSTANT)
     Q_PROPERTY(quendrix::HomeModel* home READ home CONSTANT)
     Q_PROPERTY(quendrix::PanelModel* panel READ panel CONSTANT)
@@ -159,6 +162,7 @@ class AppController : public QObject {
     SetupModel* setup() const { return m_setup; }
     TillModel* till() const { return m_till; }
     BillsModel* bills() const { return m_bills; }
+    BillDetailModel* billDetail() const { return m_billDetail; }
     ReceiptPrinter* receipt() const { return m_receipt; }
     HomeModel* home() const { return m_home; }
     PanelModel* panel() const { return m_panel; }
@@ -174,6 +178,8 @@ class AppController : public QObject {
     Q_INVOKABLE void navigate(const QString& target);
     // The till with the focus in its search box, from any working screen (F2).
     Q_INVOKABLE void openTill();
+    // Shows the details of the stored bill with this id; an unknown id changes nothing.
+    Q_INVOKABLE void openBill(const QString& saleId);
     Q_INVOKABLE void runSync(bool quiet);
     Q_INVOKABLE void autoSync();
     Q_INVOKABLE void refreshStatus();
@@ -250,6 +256,7 @@ class AppController : public QObject {
     SetupModel* m_setup = nullptr;
     TillModel* m_till = nullptr;
     BillsModel* m_bills = nullptr;
+    BillDetailModel* m_billDetail = nullptr;
     ReceiptPrinter* m_receipt = nullptr;
     HomeModel* m_home = nullptr;
     PanelModel* m_panel = nullptr;

@@ -1,11 +1,13 @@
 #include "app/models/bills_model.h"
 
+#include <QDateTime>
 #include <QVariantMap>
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_printer.h"
+#include "core/dashboard/bills_search.h"
 #include "core/dashboard/stored_time.h"
 #include "core/sales/bills.h"
 #include "core/sales/field_values.h"
@@ -29,17 +31,68 @@ BillsModel::BillsModel(AppController& app, QObject* parent) : QObject(parent), m
     }
 }
 
-void BillsModel::loadBillsList() {
-    std::vector<Json> records;
+bool BillsModel::readPage() {
+    BillsQuery query;
+    query.search = m_search.toStdString();
+    if (m_dayIndex > 0)
+        query.day =
+            dateKey(QDateTime::currentDateTime().addDays(1 - m_dayIndex).toMSecsSinceEpoch());
+    query.offset = m_offset;
+    BillsPage page;
     try {
-        records = latestBills(m_app.store());
+        page = findBills(m_app.store(), query);
     } catch (const std::exception& e) {
         m_app.setError(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
-    m_records = std::move(records);
+    m_records = std::move(page.bills);
+    m_more = page.more;
     Q_EMIT billsChanged();
-    m_app.setScreen(QStringLiteral("bills"));
+    return true;
+}
+
+void BillsModel::loadBillsList() {
+    m_offset = 0;
+    if (readPage()) m_app.setScreen(QStringLiteral("bills"));
+}
+
+void BillsModel::setSearch(const QString& text) {
+    if (text == m_search) return;
+    m_search = text;
+    m_offset = 0;
+    readPage();
+}
+
+QStringList BillsModel::days() const {
+    const QString locale = m_app.language() ? m_app.language()->locale() : QStringLiteral("ur-PK");
+    QStringList list{m_app.tr(QStringLiteral("تمام دن"))};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 7; ++i) list.push_back(home::formatLongDate(now.addDays(-i), locale));
+    return list;
+}
+
+void BillsModel::setDayIndex(int index) {
+    if (index < 0 || index > 7 || index == m_dayIndex) return;
+    m_dayIndex = index;
+    m_offset = 0;
+    readPage();
+}
+
+void BillsModel::nextPage() {
+    if (!m_more) return;
+    m_offset += kBillsListSize;
+    readPage();
+}
+
+void BillsModel::previousPage() {
+    if (m_offset == 0) return;
+    m_offset -= std::min(m_offset, kBillsListSize);
+    readPage();
+}
+
+QString BillsModel::billId(int row) const {
+    if (row < 0 || row >= count()) return {};
+    return QString::fromStdString(keyText(field(m_records[static_cast<std::size_t>(row)], "id")));
 }
 
 QVariantList BillsModel::bills() const {

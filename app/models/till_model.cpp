@@ -8,9 +8,12 @@
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
+#include "app/models/home_dates.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
+#include "core/dashboard/stored_time.h"
+#include "core/platform/clock.h"
 #include "core/sales/barcode_scan.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customer_search.h"
@@ -51,6 +54,7 @@ TillModel::TillModel(AppController& app, QObject* parent)
             Q_EMIT customerChanged();
             Q_EMIT paymentMethodChanged();
             Q_EMIT totalsChanged();  // the save refusal's text
+            Q_EMIT heldChanged();    // the times' locale
         });
     }
     bool ok = false;
@@ -58,6 +62,117 @@ TillModel::TillModel(AppController& app, QObject* parent)
     m_scanGapMs = ScanDetector(ok ? stored : kDefaultScanGapMs).maxGapMs();
     // A saved bill leaves nothing to select.
     connect(this, &TillModel::saved, this, [this] { setSelectedLine(-1); });
+    // The bill in progress and the held bills come back as they were left, even after a
+    // crash: each change of the bill is written before the next one can be made.
+    m_kept = readKeptBills(m_app.store());
+    if (m_kept.current) m_lines->reset([&] { m_bill.restoreDraft(*m_kept.current); });
+    for (auto signal :
+         {&TillModel::totalsChanged, &TillModel::customerChanged, &TillModel::paymentMethodChanged})
+        connect(this, signal, this, &TillModel::keepBills);
+}
+
+void TillModel::keepBills() {
+    KeptBills next = m_kept;
+    next.current = m_bill.lines().empty() && m_bill.otherPayments().empty()
+                       ? std::nullopt
+                       : std::optional<BillDraft>(m_bill.draft());
+    try {
+        writeKeptBills(m_app.store(), next);
+        m_kept = std::move(next);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void TillModel::billReplaced() {
+    m_query.clear();
+    Q_EMIT queryChanged();
+    Q_EMIT customerChanged();
+    Q_EMIT paymentMethodChanged();
+    Q_EMIT billDiscountChanged();
+    Q_EMIT receivedChanged();
+    Q_EMIT totalsChanged();
+    Q_EMIT otherPaymentsChanged();
+    Q_EMIT heldChanged();
+    Q_EMIT searchFocusRequested();
+}
+
+bool TillModel::holdBill() {
+    if (m_bill.lines().empty()) return false;
+    m_kept.held.push_back({nowIso(), m_bill.draft()});
+    m_lines->reset([&] { m_bill.clear(); });
+    billReplaced();
+    return true;
+}
+
+bool TillModel::recallBill(int row) {
+    if (row < 0 || row >= heldCount()) return false;
+    const auto at = m_kept.held.begin() + row;
+    BillDraft recalled = at->bill;
+    m_kept.held.erase(at);
+    // The bill on screen is never dropped for another: it takes the recalled one's place.
+    if (!m_bill.lines().empty()) m_kept.held.push_back({nowIso(), m_bill.draft()});
+    m_lines->reset([&] { m_bill.restoreDraft(std::move(recalled)); });
+    billReplaced();
+    return true;
+}
+
+QVariantList TillModel::heldBills() const {
+    const QString locale = m_app.language() ? m_app.language()->locale() : QStringLiteral("ur-PK");
+    QVariantList list;
+    for (const HeldBill& h : m_kept.held) {
+        const HeldBillSummary summary = summarize(h.bill);
+        const auto at = readStoredTime(h.heldAt);
+        QVariantMap row;
+        row[QStringLiteral("time")] =
+            at ? home::formatDateTime(home::localDateTime(*at), locale) : QString();
+        row[QStringLiteral("lines")] = static_cast<int>(summary.lineCount);
+        row[QStringLiteral("total")] = qs(formatAmount(summary.grandTotal));
+        list.push_back(row);
+    }
+    return list;
+}
+
+QVariantList TillModel::otherPayments() const {
+    QVariantList list;
+    for (const OtherPayment& p : m_bill.otherPayments()) {
+        QVariantMap row;
+        row[QStringLiteral("methodId")] = qs(p.paymentMethodId);
+        QString name;
+        for (const PaymentMethodEntry& m : m_bill.paymentMethods())
+            if (m.id == p.paymentMethodId) name = m_app.tr(qs(m.name));
+        row[QStringLiteral("name")] = name;
+        row[QStringLiteral("amount")] = qs(p.amount);
+        list.push_back(row);
+    }
+    return list;
+}
+
+QVariantList TillModel::otherPaymentsRefused() const {
+    QVariantList list;
+    for (const OtherPayment& p : m_bill.otherPayments())
+        list.push_back(!readTypedNumber(p.amount).has_value());
+    return list;
+}
+
+void TillModel::addOtherPayment(const QString& methodId) {
+    if (methodId.isEmpty()) return;
+    m_bill.addOtherPayment(methodId.toStdString(), {});
+    Q_EMIT otherPaymentsChanged();
+    Q_EMIT totalsChanged();
+}
+
+void TillModel::setOtherPaymentAmount(int row, const QString& text) {
+    if (row < 0 || row >= static_cast<int>(m_bill.otherPayments().size())) return;
+    m_bill.setOtherPaymentAmount(static_cast<std::size_t>(row), text.toStdString());
+    Q_EMIT totalsChanged();
+}
+
+void TillModel::removeOtherPayment(int row) {
+    if (row < 0 || row >= static_cast<int>(m_bill.otherPayments().size())) return;
+    m_bill.removeOtherPayment(static_cast<std::size_t>(row));
+    Q_EMIT otherPaymentsChanged();
+    Q_EMIT totalsChanged();
 }
 
 TillModel::~TillModel() = default;
@@ -560,6 +675,7 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
             Q_EMIT billDiscountChanged();
             Q_EMIT receivedChanged();
             Q_EMIT totalsChanged();
+            Q_EMIT otherPaymentsChanged();
             Q_EMIT lastBillChanged();
             Q_EMIT savingChanged();
             Q_EMIT saved();

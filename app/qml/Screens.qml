@@ -14,7 +14,8 @@ Column {
             { name: "bills", source: "bills/BillsPage.qml" },
             { name: "milk", source: "milk/MilkPage.qml" },
             { name: "printer", source: "printer/PrinterPage.qml" },
-            { name: "milkbills", source: "milkbills/MilkBillsPage.qml" }
+            { name: "milkbills", source: "milkbills/MilkBillsPage.qml" },
+            { name: "billdetail", source: "billdetail/BillDetailPage.qml" }
         ]
         delegate: Loader {
             required property var modelData

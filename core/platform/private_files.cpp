@@ -80,4 +80,15 @@ void closeToOthers(const fs::path& file) {
 #endif
 }
 
+void syncToDisk(const fs::path& path) {
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    (void)path;
+#endif
+}
+
 }  // namespace quendrix

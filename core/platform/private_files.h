@@ -35,4 +35,8 @@ void keepFilePrivate(const std::filesystem::path& file);
 // Takes group and others' access away from `file` when it exists and is the user's own.
 void closeToOthers(const std::filesystem::path& file);
 
+// Makes a file's bytes, or a folder's names, durable before the caller counts them as
+// written (fsync); does nothing where that cannot be done.
+void syncToDisk(const std::filesystem::path& path);
+
 }  // namespace quendrix

@@ -44,7 +44,12 @@ std::string businessName(LocalStore& store) {
 
 Receipt makeReceipt(const Json& sale, std::string_view businessName, std::string_view language) {
     Receipt r;
+    const bool isReturn = jsonText(sale, "kind") == "return";
     r.heading = std::string(businessName);
+    if (isReturn) {
+        const std::string title = translate("واپسی کی رسید", language);
+        r.heading = r.heading.empty() ? title : title + " · " + r.heading;
+    }
     r.number = jsonText(sale, "number");
     r.soldAt = field(sale, "sold_at");
     const Json& items = field(sale, "items");
@@ -61,7 +66,8 @@ Receipt makeReceipt(const Json& sale, std::string_view businessName, std::string
     }
     r.totalLine = amountLine("کل", language, field(sale, "grand_total"));
     if (numberOf(sale, "due_total") != 0) {
-        r.creditLine = amountLine("ادھار", language, field(sale, "due_total"));
+        r.creditLine =
+            amountLine(isReturn ? "ادھار میں واپسی" : "ادھار", language, field(sale, "due_total"));
     }
     r.thanks = translate("شکریہ", language);
     return r;

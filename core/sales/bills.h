@@ -28,7 +28,8 @@ struct ReceiptRow {
     std::string amount;  // formatAmount of the item's line_total
 };
 
-// The receipt's content in the chosen language, top to bottom. The number line is
+// The receipt's content in the chosen language, top to bottom. A return's heading says
+// it is one, before the business name, and its credit line is credit given back. The number line is
 // `number`, " · ", then the sale time as the app formats the stored `soldAt` value.
 struct Receipt {
     std::string heading;

@@ -6,6 +6,7 @@
 
 #include "core/sales/business_rule_error.h"
 #include "core/sales/field_values.h"
+#include "core/sales/money.h"
 #include "core/text/decimal_text.h"
 #include "core/text/typed_number.h"
 
@@ -183,17 +184,73 @@ std::optional<double> TillBill::receivedAmount() const {
     return typed->blank ? totals().grandTotal : typed->value;
 }
 
+std::optional<double> TillBill::receivedAmountOfRest() const {
+    const auto typed = readTypedNumber(m_received);
+    const auto others = otherPaid();
+    if (!typed || !others) return std::nullopt;
+    // An empty field pays exactly what the other parts leave.
+    return typed->blank ? std::max(0.0, totals().grandTotal - *others) : typed->value;
+}
+
+void TillBill::addOtherPayment(std::string methodId, std::string amount) {
+    m_otherPayments.push_back({std::move(methodId), std::move(amount)});
+}
+
+void TillBill::setOtherPaymentAmount(std::size_t index, std::string amount) {
+    if (index >= m_otherPayments.size()) throw std::out_of_range("till: no payment part there");
+    m_otherPayments[index].amount = std::move(amount);
+}
+
+void TillBill::removeOtherPayment(std::size_t index) {
+    if (index >= m_otherPayments.size()) throw std::out_of_range("till: no payment part there");
+    m_otherPayments.erase(m_otherPayments.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::optional<double> TillBill::otherPaid() const {
+    double sum = 0;
+    for (const OtherPayment& p : m_otherPayments) {
+        const auto typed = readTypedNumber(p.amount);
+        if (!typed) return std::nullopt;
+        sum += roundMoney(typed->value);
+    }
+    return sum;
+}
+
+BillDraft TillBill::draft() const {
+    return {m_lines, m_customerId, m_billDiscount, m_paymentMethodId, m_received, m_otherPayments};
+}
+
+void TillBill::restoreDraft(BillDraft draft) {
+    m_lines = std::move(draft.lines);
+    m_customerId = std::move(draft.customerId);
+    m_billDiscount = std::move(draft.billDiscount);
+    if (draft.paymentMethodId) m_paymentMethodId = std::move(draft.paymentMethodId);
+    m_received = std::move(draft.received);
+    m_otherPayments = std::move(draft.otherPayments);
+}
+
+void TillBill::clear() {
+    m_lines.clear();
+    m_received.clear();
+    m_billDiscount = "0";
+    m_customerId.reset();
+    m_otherPayments.clear();
+}
+
 double TillBill::change() const {
     const double total = totals().grandTotal;
-    const auto received = receivedAmount();
+    const auto received = receivedAmountOfRest();
     if (!received || total < 0) return 0;
-    return std::max(0.0, *received - total);
+    // Other parts above the bill give no change: only the received part can.
+    return std::max(0.0, *received - std::max(0.0, total - *otherPaid()));
 }
 
 std::optional<double> TillBill::credit() const {
     const double total = totals().grandTotal;
-    const auto received = receivedAmount();
-    if (received && *received < total) return total - *received;
+    const auto received = receivedAmountOfRest();
+    if (!received) return std::nullopt;
+    const double left = total - *otherPaid() - *received;
+    if (left > 0) return left;
     return std::nullopt;
 }
 
@@ -208,13 +265,15 @@ std::string TillBill::itemCount() const {
 }
 
 std::optional<std::string> TillBill::saveRefusal() const {
-    bool anyRefused = billDiscountRefused() || receivedRefused();
+    bool anyRefused = billDiscountRefused() || receivedRefused() || !otherPaid();
     for (std::size_t i = 0; i < m_lines.size() && !anyRefused; ++i) {
         const LineMarks marks = lineMarks(i);
         anyRefused = marks.quantityRefused || marks.unitPriceRefused || marks.discountRefused;
     }
     if (anyRefused) return std::string(kEnterValidNumberMessage);
     if (!m_lines.empty() && totals().grandTotal < 0) return std::string(kOverpaidMessage);
+    if (!m_lines.empty() && roundMoney(*otherPaid()) > roundMoney(totals().grandTotal))
+        return std::string(kOverpaidMessage);
     return std::nullopt;
 }
 
@@ -236,8 +295,10 @@ SaleRequest TillBill::savePayload() const {
         s.taxRate = l.taxRate;
         request.lines.push_back(std::move(s));
     }
-    const double total = totals().grandTotal;
-    const double amount = roundMoney(std::min(receivedAmount().value_or(total), total));
+    for (const OtherPayment& p : m_otherPayments)
+        request.payments.push_back({p.paymentMethodId, roundMoney(numberOrZero(p.amount))});
+    const double rest = totals().grandTotal - otherPaid().value_or(0);
+    const double amount = roundMoney(std::min(receivedAmountOfRest().value_or(rest), rest));
     if (amount > 0 && m_paymentMethodId) request.payments.push_back({*m_paymentMethodId, amount});
     request.customerId = m_customerId;
     request.billDiscount = numberOrZero(m_billDiscount);
@@ -255,10 +316,7 @@ SaleRequest TillBill::beginSave() {
 void TillBill::finishSave(Json sale) {
     m_saving = false;
     m_lastBill = std::move(sale);
-    m_lines.clear();
-    m_received.clear();
-    m_billDiscount = "0";
-    m_customerId.reset();
+    clear();
 }
 
 Json TillBill::save(LocalStore& store) {

@@ -47,6 +47,24 @@ struct TillLine {
     double discountValue() const;
 };
 
+// A part of the bill paid by another method than the chosen one (a card beside cash): the
+// amount as typed, taken whole, so no change comes from it.
+struct OtherPayment {
+    std::string paymentMethodId;
+    std::string amount;
+};
+
+// The bill as the cashier built it, without the search and the lists: what is kept on the
+// device while it is built or held.
+struct BillDraft {
+    std::vector<TillLine> lines;
+    std::optional<std::string> customerId;
+    std::string billDiscount = "0";
+    std::optional<std::string> paymentMethodId;
+    std::string received;
+    std::vector<OtherPayment> otherPayments;
+};
+
 // What a line shows beside its fields.
 struct LineMarks {
     bool quantityRefused = false;
@@ -116,6 +134,21 @@ class TillBill {
         if (!m_saving) m_received = std::move(text);
     }
 
+    // Other methods' parts (split payment). The received field pays what they leave.
+    const std::vector<OtherPayment>& otherPayments() const { return m_otherPayments; }
+    void addOtherPayment(std::string methodId, std::string amount);
+    void setOtherPaymentAmount(std::size_t index, std::string amount);
+    void removeOtherPayment(std::size_t index);
+    // The sum of the other parts that can be read; nullopt while one is refused.
+    std::optional<double> otherPaid() const;
+
+    // The bill apart from the search and the lists, and putting one back in its place
+    // (the search and the last bill stay). clear() starts an empty bill; the payment
+    // method stays.
+    BillDraft draft() const;
+    void restoreDraft(BillDraft draft);
+    void clear();
+
     // Fields that are marked on screen.
     LineMarks lineMarks(std::size_t index) const;
     bool billDiscountRefused() const;
@@ -127,11 +160,12 @@ class TillBill {
     // The grand total while the received field is empty, else the field's number;
     // nullopt while the field is refused.
     std::optional<double> receivedAmount() const;
-    // max(0, received − grand total), unrounded; 0 while the received field is refused or
-    // the grand total is below zero (such a bill cannot be saved, so it gives no change).
+    // max(0, received − (grand total − other parts)), unrounded: change comes only from the
+    // received part. 0 while a field is refused or the grand total is below zero (such a
+    // bill cannot be saved, so it gives no change).
     double change() const;
-    // grand total − received, unrounded, only while received is below the grand total
-    // (and can be read).
+    // grand total − other parts − received, unrounded, only while that is above 0 (and
+    // every part can be read).
     std::optional<double> credit() const;
     // The sum of the quantities, computed in decimal and rounded to at most three places
     // (1.1 + 2.2 is "3.3"); a refused quantity counts as 0.
@@ -139,15 +173,16 @@ class TillBill {
 
     // Why the bill cannot be saved as it stands, as the Urdu message to show before the
     // cashier tries: a refused field (kEnterValidNumberMessage) or a grand total below
-    // zero (kOverpaidMessage, what recording would answer). nullopt when nothing stands in
+    // zero or other parts above it (kOverpaidMessage, what recording would answer). nullopt
+    // when nothing stands in
     // the way; an empty bill has no message here (its empty state says it).
     std::optional<std::string> saveRefusal() const;
     bool canSave() const { return !m_lines.empty() && !saveRefusal(); }
     // Whether a line has quantity 0 or price 0: saving asks for confirmation first.
     bool hasZeroLine() const;
 
-    // What saving hands to recordSale: one payment of min(received, total) with the chosen
-    // method when both exist and the amount rounded to money is above 0, else none.
+    // What saving hands to recordSale: each other part, then the chosen method's payment of
+    // min(received, what the other parts leave) when it exists and is above 0 in money.
     SaleRequest savePayload() const;
     // Saving in two steps, so that the write can run on another thread. beginSave() refuses
     // what saveRefusal names (BusinessRuleError), else marks the bill as being saved and returns savePayload(); while it is marked, the bill takes
@@ -168,6 +203,8 @@ class TillBill {
 
   private:
     std::vector<BillLine> billLines() const;
+    // The received field's number, or what the other parts leave while it is empty.
+    std::optional<double> receivedAmountOfRest() const;
     TillLine& line(std::size_t index);
 
     std::vector<PaymentMethodEntry> m_paymentMethods;
@@ -180,6 +217,7 @@ class TillBill {
     std::string m_billDiscount = "0";
     std::optional<std::string> m_paymentMethodId;
     std::string m_received;
+    std::vector<OtherPayment> m_otherPayments;
     std::optional<Json> m_lastBill;
     bool m_saving = false;
 };

@@ -15,11 +15,6 @@
 #include "core/store/local_store.h"
 #include "core/store/store_schema.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace quendrix {
 namespace {
 
@@ -58,18 +53,6 @@ void copyDatabase(sqlite3* from, sqlite3* to, const std::string& doing) {
     }
 }
 
-// Makes the file's bytes and its name durable before it is counted as made.
-void syncFile(const fs::path& file) {
-#ifndef _WIN32
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-#else
-    (void)file;
-#endif
-}
-
 // Writes a copy of the store at `storePath` to `target` whole or not at all.
 void writeCopy(const std::string& storePath, const fs::path& target) {
     const fs::path part = target.string() + ".part";
@@ -84,9 +67,9 @@ void writeCopy(const std::string& storePath, const fs::path& target) {
             openFile(copy, part, SQLITE_OPEN_READWRITE);
             copyDatabase(source.db, copy.db, "Cannot copy the store to " + target.string());
         }
-        syncFile(part);
+        syncToDisk(part);
         fs::rename(part, target);
-        syncFile(target.parent_path());
+        syncToDisk(target.parent_path());
     } catch (...) {
         fs::remove(part, ignored);
         throw;

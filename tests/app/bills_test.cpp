@@ -9,9 +9,13 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
+#include "app/models/bill_detail_model.h"
 #include "app/models/bills_model.h"
+#include "app/models/home_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_model.h"
+#include "core/sales/record_sale.h"
+#include "core/sales/returns.h"
 #include "core/store/local_store_internal.h"
 #include "support/app_harness.h"
 #include "support/pdf_text.h"
@@ -87,6 +91,22 @@ QVector<QPair<int, int>> inkBands(const QImage& image) {
 
 QQuickItem* childNamed(QObject* root, const QString& name) {
     return root ? root->findChild<QQuickItem*>(name) : nullptr;
+}
+
+// A shop with cash and card, a customer, and the money examples' bill sold to him now:
+// 539.99, 300 paid in cash, 239.99 on credit.
+Json seedShopWithBill(AppHarness& h) {
+    h.seedLinked();
+    LocalStore& s = h.store();
+    s.put("payment_method", {{"id", "pm-card"}, {"name", "کارڈ"}, {"kind", "card"}});
+    s.put("payment_method", {{"id", "pm-cash"}, {"name", "نقد"}, {"kind", "cash"}});
+    s.put("customer", {{"id", "c-1"}, {"name", "Imran Khan"}, {"phone", "03331234503"}});
+    SaleRequest bill;
+    bill.lines = {{"g-1", "Ghee – 1 kg", 2, 250, 10, 17}, {"r-1", "Rice", 1, 99.99, 0, 0}};
+    bill.payments = {{"pm-cash", 300}};
+    bill.customerId = "c-1";
+    bill.billDiscount = 50;
+    return recordSale(s, bill);
 }
 
 }  // namespace
@@ -466,6 +486,167 @@ class BillsTest : public QObject {
                  qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("Total")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("539.99")), qPrintable(text));
+    }
+
+    // From the list to the bill, one ghee back in cash by keys, then the rice against
+    // credit: the figures, the credit and the receipt follow.
+    void returnsAgainstAStoredBill() {
+        AppHarness h;
+        const Json bill = seedShopWithBill(h);
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        h.create();
+        QVERIFY(h.start());
+        h.app().receipt()->setDialogForTesting([](QPrinter&) { return false; });
+        QVERIFY(h.waitFor(
+            [&] { return h.app().home()->todayTotal() == QStringLiteral("Rs 539.99"); }, 5000));
+        h.app().navigate(QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("billOpen0")); }, 5000));
+        h.click(QStringLiteral("billOpen0"));
+        QCOMPARE(h.app().screen(), QStringLiteral("billdetail"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("BillDetailPage")); }, 5000));
+        BillDetailModel* detail = h.app().billDetail();
+        QCOMPARE(detail->number(), QString::fromStdString(bill["number"]));
+        QCOMPARE(detail->kind(), QStringLiteral("Sale"));
+        QCOMPARE(detail->customer(), QStringLiteral("\u2068Imran Khan\u2069 – 03331234503"));
+        QCOMPARE(detail->customerCredit(), QStringLiteral("239.99"));
+        QCOMPARE(detail->payments().size(), 1);
+        QCOMPARE(detail->payments()[0].toMap()["method"].toString(), QStringLiteral("Cash"));
+        QCOMPARE(detail->refundChoices()[0].toMap()["id"].toString(), QStringLiteral("pm-cash"));
+
+        h.typeText(QStringLiteral("billReturnQty0"), QStringLiteral("۱"));
+        QCOMPARE(detail->returnTotal(), QStringLiteral("224.24"));
+        h.typeText(QStringLiteral("billReturnQty0"), QStringLiteral("\n"));
+        QVERIFY(h.waitFor([&] { return h.app().store().count("sale") == 2; }, 5000));
+        Json back;
+        for (const Json& s : h.app().store().all("sale"))
+            if (s["kind"] == "return") back = s;
+        QCOMPARE(back["note"], "Return of " + bill["number"].get<std::string>());
+        QCOMPARE(back["payments"].size(), std::size_t(1));
+        QCOMPARE(back["payments"][0]["payment_method_id"], "pm-cash");
+        QCOMPARE(back["payments"][0]["amount"].get<double>(), 224.24);
+        QVERIFY(h.waitFor(
+            [&] { return h.app().home()->todayTotal() == QStringLiteral("Rs 315.75"); }, 5000));
+        QCOMPARE(h.app().home()->todayCount(), 1);
+        // The receipt printed for the return says what it is.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("return.pdf"));
+        QCOMPARE(h.app().receipt()->lastBillNumber(), QString::fromStdString(back["number"]));
+        QVERIFY(h.app().receipt()->writePdf(pdf));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Return receipt")));
+
+        // What is left of the ghee: one, not two.
+        QCOMPARE(detail->lines()[0].toMap()["returnable"].toString(), QStringLiteral("1"));
+        h.typeText(QStringLiteral("billReturnQty0"), QStringLiteral("2"));
+        QCOMPARE(detail->returnRefusal(),
+                 QStringLiteral("The quantity to return is more than was sold"));
+        QVERIFY(h.shown(QStringLiteral("billReturnRefusal")));
+        QVERIFY(!h.item(QStringLiteral("billReturn"))->property("enabled").toBool());
+        QVERIFY(!detail->recordReturn());
+        QCOMPARE(h.app().store().count("sale"), std::size_t(2));
+
+        qobject_cast<QQuickItem*>(h.item(QStringLiteral("billReturnQty0")))->forceActiveFocus();
+        QTest::keyClick(h.quickWindow(), Qt::Key_A, Qt::ControlModifier);
+        h.typeText(QStringLiteral("billReturnQty0"), QStringLiteral("0"));
+        h.typeText(QStringLiteral("billReturnQty1"), QStringLiteral("1"));
+        detail->setRefundIndex(detail->refundChoices().size() - 1);  // against credit
+        QCOMPARE(detail->returnTotal(), QStringLiteral("91.52"));
+        h.click(QStringLiteral("billReturn"));
+        QVERIFY(h.waitFor([&] { return h.app().store().count("sale") == 3; }, 5000));
+        QCOMPARE(detail->customerCredit(), QStringLiteral("148.47"));
+        QCOMPARE(h.text(QStringLiteral("billDetailCredit")), QStringLiteral("148.47"));
+        QVERIFY(h.waitFor(
+            [&] { return h.app().home()->todayTotal() == QStringLiteral("Rs 224.23"); }, 5000));
+        // A return opened from the list is no bill to take back from.
+        h.app().navigate(QStringLiteral("bills"));
+        const QString latestId = h.app().bills()->billId(0);
+        h.app().openBill(latestId);
+        QCOMPARE(detail->kind(), QStringLiteral("Return"));
+        QCOMPARE(detail->note(),
+                 QStringLiteral("Original bill: ") + QString::fromStdString(bill["number"]));
+        QVERIFY(!detail->canReturn());
+        QVERIFY(!h.shown(QStringLiteral("billReturn")));
+    }
+
+    void recentBillsOnHomeOpenTheBill() {
+        AppHarness h;
+        const Json bill = seedShopWithBill(h);
+        h.create();
+        QVERIFY(h.start());
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("recentBillOpen0")); }, 5000));
+        // Below the fold of the window: pressed as a button is, by its signal.
+        QMetaObject::invokeMethod(h.item(QStringLiteral("recentBillOpen0")), "clicked");
+        QCOMPARE(h.app().screen(), QStringLiteral("billdetail"));
+        QCOMPARE(h.app().billDetail()->number(), QString::fromStdString(bill["number"]));
+        QCOMPARE(h.app().billDetail()->kind(), QStringLiteral("فروخت"));
+        h.click(QStringLiteral("billDetailBack"));
+        QCOMPARE(h.app().screen(), QStringLiteral("bills"));
+    }
+
+    // 250 bills: searched by number, customer name and phone as typed, by day, and paged.
+    void searchDayAndPagesPastTheFirstHundred() {
+        AppHarness h;
+        h.seedLinked();
+        const QString today = QDateTime::currentDateTimeUtc().toString(
+            QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+        h.store().put("customer",
+                      {{"id", "c-1"}, {"name", "Imran Khan"}, {"phone", "03331234503"}});
+        h.store().put("customer", {{"id", "c-2"}, {"name", "عائشہ"}, {"phone", "03001112222"}});
+        h.store().transaction({"sale"}, [&] {
+            for (int i = 0; i < 250; ++i) {
+                char at[40];
+                std::snprintf(at, sizeof at, "2024-05-%02dT%02d:%02d:00.000Z", 1 + i / 100,
+                              (i / 60) % 24, i % 60);
+                Json s = sale("s" + std::to_string(1000 + i), "INV-D01-" + std::to_string(i), at,
+                              100, 0);
+                if (i % 50 == 0) s["customer_id"] = "c-1";
+                h.store().put("sale", s);
+            }
+            Json s = sale("s-today", "INV-D01-9999", today.toStdString(), 5, 0);
+            s["customer_id"] = "c-2";
+            h.store().put("sale", s);
+        });
+        h.create();
+        QVERIFY(h.start());
+        h.app().navigate(QStringLiteral("bills"));
+        BillsModel* bills = h.app().bills();
+        QCOMPARE(bills->count(), 100);
+        QVERIFY(bills->hasMore());
+        QVERIFY(!bills->hasPrevious());
+        h.click(QStringLiteral("billsMore"));
+        QCOMPARE(bills->count(), 100);
+        QCOMPARE(bills->pageStart(), 100);
+        h.click(QStringLiteral("billsMore"));
+        QCOMPARE(bills->count(), 51);
+        QVERIFY(!bills->hasMore());
+        QCOMPARE(bills->bills().last().toMap()["number"].toString(), QStringLiteral("INV-D01-0"));
+        h.click(QStringLiteral("billsPrevious"));
+        QCOMPARE(bills->pageStart(), 100);
+
+        const struct {
+            QString typed;
+            int found;
+        } searches[] = {
+            {QStringLiteral("imran"), 5},       {QStringLiteral(" 0333123 "), 5},
+            {QStringLiteral("INV-D01-24"), 11}, {QStringLiteral("عائشہ"), 1},
+            {QStringLiteral("nobody"), 0},
+        };
+        for (const auto& c : searches) {
+            qobject_cast<QQuickItem*>(h.item(QStringLiteral("billsSearch")))->forceActiveFocus();
+            QTest::keyClick(h.quickWindow(), Qt::Key_A, Qt::ControlModifier);
+            h.typeText(QStringLiteral("billsSearch"), c.typed);
+            QVERIFY2(bills->count() == c.found, qPrintable(c.typed));
+            QCOMPARE(bills->pageStart(), 0);
+        }
+        QVERIFY(h.shown(QStringLiteral("billsEmpty")));
+        qobject_cast<QQuickItem*>(h.item(QStringLiteral("billsSearch")))->forceActiveFocus();
+        QTest::keyClick(h.quickWindow(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(h.quickWindow(), Qt::Key_Backspace);
+        QCOMPARE(bills->count(), 100);
+        bills->setDayIndex(1);  // today
+        QCOMPARE(bills->count(), 1);
+        QCOMPARE(bills->bills()[0].toMap()["number"].toString(), QStringLiteral("INV-D01-9999"));
+        bills->setDayIndex(0);
+        QCOMPARE(bills->count(), 100);
     }
 };
 

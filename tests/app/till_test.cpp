@@ -695,6 +695,111 @@ class TillTest : public QObject {
         QCOMPARE(data["payments"][0]["payment_method_id"],
                  sale["payments"][0]["payment_method_id"]);
     }
+
+    // A bill put aside with F7, another begun, the till closed: both come back, the held
+    // one from its list by keys, and each is saved once.
+    void heldBillsAndTheBillInProgressSurviveARestart() {
+        ringUpExample();
+        QTest::keyClick(h->quickWindow(), Qt::Key_F7);
+        QCOMPARE(till()->lineCount(), 0);
+        QCOMPARE(till()->heldCount(), 1);
+        QCOMPARE(till()->billDiscount(), QStringLiteral("0"));
+        QVERIFY(searchHasFocus());
+        const QVariantMap held = till()->heldBills().at(0).toMap();
+        QCOMPARE(held.value("lines").toInt(), 2);
+        QCOMPARE(held.value("total").toString(), QStringLiteral("539.99"));
+        QVERIFY(!held.value("time").toString().isEmpty());
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("600\n"));
+        QCOMPARE(till()->lineCount(), 1);
+
+        h->close();
+        h->create();
+        QVERIFY(h->start());
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
+        QCOMPARE(till()->lineCount(), 1);
+        QCOMPARE(till()->total(), QStringLiteral("99.99"));
+        QCOMPARE(till()->heldCount(), 1);
+
+        h->click(QStringLiteral("tillHeldButton"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillHeld0")); }));
+        QTest::keyClick(h->quickWindow(), Qt::Key_Return);
+        QCOMPARE(till()->total(), QStringLiteral("539.99"));
+        QCOMPARE(h->text(QStringLiteral("tillBillDiscount")), QStringLiteral("50"));
+        // The bill that was on screen is held in its place, not dropped.
+        QCOMPARE(till()->heldCount(), 1);
+        QCOMPARE(till()->heldBills().at(0).toMap().value("total").toString(),
+                 QStringLiteral("99.99"));
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1; }));
+        QCOMPARE(till()->lineCount(), 0);
+
+        QVERIFY(till()->recallBill(0));
+        QCOMPARE(till()->heldCount(), 0);
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 2; }));
+        // Only the two sales go out; nothing of the held bills is in a synced table.
+        QCOMPARE(h->app().store().count("outbox"), std::size_t(2));
+        h->close();
+        h->create();
+        QVERIFY(h->start());
+        QCOMPARE(till()->lineCount(), 0);
+        QCOMPARE(till()->heldCount(), 0);
+    }
+
+    // The data folder as a power cut leaves it, taken while the till runs: the bill in
+    // progress is there, as typed.
+    void aCrashKeepsTheBillInProgress() {
+        ringUpExample();
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("۱۰۰۰"));
+        QTemporaryDir crashed;
+        const QDir from(h->config.dataDir);
+        for (const QString& name : from.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::copy(from.filePath(name), crashed.filePath(name)));
+
+        AppHarness after;
+        after.config.dataDir = crashed.path();
+        after.create();
+        QVERIFY(after.start());
+        TillModel* restored = after.app().till();
+        QCOMPARE(restored->lineCount(), 2);
+        QCOMPARE(restored->total(), QStringLiteral("539.99"));
+        QCOMPARE(restored->received(), QStringLiteral("۱۰۰۰"));
+        QCOMPARE(restored->change(), QStringLiteral("460.01"));
+    }
+
+    void holdingAnEmptyBillDoesNothing() {
+        QTest::keyClick(h->quickWindow(), Qt::Key_F7);
+        QCOMPARE(till()->heldCount(), 0);
+        QVERIFY(!h->item(QStringLiteral("tillHeldButton"))->property("enabled").toBool());
+    }
+
+    // 539.99: 300 on the card, 300 cash; the change is 60.01 from the cash part alone.
+    void splitCashAndCardGivesChangeOnlyFromCash() {
+        ringUpExample();
+        QCOMPARE(till()->paymentMethodId(), QStringLiteral("pm-2"));
+        h->click(QStringLiteral("tillSplit"));
+        QCOMPARE(till()->otherPayments().size(), 1);
+        QCOMPARE(till()->otherPayments().at(0).toMap().value("methodId").toString(),
+                 QStringLiteral("pm-1"));
+        h->typeText(QStringLiteral("tillOtherAmount0"), QStringLiteral("700"));
+        QVERIFY(!till()->canSave());
+        retype(QStringLiteral("tillOtherAmount0"), QStringLiteral("300"));
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("300"));
+        QCOMPARE(till()->change(), QStringLiteral("60.01"));
+        QVERIFY(!till()->showCredit());
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1; }));
+        const Json sale = h->app().store().all("sale").at(0);
+        QCOMPARE(sale["payments"].size(), std::size_t(2));
+        QCOMPARE(sale["payments"][0]["payment_method_id"], "pm-1");
+        QCOMPARE(sale["payments"][0]["amount"].get<double>(), 300.0);
+        QCOMPARE(sale["payments"][1]["payment_method_id"], "pm-2");
+        QCOMPARE(sale["payments"][1]["amount"].get<double>(), 239.99);
+        QVERIFY(sale["payments"][0]["number"] != sale["payments"][1]["number"]);
+        QCOMPARE(sale["due_total"].get<double>(), 0.0);
+        QCOMPARE(till()->otherPayments().size(), 0);
+    }
 };
 
 QTEST_MAIN(TillTest)

@@ -12,12 +12,15 @@ Item {
     property string total
     property string due
     property bool dueNonZero: false
+    property string openName: "billOpen"
     signal printClicked()
+    signal openClicked()
 
     implicitHeight: layout.implicitHeight + 16
     // Fixed shares of the row, so the columns line up under their headings whatever
     // each cell's text is.
-    readonly property real cellsWidth: Math.max(0, layout.width - printCell.width - 4 * layout.spacing)
+    readonly property real cellsWidth: Math.max(0, layout.width - printCell.width - openCell.width
+                                                - 5 * layout.spacing)
     function share(parts) { return cellsWidth * parts / 14 }
 
     Rectangle {
@@ -77,6 +80,22 @@ Item {
             color: row.heading ? Theme.muted : (row.dueNonZero ? Theme.bad : Theme.ink)
             bold: row.heading
             scale: row.heading ? 0.85 : 1
+        }
+        Item {
+            id: openCell
+            Layout.preferredWidth: openButton.implicitWidth
+            Layout.preferredHeight: openButton.implicitHeight
+            AppButton {
+                id: openButton
+                objectName: row.openName
+                opacity: row.heading ? 0 : 1
+                enabled: !row.heading
+                chip: true
+                iconName: "list"
+                iconOnly: true
+                tooltip: qsTr("بل کھولیں")
+                onClicked: row.openClicked()
+            }
         }
         Item {
             id: printCell

@@ -95,6 +95,15 @@ AppCard {
                         wrapMode: Text.NoWrap
                     }
                     AppButton {
+                        objectName: "recentBillOpen" + row.index
+                        Layout.alignment: Qt.AlignVCenter
+                        iconName: "list"
+                        iconOnly: true
+                        chip: true
+                        tooltip: qsTr("بل کھولیں")
+                        onClicked: App.openBill(row.modelData.id)
+                    }
+                    AppButton {
                         objectName: "recentBillPrint" + row.index
                         Layout.alignment: Qt.AlignVCenter
                         iconName: "print"

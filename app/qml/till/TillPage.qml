@@ -498,6 +498,47 @@ Item {
                 }
             }
 
+            // 3b. other methods' parts of a split payment; change comes from the received part
+            Repeater {
+                objectName: "tillOtherPayments"
+                model: page.till.otherPayments
+                delegate: RowLayout {
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 10
+                    AppText {
+                        text: modelData.name
+                        color: Theme.muted
+                        wrapMode: Text.NoWrap
+                    }
+                    TillNumberField {
+                        objectName: "tillOtherAmount" + index
+                        Layout.fillWidth: true
+                        text: modelData.amount
+                        refused: page.till.otherPaymentsRefused[index] === true
+                        onTextEdited: page.till.setOtherPaymentAmount(index, text)
+                    }
+                    AppButton {
+                        objectName: "tillOtherRemove" + index
+                        text: "×"
+                        chip: true
+                        onClicked: page.till.removeOtherPayment(index)
+                    }
+                }
+            }
+            AppButton {
+                objectName: "tillSplit"
+                visible: page.till.lineCount > 0 && page.till.paymentMethods.length > 1
+                chip: true
+                iconName: "plus"
+                text: qsTr("دوسرے طریقے سے ادائیگی")
+                onClicked: {
+                    const others = page.till.paymentMethods.filter(m => m.id !== page.till.paymentMethodId)
+                    if (others.length > 0) page.till.addOtherPayment(others[0].id)
+                }
+            }
+
             // 4. totals
             RowLayout {
                 Layout.fillWidth: true
@@ -588,17 +629,43 @@ Item {
                 color: Theme.bad
                 bold: true
             }
-            AppButton {
-                id: saveButton
-                objectName: "tillSave"
-                tooltip: App.help.tip(qsTr("بل محفوظ کریں"), "save")
+            GridLayout {
                 Layout.fillWidth: true
-                big: true
-                primary: true
-                iconName: "check"
-                text: qsTr("بل محفوظ کریں")
-                enabled: page.till.canSave && !page.till.saving
-                onClicked: page.till.save()
+                columns: Theme.narrow ? 2 : 3
+                columnSpacing: 10
+                rowSpacing: 8
+                AppButton {
+                    id: saveButton
+                    objectName: "tillSave"
+                    tooltip: App.help.tip(qsTr("بل محفوظ کریں"), "save")
+                    Layout.fillWidth: true
+                    Layout.columnSpan: Theme.narrow ? 2 : 1
+                    big: true
+                    primary: true
+                    iconName: "check"
+                    text: qsTr("بل محفوظ کریں")
+                    enabled: page.till.canSave && !page.till.saving
+                    onClicked: page.till.save()
+                }
+                // F7 puts the bill aside for the next customer.
+                AppButton {
+                    objectName: "tillHold"
+                    Layout.fillWidth: Theme.narrow
+                    big: true
+                    iconName: "clock"
+                    text: qsTr("بل روکیں") + " (F7)"
+                    enabled: page.till.lineCount > 0
+                    onClicked: page.till.holdBill()
+                }
+                AppButton {
+                    objectName: "tillHeldButton"
+                    Layout.fillWidth: Theme.narrow
+                    big: true
+                    iconName: "list"
+                    text: qsTr("رکے ہوئے بل") + " (" + page.till.heldCount + ")"
+                    enabled: page.till.heldCount > 0
+                    onClicked: heldList.open()
+                }
             }
             AppButton {
                 objectName: "tillSaveAndPrint"
@@ -655,6 +722,19 @@ Item {
                 }
             }
         }
+    }
+
+    // ---- held bills ----
+    Shortcut {
+        sequence: "F7"
+        enabled: page.visible
+        onActivated: page.till.holdBill()
+    }
+    TillHeldList {
+        id: heldList
+        objectName: "tillHeldList"
+        till: page.till
+        onClosed: page.focusSearch()
     }
 
     // ---- saving a bill with a line at 0: asked once ----

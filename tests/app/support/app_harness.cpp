@@ -28,7 +28,9 @@ AppHarness::AppHarness() {
 
 // As the end of main(): the window, then the controller (which ends its network work and
 // waits for its jobs).
-AppHarness::~AppHarness() {
+AppHarness::~AppHarness() { close(); }
+
+void AppHarness::close() {
     m_window.reset();
     m_app.reset();
 }

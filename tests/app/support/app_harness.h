@@ -45,6 +45,9 @@ class AppHarness {
 
     // Makes the controller and loads the window (not started).
     void create();
+    // Ends the controller and its window, keeping the data folder: create() then starts the
+    // till again on the same data, as after closing it.
+    void close();
     // Runs start-up and waits until it has finished (pairing and first sync included).
     bool start(int timeoutMs = 20000);
 

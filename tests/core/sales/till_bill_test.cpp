@@ -534,3 +534,62 @@ TEST_F(TillBillTest, ChoicesWhoseRecordsLeftTheListsAreDropped) {
 
 }  // namespace
 }  // namespace quendrix
+
+namespace quendrix {
+namespace {
+
+// 539.99 paid 300 by card and 300 in cash: each part its own payment, change only from cash.
+TEST_F(TillBillTest, SplitPaymentGivesChangeOnlyFromTheReceivedPart) {
+    ringUpExample();
+    till.setPaymentMethod("pm-2");  // cash
+    till.addOtherPayment("pm-1", "300");
+    EXPECT_NEAR(till.change(), 0, 1e-9);  // the empty field pays exactly the rest
+    EXPECT_FALSE(till.credit());
+    till.setReceived("300");
+    EXPECT_NEAR(till.change(), 60.01, 1e-9);
+    const SaleRequest request = till.savePayload();
+    ASSERT_EQ(request.payments.size(), 2u);
+    EXPECT_EQ(request.payments[0].paymentMethodId, "pm-1");
+    EXPECT_DOUBLE_EQ(request.payments[0].amount, 300);
+    EXPECT_EQ(request.payments[1].paymentMethodId, "pm-2");
+    EXPECT_DOUBLE_EQ(request.payments[1].amount, 239.99);
+
+    const Json sale = till.save(*store);
+    ASSERT_EQ(sale["payments"].size(), 2u);
+    EXPECT_NE(sale["payments"][0]["number"], sale["payments"][1]["number"]);
+    EXPECT_EQ(sale["paid_total"], 539.99);
+    EXPECT_EQ(sale["due_total"], 0);
+    EXPECT_TRUE(till.otherPayments().empty());
+}
+
+TEST_F(TillBillTest, SplitPartsAboveTheBillOrRefusedStopTheSave) {
+    ringUpExample();
+    till.addOtherPayment("pm-1", "600");
+    EXPECT_EQ(till.saveRefusal(), std::optional<std::string>(kOverpaidMessage));
+    EXPECT_NEAR(till.change(), 0, 1e-9);  // no change from a card part
+    till.setOtherPaymentAmount(0, "3OO");
+    EXPECT_EQ(till.saveRefusal(), std::optional<std::string>(kEnterValidNumberMessage));
+    till.setOtherPaymentAmount(0, "۱۰۰");
+    till.setReceived("100");
+    EXPECT_FALSE(till.saveRefusal());
+    ASSERT_TRUE(till.credit());
+    EXPECT_NEAR(*till.credit(), 339.99, 1e-9);
+    till.removeOtherPayment(0);
+    EXPECT_NEAR(*till.credit(), 439.99, 1e-9);
+}
+
+TEST_F(TillBillTest, ADraftPutBackIsTheSameBill) {
+    ringUpExample();
+    till.setReceived("1,000");
+    till.addOtherPayment("pm-1", "20");
+    const BillDraft draft = till.draft();
+    till.clear();
+    EXPECT_TRUE(till.lines().empty());
+    till.restoreDraft(draft);
+    EXPECT_NEAR(till.totals().grandTotal, 539.99, 1e-9);
+    EXPECT_EQ(till.received(), "1,000");
+    EXPECT_EQ(till.otherPayments().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quendrix

@@ -1,0 +1,63 @@
+#include "core/dashboard/bills_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <unordered_map>
+
+#include "core/dashboard/stored_time.h"
+#include "core/sales/field_values.h"
+#include "core/text/trim_text.h"
+
+namespace quendrix {
+namespace {
+
+std::string folded(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool contains(std::string_view text, const std::string& foldedNeedle) {
+    return folded(text).find(foldedNeedle) != std::string::npos;
+}
+
+}  // namespace
+
+BillsPage findBills(LocalStore& store, const BillsQuery& query) {
+    const std::string needle = folded(trimText(query.search));
+    std::vector<Json> sales;
+    std::unordered_map<std::string, std::string> customerText;  // id -> "name phone"
+    store.readTransaction([&] {
+        sales = latestBills(store, std::numeric_limits<std::size_t>::max());
+        if (needle.empty()) return;
+        for (const Json& c : store.all("customer"))
+            customerText[keyText(c.value("id", Json()))] =
+                jsonText(c, "name") + "\n" + jsonText(c, "phone");
+    });
+
+    BillsPage page;
+    std::size_t matched = 0;
+    for (Json& sale : sales) {
+        if (query.day) {
+            const auto at = readStoredTime(sale.value("sold_at", Json()));
+            if (!at || dateKey(*at) != *query.day) continue;
+        }
+        if (!needle.empty()) {
+            const auto customer = customerText.find(keyText(sale.value("customer_id", Json())));
+            const bool hit = contains(jsonText(sale, "number"), needle) ||
+                             (customer != customerText.end() && contains(customer->second, needle));
+            if (!hit) continue;
+        }
+        if (matched++ < query.offset) continue;
+        if (page.bills.size() == query.limit) {
+            page.more = true;
+            break;
+        }
+        page.bills.push_back(std::move(sale));
+    }
+    return page;
+}
+
+}  // namespace quendrix
