@@ -52,7 +52,6 @@ class TillModel : public QObject {
     Q_PROPERTY(bool hasLastBill READ hasLastBill NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillNumber READ lastBillNumber NOTIFY lastBillChanged)
     Q_PROPERTY(QString lastBillTotal READ lastBillTotal NOTIFY lastBillChanged)
-<<<<<<< HEAD
     // What a scan or an Enter found nothing for; empty hides "not found".
     Q_PROPERTY(QString notFound READ notFound NOTIFY notFoundChanged)
     // The result that Up and Down have moved to, -1 for none.
@@ -61,7 +60,6 @@ class TillModel : public QObject {
     Q_PROPERTY(int selectedLine READ selectedLine NOTIFY selectedLineChanged)
     // The longest gap between two keys of a barcode scan (a preference of this device).
     Q_PROPERTY(int scanGapMs READ scanGapMs WRITE setScanGapMs NOTIFY scanGapMsChanged)
-=======
     // The bills put aside, oldest first: time, lines, total.
     Q_PROPERTY(QVariantList heldBills READ heldBills NOTIFY heldChanged)
     Q_PROPERTY(int heldCount READ heldCount NOTIFY heldChanged)
@@ -70,7 +68,6 @@ class TillModel : public QObject {
     Q_PROPERTY(QVariantList otherPayments READ otherPayments NOTIFY otherPaymentsChanged)
     // Per part, whether its amount is refused.
     Q_PROPERTY(QVariantList otherPaymentsRefused READ otherPaymentsRefused NOTIFY totalsChanged)
->>>>>>> counter
 
   public:
     explicit TillModel(AppController& app, QObject* parent = nullptr);
@@ -114,19 +111,16 @@ class TillModel : public QObject {
     bool hasLastBill() const { return m_bill.lastBill().has_value(); }
     QString lastBillNumber() const;
     QString lastBillTotal() const;
-<<<<<<< HEAD
     QString notFound() const { return m_notFound; }
     int highlighted() const { return m_highlighted; }
     int selectedLine() const { return m_selectedLine; }
     int scanGapMs() const { return m_scanGapMs; }
     // Kept in the preferences; clamped to what a scanner can mean.
     void setScanGapMs(int ms);
-=======
     QVariantList heldBills() const;
     int heldCount() const { return static_cast<int>(m_kept.held.size()); }
     QVariantList otherPayments() const;
     QVariantList otherPaymentsRefused() const;
->>>>>>> counter
 
     // The bill as it stands, for tests and the other screens.
     const TillBill& bill() const { return m_bill; }
@@ -199,15 +193,12 @@ class TillModel : public QObject {
     void totalsChanged();
     void savingChanged();
     void lastBillChanged();
-<<<<<<< HEAD
     void notFoundChanged();
     void highlightedChanged();
     void selectedLineChanged();
     void scanGapMsChanged();
-=======
     void heldChanged();
     void otherPaymentsChanged();
->>>>>>> counter
     // Asks the page to put the focus back into the search box.
     void searchFocusRequested();
     void saved();
@@ -221,7 +212,6 @@ class TillModel : public QObject {
     void resultsUpdated();
     void startCatalogueBuild();
     void showError(const std::exception& e);
-<<<<<<< HEAD
     bool saveBill(bool print, bool zeroLinesConfirmed);
     // Adds a result and selects its line; the search box is emptied unless `keepQuery`.
     void addSearchResult(const SearchResult& result, bool keepQuery);
@@ -229,12 +219,10 @@ class TillModel : public QObject {
     void setHighlighted(int index);
     void setSelectedLine(int row);
     bool billDiscountTyped() const;
-=======
     // Writes the bill in progress and the held bills to the device's file.
     void keepBills();
     // Tells the screen the whole bill changed (hold, recall).
     void billReplaced();
->>>>>>> counter
 
     AppController& m_app;
     TillBill m_bill;
@@ -247,16 +235,12 @@ class TillModel : public QObject {
     Json m_catalogueMark;
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
-<<<<<<< HEAD
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints
     QString m_notFound;
     int m_highlighted = -1;
     int m_selectedLine = -1;
     int m_scanGapMs = 0;
-=======
-    bool m_saving = false;
     KeptBills m_kept;
->>>>>>> counter
 };
 
 }  // namespace quendrix
