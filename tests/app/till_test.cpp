@@ -732,12 +732,14 @@ class TillTest : public QObject {
                  QStringLiteral("99.99"));
         h->click(QStringLiteral("tillSave"));
         QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 1; }));
+        QVERIFY(h->waitFor([&] { return !till()->saving(); }));
         QCOMPARE(till()->lineCount(), 0);
 
         QVERIFY(till()->recallBill(0));
         QCOMPARE(till()->heldCount(), 0);
         h->click(QStringLiteral("tillSave"));
         QVERIFY(h->waitFor([&] { return h->app().store().count("sale") == 2; }));
+        QVERIFY(h->waitFor([&] { return !till()->saving(); }));
         // Only the two sales go out; nothing of the held bills is in a synced table.
         QCOMPARE(h->app().store().count("outbox"), std::size_t(2));
         h->close();
@@ -798,6 +800,7 @@ class TillTest : public QObject {
         QCOMPARE(sale["payments"][1]["amount"].get<double>(), 239.99);
         QVERIFY(sale["payments"][0]["number"] != sale["payments"][1]["number"]);
         QCOMPARE(sale["due_total"].get<double>(), 0.0);
+        QVERIFY(h->waitFor([&] { return !till()->saving(); }));
         QCOMPARE(till()->otherPayments().size(), 0);
     }
 };
