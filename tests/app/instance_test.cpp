@@ -16,6 +16,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/host/single_instance.h"
+#include "core/platform/private_files.h"
 #include "support/app_harness.h"
 #include "support/fake_site.h"
 #include "support/site_process.h"
@@ -165,6 +166,8 @@ class InstanceTest : public QObject {
         SiteProcess site;
         QVERIFY(site.start());
         QTemporaryDir dir;
+        if (isUnderSharedFolder(dir.path().toStdString()))
+            QSKIP("the temporary folder is under a shared /tmp, where the till keeps no data");
         const QString data = dir.filePath(QStringLiteral("data"));
         const QString shot = dir.filePath(QStringLiteral("home.png"));
         QProcess first;
