@@ -31,6 +31,7 @@ Window {
 
         Flickable {
             id: page
+            objectName: "page"
             anchors.fill: parent
             contentWidth: width
             contentHeight: column.height + column.y + (root.hasDock ? 88 : 12)

@@ -24,7 +24,8 @@ AppCard {
             MilkIconChip {
                 objectName: "milkPrevDay"
                 iconName: "up"
-                iconRotation: -90
+                // Towards the start side: left in English, right in Urdu.
+                iconRotation: Theme.rtl ? 90 : -90
                 tooltip: qsTr("پچھلا دن")
                 onClicked: App.milk.shiftDay(-1)
             }
@@ -60,13 +61,13 @@ AppCard {
             MilkIconChip {
                 objectName: "milkNextDay"
                 iconName: "up"
-                iconRotation: 90
+                iconRotation: Theme.rtl ? -90 : 90
                 tooltip: qsTr("اگلا دن")
                 onClicked: App.milk.shiftDay(1)
             }
             MilkSelect {
                 objectName: "milkRoute"
-                width: page.fieldWidth
+                width: Math.min(content.width, Math.max(page.fieldWidth, naturalWidth))
                 model: [{ value: "", label: qsTr("سب روٹ") }].concat(
                            App.milk.routes.map(r => ({ value: r.id, label: r.name })))
                 value: App.milk.routeFilter
@@ -74,7 +75,7 @@ AppCard {
             }
             MilkSelect {
                 objectName: "milkShift"
-                width: page.fieldWidth
+                width: Math.min(content.width, Math.max(page.fieldWidth, naturalWidth))
                 model: [{ value: "", label: qsTr("صبح اور شام") },
                         { value: "morning", label: qsTr("صبح") },
                         { value: "evening", label: qsTr("شام") }]
