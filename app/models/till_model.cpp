@@ -47,7 +47,7 @@ TillModel::TillModel(AppController& app, QObject* parent)
 TillModel::~TillModel() = default;
 
 void TillModel::showError(const std::exception& e) {
-    m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+    m_app.showError(m_app.textOf(QString::fromUtf8(e.what())));
 }
 
 // ---- lookup lists and the catalogue ----
@@ -256,6 +256,11 @@ QString TillModel::customerId() const {
 void TillModel::setCustomerId(const QString& id) {
     if (id == customerId()) return;
     m_bill.setCustomer(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+    // A refused save (credit without a customer) is answered by choosing one: its line goes.
+    if (m_saveRefused && !id.isEmpty()) {
+        m_saveRefused = false;
+        m_app.setError(QString());
+    }
     Q_EMIT customerChanged();
 }
 
@@ -341,6 +346,7 @@ bool TillModel::save(bool zeroLinesConfirmed) {
     m_saving = true;
     Q_EMIT savingChanged();
     m_app.setError(QString());
+    m_saveRefused = false;
     bool ok = false;
     try {
         Json sale;
@@ -355,6 +361,7 @@ bool TillModel::save(bool zeroLinesConfirmed) {
         Q_EMIT lastBillChanged();
     } catch (const std::exception& e) {
         showError(e);
+        m_saveRefused = true;
     }
     m_saving = false;
     Q_EMIT savingChanged();

@@ -154,6 +154,7 @@ class TillModel : public QObject {
     Json m_catalogueMark;
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
+    bool m_saveRefused = false;  // the error line shows why the last save was refused
     bool m_saving = false;
 };
 

@@ -216,6 +216,17 @@ const std::vector<TextEntry>& textTable() {
         {"آج کی ڈیٹا کاپی (بیک اپ) نہیں بن سکی۔ فروخت جاری رکھیں؛ ایپ اگلی بار کھلنے پر یا اگلے دن پھر کوشش کرے گی۔", "Today's copy of the data (backup) could not be made. Go on selling; the app tries again when it next starts or the next day."},
         {"ویب سائٹ کا جواب حد سے بڑا تھا، اس لیے روک دیا گیا۔", "The website's answer was larger than the till accepts and was stopped."},
         {"ویب سائٹ سے جواب بہت آہستہ آ رہا تھا، اس لیے روک دیا گیا۔ بعد میں دوبارہ کوشش کریں۔", "The website's answer came too slowly and was stopped. Try again later."},
+        // Lists and the receipt.
+        {"واپسی", "Return"},
+        {"کاپی", "Copy"},
+        {"ابھی محفوظ نہیں ہوا", "Not saved yet"},
+        // This device's own choices.
+        {"اس آلے کی ترتیب", "This device's settings"},
+        {"متن کا سائز", "Text size"},
+        {"چھوٹا", "Small"},
+        {"درمیانہ", "Normal"},
+        {"بڑا", "Large"},
+        {"اردو نستعلیق میں", "Urdu in Nastaliq"},
     };
     // clang-format on
     return table;

@@ -48,6 +48,7 @@ Item {
                     number: modelData.number
                     time: modelData.time
                     total: modelData.total
+                    isReturn: modelData.isReturn
                     due: modelData.due
                     dueNonZero: modelData.dueNonZero
                     onPrintClicked: page.bills.printBill(index)

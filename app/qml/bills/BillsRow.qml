@@ -12,6 +12,7 @@ Item {
     property string total
     property string due
     property bool dueNonZero: false
+    property bool isReturn: false
     signal printClicked()
 
     implicitHeight: layout.implicitHeight + 16
@@ -35,10 +36,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
+        ColumnLayout {
+            Layout.preferredWidth: row.share(3)
+            Layout.maximumWidth: row.share(3)
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 0
         AppText {
             objectName: "billNumber"
-            Layout.preferredWidth: row.share(3)
-            Layout.alignment: Qt.AlignBaseline
+            Layout.fillWidth: true
             text: row.number
             color: row.heading ? Theme.muted : Theme.ink
             bold: row.heading
@@ -47,6 +52,16 @@ Item {
             // cell still sits at the start side of the row.
             horizontalAlignment: Text.AlignLeft
             font.family: row.heading ? Theme.font : Theme.latinFont
+        }
+        AppText {
+            objectName: "billReturnMark"
+            visible: row.isReturn && !row.heading
+            Layout.fillWidth: true
+            text: qsTr("واپسی")
+            color: Theme.amberText
+            bold: true
+            scale: 0.8
+        }
         }
         AppText {
             objectName: "billTime"
@@ -60,7 +75,9 @@ Item {
         }
         AppText {
             objectName: "billTotal"
-            horizontalAlignment: Text.AlignLeft
+            // Amounts at the cell's end side, in figures of one width: a column.
+            horizontalAlignment: row.heading ? Text.AlignLeft : Text.AlignRight
+            font.family: row.heading ? Theme.font : Theme.numberFont
             Layout.preferredWidth: row.share(3)
             Layout.alignment: Qt.AlignBaseline
             text: row.total
@@ -70,11 +87,12 @@ Item {
         }
         AppText {
             objectName: "billDue"
-            horizontalAlignment: Text.AlignLeft
+            horizontalAlignment: row.heading ? Text.AlignLeft : Text.AlignRight
+            font.family: row.heading ? Theme.font : Theme.numberFont
             Layout.preferredWidth: row.share(3)
             Layout.alignment: Qt.AlignBaseline
             text: row.due
-            color: row.heading ? Theme.muted : (row.dueNonZero ? Theme.bad : Theme.ink)
+            color: row.heading ? Theme.muted : (row.dueNonZero ? Theme.badText : Theme.ink)
             bold: row.heading
             scale: row.heading ? 0.85 : 1
         }

@@ -34,7 +34,7 @@ RowLayout {
             visible: line.refused || line.zero
             width: parent.width
             text: line.refused ? qsTr("نمبر درست لکھیں") : qsTr("تعداد یا قیمت صفر ہے")
-            color: line.refused ? Theme.bad : Theme.amberText
+            color: line.refused ? Theme.badText : Theme.amberText
             scale: 0.8
         }
     }
@@ -63,7 +63,7 @@ RowLayout {
         objectName: "tillLineTotal" + line.row
         Layout.preferredWidth: 92
         text: line.lineTotal
-        font.family: Theme.latinFont
+        font.family: Theme.numberFont
         bold: true
         wrapMode: Text.NoWrap
         horizontalAlignment: Text.AlignRight
@@ -74,7 +74,7 @@ RowLayout {
         iconName: "trash"
         iconOnly: true
         chip: true
-        textColor: Theme.bad
+        textColor: Theme.badText
         onClicked: App.till.removeLine(line.row)
     }
 }

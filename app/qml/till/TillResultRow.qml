@@ -29,7 +29,7 @@ Rectangle {
             AppText {
                 anchors.centerIn: parent
                 text: row.initial
-                color: Theme.p1
+                color: Theme.accentText
                 bold: true
             }
         }
@@ -55,7 +55,7 @@ Rectangle {
         }
         AppText {
             text: row.price
-            font.family: Theme.latinFont
+            font.family: Theme.numberFont
             bold: true
             wrapMode: Text.NoWrap
         }
