@@ -192,7 +192,8 @@ class LookTest : public QObject {
         QTest::addColumn<QString>("weekday");
         QTest::newRow("urdu") << "ur-PK" << QString::fromUtf8("5/1/2024، 10:05:09 AM")
                               << QString::fromUtf8("جمعہ، 5 جنوری") << QString::fromUtf8("جمعہ");
-        QTest::newRow("english") << "en-PK" << "05/01/2024, 10:05:09 am"
+        QTest::newRow("english") << "en-PK"
+                                 << "05/01/2024, 10:05:09 am"
                                  << "Friday, 5 January"
                                  << "Fri";
     }
@@ -202,6 +203,43 @@ class LookTest : public QObject {
         QTEST(home::formatDateTime(when, locale), "dateTime");
         QTEST(home::formatLongDate(when, locale), "longDate");
         QTEST(home::formatWeekday(when, locale), "weekday");
+    }
+
+    // A note and an error on screen when the language changes are shown again in the new
+    // language; a server's own words stay as they came.
+    void linesOnScreenFollowALanguageSwitch() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.app().showNote(h.app().textOf(QStringLiteral("سنک مکمل")));
+        h.app().showError(h.app().textOf(QStringLiteral("نمبر درست لکھیں")));
+        QCOMPARE(h.text(QStringLiteral("noteLine")), QStringLiteral("سنک مکمل"));
+        h.click(QStringLiteral("languageChip"));
+        QCOMPARE(h.app().note(), QStringLiteral("Sync complete"));
+        QCOMPARE(h.app().error(), QStringLiteral("Enter a valid number"));
+        QCOMPARE(h.text(QStringLiteral("noteLine")), QStringLiteral("Sync complete"));
+        h.app().setError(QStringLiteral("Server says no"));
+        h.click(QStringLiteral("languageChip"));
+        QCOMPARE(h.app().note(), QStringLiteral("سنک مکمل"));
+        QCOMPARE(h.app().error(), QStringLiteral("Server says no"));
+    }
+
+    // Every screen opens at its top, however far the last one was scrolled.
+    void aScreenOpensAtItsTop() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.quickWindow()->resize(1280, 600);
+        h.waitIdle();
+        QObject* page = h.item(QStringLiteral("page"));
+        page->setProperty("contentY", 300);
+        h.app().navigate(QStringLiteral("bills"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("BillsPage")); }, 3000));
+        QCOMPARE(page->property("contentY").toReal(), 0.0);
     }
 
     void textLookup() {

@@ -44,6 +44,7 @@ AppCard {
                     objectName: "textSize" + index
                     chip: true
                     on: App.appearance.textSize === index
+                    textColor: on ? Theme.accentText : Theme.ink
                     text: modelData
                     onClicked: App.appearance.textSize = index
                 }
@@ -58,6 +59,7 @@ AppCard {
                 chip: true
                 iconName: App.appearance.nastaliq ? "check" : ""
                 on: App.appearance.nastaliq
+                textColor: on ? Theme.accentText : Theme.ink
                 text: qsTr("اردو نستعلیق میں")
                 fontFamily: "Noto Nastaliq Urdu"
                 onClicked: App.appearance.nastaliq = !App.appearance.nastaliq
