@@ -75,8 +75,8 @@ Item {
         }
         AppText {
             objectName: "billTotal"
-            // Amounts at the cell's end side, in figures of one width: a column.
-            horizontalAlignment: row.heading ? Text.AlignLeft : Text.AlignRight
+            // Amounts and their headings at the cell's end side, in figures of one width.
+            horizontalAlignment: Text.AlignRight
             font.family: row.heading ? Theme.font : Theme.numberFont
             Layout.preferredWidth: row.share(3)
             Layout.alignment: Qt.AlignBaseline
@@ -87,7 +87,7 @@ Item {
         }
         AppText {
             objectName: "billDue"
-            horizontalAlignment: row.heading ? Text.AlignLeft : Text.AlignRight
+            horizontalAlignment: Text.AlignRight
             font.family: row.heading ? Theme.font : Theme.numberFont
             Layout.preferredWidth: row.share(3)
             Layout.alignment: Qt.AlignBaseline
