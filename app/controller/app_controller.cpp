@@ -23,11 +23,12 @@
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
 #include "core/platform/clock.h"
-#include "core/sync/device_link.h"
 #include "core/platform/private_files.h"
+#include "core/sales/bills.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
 #include "core/net/curl_transport.h"
+#include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -72,6 +73,9 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_appearance = new Appearance(*m_prefs, looks, this);
     m_language->applyLanguage();
     m_appearance->applyTheme();
+    connect(this, &AppController::linkChanged, this, &AppController::businessNameChanged);
+    connect(m_language, &Language::changed, this, &AppController::businessNameChanged);
+    connect(m_language, &Language::changed, this, &AppController::retranslateLines);
 
     m_store = openCheckedStore(storePath().toStdString());
     // The UI thread writes only what a person waits on: a store held elsewhere is told in
@@ -164,7 +168,8 @@ void AppController::start() {
         refreshStatus();
         guarded([this] {
             const auto damaged = damagedSettings(*m_store);
-            if (!damaged.empty()) setError(tr(QString::fromUtf8(damagedSettingText(damaged[0]))));
+            if (!damaged.empty())
+                showError(textOf(QString::fromUtf8(damagedSettingText(damaged[0]))));
         });
         // A screen that cannot read its lists shows why; start-up goes on all the same.
         guarded([this] { m_till->refreshTillLists(); });
@@ -244,15 +249,38 @@ bool AppController::working() const {
 }
 
 void AppController::setNote(const QString& note) {
+    m_noteText = nullptr;
     if (note == m_note) return;
     m_note = note;
     Q_EMIT noteChanged();
 }
 
 void AppController::setError(const QString& error) {
+    m_errorText = nullptr;
     if (error == m_error) return;
     m_error = error;
     Q_EMIT errorChanged();
+}
+
+void AppController::showNote(ShownText text) {
+    setNote(text());
+    m_noteText = std::move(text);
+}
+
+void AppController::showError(ShownText text) {
+    setError(text());
+    m_errorText = std::move(text);
+}
+
+AppController::ShownText AppController::textOf(const QString& urdu) {
+    return [this, urdu] { return tr(urdu); };
+}
+
+void AppController::retranslateLines() {
+    // Keep the makers: setNote and setError would forget them.
+    ShownText note = std::move(m_noteText), error = std::move(m_errorText);
+    if (note) showNote(std::move(note));
+    if (error) showError(std::move(error));
 }
 
 void AppController::setNow(const QDateTime& now) {
@@ -260,7 +288,9 @@ void AppController::setNow(const QDateTime& now) {
     Q_EMIT nowChanged();
 }
 
-QString AppController::businessName() const { return jsonText(m_business, "name"); }
+QString AppController::businessName() const {
+    return QString::fromStdString(businessNameIn(m_business, m_language->code().toStdString()));
+}
 QString AppController::deviceName() const { return jsonText(m_device, "name"); }
 
 QString AppController::detectPlatform() const {
@@ -339,7 +369,7 @@ void AppController::runSync(bool quiet) {
     Q_EMIT syncingChanged();
     if (!quiet) {
         setError(QString());
-        setNote(tr(QString::fromUtf8(kSyncing)));
+        showNote(textOf(QString::fromUtf8(kSyncing)));
     }
     const std::string base = m_apiBase;
     const std::string path = storePath().toStdString();
@@ -354,28 +384,31 @@ void AppController::runSync(bool quiet) {
                     this,
                     [this, received] {
                         if (m_syncing)
-                            setNote(QString::number(received) + QLatin1Char(' ') +
-                                    tr(QString::fromUtf8(kReceived)));
+                            showNote([this, received] {
+                                return QString::number(received) + QLatin1Char(' ') +
+                                       tr(QString::fromUtf8(kReceived));
+                            });
                     },
                     Qt::QueuedConnection);
             });
         },
         [this, quiet](SyncResult result) {
             noteRequestEnded(nullptr);
-            if (!quiet || result.rejected > 0) {
-                const QString sep = m_language->code() == QStringLiteral("en")
-                                        ? QStringLiteral(",")
-                                        : QString::fromUtf8("،");
-                QString line = tr(QString::fromUtf8(kComplete)) + QStringLiteral(": ") +
-                               QString::number(result.sent) + QLatin1Char(' ') +
-                               tr(QString::fromUtf8(kSent)) + sep + QLatin1Char(' ') +
-                               QString::number(result.received) + QLatin1Char(' ') +
-                               tr(QString::fromUtf8(kReceivedWord));
-                if (result.rejected > 0)
-                    line += sep + QLatin1Char(' ') + QString::number(result.rejected) +
-                            QLatin1Char(' ') + tr(QString::fromUtf8(kRefused));
-                setNote(line);
-            }
+            if (!quiet || result.rejected > 0)
+                showNote([this, result] {
+                    const QString sep = m_language->code() == QStringLiteral("en")
+                                            ? QStringLiteral(",")
+                                            : QString::fromUtf8("،");
+                    QString line = tr(QString::fromUtf8(kComplete)) + QStringLiteral(": ") +
+                                   QString::number(result.sent) + QLatin1Char(' ') +
+                                   tr(QString::fromUtf8(kSent)) + sep + QLatin1Char(' ') +
+                                   QString::number(result.received) + QLatin1Char(' ') +
+                                   tr(QString::fromUtf8(kReceivedWord));
+                    if (result.rejected > 0)
+                        line += sep + QLatin1Char(' ') + QString::number(result.rejected) +
+                                QLatin1Char(' ') + tr(QString::fromUtf8(kRefused));
+                    return line;
+                });
             try {
                 m_till->refreshTillLists();
                 m_home->refreshHome();
@@ -393,14 +426,17 @@ void AppController::runSync(bool quiet) {
             noteRequestEnded(error);
             int status = -1;
             QString message;
+            std::optional<std::string> tableText;  // made again on a language switch
             try {
                 std::rethrow_exception(error);
             } catch (const ApiError& e) {
                 status = e.status();
-                message = status == 0 ? tr(QString::fromUtf8(e.noAnswerMessage(kNoInternet)))
-                                      : QString::fromStdString(e.message());
+                if (status == 0)
+                    tableText = std::string(e.noAnswerMessage(kNoInternet));
+                else
+                    message = QString::fromStdString(e.message());
             } catch (const StoreBusyError& e) {
-                message = tr(QString::fromUtf8(e.what()));  // our own text, not the store's
+                tableText = std::string(e.what());  // our own text, not the store's
             } catch (...) {
                 message = failureText(std::current_exception());
             }
@@ -408,7 +444,12 @@ void AppController::runSync(bool quiet) {
                 finishSync(false);
                 return;
             }
-            setError(status == 401 ? tr(QString::fromUtf8(kSignedOut)) : message);
+            if (status == 401)
+                showError(textOf(QString::fromUtf8(kSignedOut)));
+            else if (tableText)
+                showError([this, tableText] { return tr(QString::fromUtf8(*tableText)); });
+            else
+                setError(message);
             setNote(QString());
             finishSync(false);
         });
@@ -419,7 +460,9 @@ void AppController::runDailyBackup() {
     const std::string path = storePath().toStdString();
     m_jobs->run(
         this, [path] { return backupStoreIfDue(path); }, [](bool) {},
-        [this](const std::exception_ptr&) { setError(tr(QString::fromUtf8(kBackupFailedText))); });
+        [this](const std::exception_ptr&) {
+            showError(textOf(QString::fromUtf8(kBackupFailedText)));
+        });
 }
 
 void AppController::finishSync(bool ok) {

@@ -78,7 +78,7 @@ class AppController : public QObject {
     Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
-    Q_PROPERTY(QString businessName READ businessName NOTIFY linkChanged)
+    Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY linkChanged)
     Q_PROPERTY(QString server READ server NOTIFY linkChanged)
     Q_PROPERTY(QString websiteUrl READ websiteUrl CONSTANT)
@@ -129,9 +129,16 @@ class AppController : public QObject {
     QString lastSyncAt() const { return m_lastSyncAt; }
     bool syncing() const { return m_syncing; }
     QString note() const { return m_note; }
+    // A fixed text, shown as it is in either language (a server's own words).
     void setNote(const QString& note);
     QString error() const { return m_error; }
     void setError(const QString& error);
+    // A text made in the current language, made again when the language changes.
+    using ShownText = std::function<QString()>;
+    void showNote(ShownText text);
+    void showError(ShownText text);
+    // A text of the text table by its Urdu source, for showNote and showError.
+    ShownText textOf(const QString& urdu);
     QString businessName() const;
     QString deviceName() const;
     QString server() const { return m_server; }
@@ -221,6 +228,8 @@ class AppController : public QObject {
     void noteChanged();
     void errorChanged();
     void linkChanged();
+    // The link or the language changed: the shop's name may read differently.
+    void businessNameChanged();
     void nowChanged();
     void connectionChanged();
     // The local calendar day has moved on (at midnight, or found after a sleep); days are
@@ -235,6 +244,7 @@ class AppController : public QObject {
 
   private:
     void finishSync(bool ok);
+    void retranslateLines();
     // The store's copy of the day, as a job: at start and when the local date changes.
     void runDailyBackup();
     // Pairs with the start address's code on the loading screen; `then` runs at the end.
@@ -278,6 +288,8 @@ class AppController : public QObject {
     bool m_syncing = false;
     QString m_note;
     QString m_error;
+    ShownText m_noteText;
+    ShownText m_errorText;
     QDateTime m_now;
     QDate m_backupDay;  // the day the daily copy was last asked for
 

@@ -54,6 +54,25 @@ SystemLooks SystemLooks::fromSystem() { return {systemPrefersDark, systemReduced
 Appearance::Appearance(Preferences& prefs, SystemLooks system, QObject* parent)
     : QObject(parent), m_prefs(prefs), m_system(std::move(system)) {
     m_reducedMotion = m_system.reducedMotion && m_system.reducedMotion();
+    const QString size = m_prefs.value(QString::fromLatin1(kTextSizeKey)).value_or(QString());
+    if (size == QStringLiteral("0") || size == QStringLiteral("2")) m_textSize = size.toInt();
+    m_nastaliq = m_prefs.value(QString::fromLatin1(kUrduFontKey)).value_or(QString()) ==
+                 QStringLiteral("nastaliq");
+}
+
+void Appearance::setTextSize(int size) {
+    if (size < 0 || size > 2 || size == m_textSize) return;
+    m_textSize = size;
+    m_prefs.setValue(QString::fromLatin1(kTextSizeKey), QString::number(size));
+    Q_EMIT textSizeChanged();
+}
+
+void Appearance::setNastaliq(bool on) {
+    if (on == m_nastaliq) return;
+    m_nastaliq = on;
+    m_prefs.setValue(QString::fromLatin1(kUrduFontKey),
+                     on ? QStringLiteral("nastaliq") : QStringLiteral("naskh"));
+    Q_EMIT nastaliqChanged();
 }
 
 void Appearance::applyTheme() {

@@ -9,6 +9,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
+#include "app/host/window_placement.h"
 
 namespace quendrix {
 
@@ -34,12 +35,20 @@ void loadBundledFonts() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const char* file : {"PlusJakartaSans_400Regular.ttf", "PlusJakartaSans_600SemiBold.ttf",
-                             "PlusJakartaSans_700Bold.ttf", "PlusJakartaSans_800ExtraBold.ttf",
-                             "NotoNaskhArabic_400Regular.ttf", "NotoNaskhArabic_600SemiBold.ttf",
-                             "NotoNaskhArabic_700Bold.ttf"}) {
+    for (const char* file :
+         {"PlusJakartaSans_400Regular.ttf", "PlusJakartaSans_600SemiBold.ttf",
+          "PlusJakartaSans_700Bold.ttf", "PlusJakartaSans_800ExtraBold.ttf",
+          "NotoNaskhArabic_400Regular.ttf", "NotoNaskhArabic_600SemiBold.ttf",
+          "NotoNaskhArabic_700Bold.ttf", "NotoNastaliqUrdu_400Regular.ttf",
+          "NotoNastaliqUrdu_700Bold.ttf", "NotoSans_400Regular.ttf", "NotoSans_700Bold.ttf"}) {
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QString::fromLatin1(file));
     }
+    // A letter a font lacks is drawn from its substitute before any system font: Arabic
+    // script (an Urdu name in English, Urdu digits, the shop's name) in Naskh, whose own
+    // Latin letters serve within Urdu text. System fallbacks join Urdu letters wrongly.
+    QFont::insertSubstitution(QStringLiteral("Plus Jakarta Sans"),
+                              QStringLiteral("Noto Naskh Arabic"));
+    QFont::insertSubstitution(QStringLiteral("Noto Sans"), QStringLiteral("Noto Naskh Arabic"));
 }
 
 MainWindow::MainWindow(AppController& app)
@@ -54,10 +63,17 @@ MainWindow::MainWindow(AppController& app)
     const auto roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (!m_window) throw std::runtime_error("Main.qml did not load");
-    if (QScreen* screen = m_window->screen()) {
+    // The offscreen platform's stand-in screen is 800 by 600: its pictures keep the
+    // window's own size, centred as before.
+    const bool realScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
+    if (QScreen* screen = m_window->screen(); screen && !realScreen) {
         const QRect area = screen->availableGeometry();
         m_window->setPosition(area.center() -
                               QPoint(m_window->width() / 2, m_window->height() / 2));
+    } else if (screen) {
+        m_window->setGeometry(windowPlacement(m_window->size(), m_window->minimumSize(),
+                                              screen->availableGeometry(),
+                                              m_window->frameMargins()));
     }
 }
 

@@ -105,8 +105,9 @@ QVariantList BillsModel::bills() const {
         const auto at = readStoredTime(field(sale, "sold_at"));
         row[QStringLiteral("time")] =
             at ? home::formatDateTime(home::localDateTime(*at), locale) : QString();
-        row[QStringLiteral("total")] =
-            QString::fromStdString(formatAmount(field(sale, "grand_total")));
+        row[QStringLiteral("total")] = QString::fromStdString(
+            std::string(listedSign(sale)) + formatAmount(field(sale, "grand_total")));
+        row[QStringLiteral("isReturn")] = isReturnSale(sale);
         row[QStringLiteral("due")] = QString::fromStdString(formatAmount(field(sale, "due_total")));
         row[QStringLiteral("dueNonZero")] = jsonNumber(field(sale, "due_total")).value_or(0) != 0;
         out.push_back(row);

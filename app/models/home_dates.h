@@ -1,5 +1,5 @@
-// Dates and times as the home screen writes them, in the locale of the chosen language
-// ("ur-PK" or "en-PK"). UI thread (QLocale is cheap to make; nothing is cached).
+// Dates and times as the screens write them, through ICU in the locale of the chosen
+// language ("ur-PK" or "en-PK"), in the system's time zone. UI thread.
 #pragma once
 
 #include <QDateTime>
@@ -8,11 +8,12 @@
 
 namespace quendrix::home {
 
-// Day, month and year, then a 12-hour time with seconds: "01/05/2024, 10:05:09 am".
+// The locale's numeric date and its time with seconds: "05/01/2024, 10:05:09 am",
+// "5/1/2024، 10:05:09 AM".
 QString formatDateTime(const QDateTime& when, const QString& locale);
 // Weekday, day of the month and month: "Wednesday, 1 May".
 QString formatLongDate(const QDateTime& when, const QString& locale);
-// The weekday's short name: "Wed" (in Urdu the locale's short name is the full name).
+// The weekday's short name: "Wed" (Urdu's short names are its full names).
 QString formatWeekday(const QDateTime& when, const QString& locale);
 
 inline QDateTime localDateTime(std::int64_t unixMillis) {

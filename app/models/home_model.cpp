@@ -16,6 +16,7 @@
 #include "core/milk/schedule.h"
 #include "core/net/api_error.h"
 #include "core/platform/clock.h"
+#include "core/sales/bills.h"
 #include "core/sales/money.h"
 #include "core/sync/device_link.h"
 
@@ -184,7 +185,9 @@ QVariantList HomeModel::recentBills() const {
         const auto soldAt = readStoredTime(fieldOf(bill, "sold_at"));
         row[QStringLiteral("when")] =
             soldAt ? home::formatDateTime(home::localDateTime(*soldAt), locale) : QString();
-        row[QStringLiteral("amount")] = rupees(amountOf(fieldOf(bill, "grand_total")));
+        row[QStringLiteral("amount")] =
+            qs(std::string(listedSign(bill))) + rupees(amountOf(fieldOf(bill, "grand_total")));
+        row[QStringLiteral("isReturn")] = isReturnSale(bill);
         row[QStringLiteral("credit")] = amountOf(fieldOf(bill, "due_total")) != 0;
         bills.append(row);
     }
@@ -213,7 +216,7 @@ void HomeModel::setOpening(std::optional<QString> key) {
 void HomeModel::openPanelPage(const QString& key) {
     m_app.setError(QString());
     if (!m_app.online()) {
-        m_app.setError(m_app.tr(QString::fromUtf8(kNeedsInternet)));
+        m_app.showError(m_app.textOf(QString::fromUtf8(kNeedsInternet)));
         return;
     }
     if (m_opening) return;
@@ -251,11 +254,11 @@ void HomeModel::openingFailed(std::exception_ptr error) {
         if (error) std::rethrow_exception(error);
     } catch (const ApiError& e) {
         if (e.status() == 401) {
-            m_app.setError(m_app.tr(QString::fromUtf8(kDeviceRevoked)));
+            m_app.showError(m_app.textOf(QString::fromUtf8(kDeviceRevoked)));
             return;
         }
         if (e.status() == 0) {
-            m_app.setError(m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection))));
+            m_app.showError(m_app.textOf(QString::fromUtf8(e.noAnswerMessage(kNoConnection))));
             return;
         }
         message = qs(e.message());

@@ -25,12 +25,20 @@ MilkRowView viewOf(const RoundRow& row, const MilkScreenState& state) {
     v.address = row.address ? qs(*row.address) : QString();
     v.shift = qs(row.shift);
     v.product = qs(row.product);
+    if (state.routeFilter().empty()) {
+        const Json& routeId =
+            row.sub.is_object() && row.sub.contains("route_id") ? row.sub["route_id"] : Json();
+        for (const MilkRoute& route : state.routes())
+            if (routeId.is_string() && routeId.get<std::string>() == route.id)
+                v.route = qs(route.name);
+    }
     v.status = qs(row.status);
     v.quantity = row.quantity;
     v.usual = row.usual;
     v.usualText = qs(formatQuantity(row.usual));
     v.quantityText = qs(state.quantityText(row.id));
     v.quantityRefused = state.quantityRefused(row.id);
+    v.quantityChanged = state.quantityChanged(row.id);
     return v;
 }
 
@@ -197,7 +205,8 @@ void MilkModel::setQuantityText(int index, const QString& text) {
     if (index < 0 || index >= m_rows->count()) return;
     const auto& row = m_state.rows()[static_cast<std::size_t>(index)];
     m_state.setQuantityText(row.id, text.toStdString());
-    m_rows->setQuantityText(index, text, m_state.quantityRefused(row.id));
+    m_rows->setQuantityText(index, text, m_state.quantityRefused(row.id),
+                            m_state.quantityChanged(row.id));
 }
 
 void MilkModel::stepQuantity(int index, int direction) {
@@ -215,7 +224,7 @@ void MilkModel::save(int index, std::optional<double> given) {
     try {
         m_state.saveRow(m_app.store(), static_cast<std::size_t>(index), given);
     } catch (const MilkQuantityError& e) {
-        m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+        m_app.showError(m_app.textOf(QString::fromUtf8(e.what())));
         return;
     } catch (const std::exception& e) {
         // The store's message (ours for a store held elsewhere); the typed text stays for
@@ -223,7 +232,7 @@ void MilkModel::save(int index, std::optional<double> given) {
         m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
         return;
     }
-    m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));
+    m_app.showNote(m_app.textOf(QString::fromUtf8(kSaved)));
     loadRound();
     try {
         m_app.refreshStatus();

@@ -24,6 +24,8 @@ QVariant MilkRows::data(const QModelIndex& index, int role) const {
             return r.shift;
         case ProductRole:
             return r.product;
+        case RouteRole:
+            return r.route;
         case StatusRole:
             return r.status;
         case QuantityRole:
@@ -36,6 +38,8 @@ QVariant MilkRows::data(const QModelIndex& index, int role) const {
             return r.quantityText;
         case QuantityRefusedRole:
             return r.quantityRefused;
+        case QuantityChangedRole:
+            return r.quantityChanged;
         default:
             return {};
     }
@@ -50,12 +54,14 @@ QHash<int, QByteArray> MilkRows::roleNames() const {
             {AddressRole, "address"},
             {ShiftRole, "shift"},
             {ProductRole, "product"},
+            {RouteRole, "route"},
             {StatusRole, "status"},
             {QuantityRole, "quantity"},
             {UsualRole, "usual"},
             {UsualTextRole, "usualText"},
             {QuantityTextRole, "quantityText"},
-            {QuantityRefusedRole, "quantityRefused"}};
+            {QuantityRefusedRole, "quantityRefused"},
+            {QuantityChangedRole, "quantityChanged"}};
 }
 
 void MilkRows::setRows(std::vector<MilkRowView> rows) {
@@ -73,13 +79,16 @@ void MilkRows::setRows(std::vector<MilkRowView> rows) {
     if (!m_rows.empty()) Q_EMIT dataChanged(index(0), index(count() - 1));
 }
 
-void MilkRows::setQuantityText(int row, const QString& text, bool refused) {
+void MilkRows::setQuantityText(int row, const QString& text, bool refused, bool changed) {
     if (row < 0 || row >= count()) return;
     auto& r = m_rows[static_cast<std::size_t>(row)];
-    if (r.quantityText == text && r.quantityRefused == refused) return;
+    if (r.quantityText == text && r.quantityRefused == refused && r.quantityChanged == changed)
+        return;
     r.quantityText = text;
     r.quantityRefused = refused;
-    Q_EMIT dataChanged(index(row), index(row), {QuantityTextRole, QuantityRefusedRole});
+    r.quantityChanged = changed;
+    Q_EMIT dataChanged(index(row), index(row),
+                       {QuantityTextRole, QuantityRefusedRole, QuantityChangedRole});
 }
 
 QVariantMap MilkRows::get(int row) const {

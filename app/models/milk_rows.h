@@ -17,12 +17,14 @@ struct MilkRowView {
     QString address;  // empty when none
     QString shift;
     QString product;
+    QString route;  // the route's name while all routes are listed, else empty
     QString status;
     double quantity = 0;
     double usual = 0;
     QString usualText;
     QString quantityText;
     bool quantityRefused = false;  // the typed text is no quantity: marked, Save off
+    bool quantityChanged = false;  // the field differs from what is recorded or offered
 };
 
 class MilkRows : public QAbstractListModel {
@@ -39,12 +41,14 @@ class MilkRows : public QAbstractListModel {
         AddressRole,
         ShiftRole,
         ProductRole,
+        RouteRole,
         StatusRole,
         QuantityRole,
         UsualRole,
         UsualTextRole,
         QuantityTextRole,
         QuantityRefusedRole,
+        QuantityChangedRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -58,7 +62,7 @@ class MilkRows : public QAbstractListModel {
 
     // Takes a new round: in place when the ids are the same, else a reset.
     void setRows(std::vector<MilkRowView> rows);
-    void setQuantityText(int row, const QString& text, bool refused);
+    void setQuantityText(int row, const QString& text, bool refused, bool changed);
 
     // For tests and QML: the row's roles by name.
     Q_INVOKABLE QVariantMap get(int row) const;

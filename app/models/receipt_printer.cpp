@@ -169,7 +169,7 @@ Receipt ReceiptPrinter::receipt() const {
     if (!m_lastBill) return {};
     std::string name;
     try {
-        name = businessName(m_app.store());
+        name = businessName(m_app.store(), m_app.language()->code().toStdString());
     } catch (const std::exception&) {
         // The heading stays empty; the receipt itself comes from memory.
     }

@@ -178,7 +178,7 @@ void TillModel::removeOtherPayment(int row) {
 TillModel::~TillModel() = default;
 
 void TillModel::showError(const std::exception& e) {
-    m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+    m_app.showError(m_app.textOf(QString::fromUtf8(e.what())));
     // The cashier reads it and scans on; an error of a sync leaves the focus where it is.
     Q_EMIT searchFocusRequested();
 }
@@ -505,6 +505,11 @@ QString TillModel::customerId() const {
 void TillModel::setCustomerId(const QString& id) {
     if (id == customerId()) return;
     m_bill.setCustomer(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+    // A refused save (credit without a customer) is answered by choosing one: its line goes.
+    if (m_saveRefused && !id.isEmpty()) {
+        m_saveRefused = false;
+        m_app.setError(QString());
+    }
     Q_EMIT customerChanged();
 }
 
@@ -650,12 +655,14 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
         return false;
     }
     m_app.setError(QString());
+    m_saveRefused = false;
     // The bill stays on screen, and takes no edits, until the sale is stored or refused.
     SaleRequest request;
     try {
         request = m_bill.beginSave();
     } catch (const std::exception& e) {
         showError(e);
+        m_saveRefused = true;
         return false;
     }
     Q_EMIT savingChanged();

@@ -241,6 +241,7 @@ class TillModel : public QObject {
     int m_selectedLine = -1;
     int m_scanGapMs = 0;
     KeptBills m_kept;
+    bool m_saveRefused = false;  // the error line shows why the last save was refused
 };
 
 }  // namespace quendrix

@@ -107,7 +107,7 @@ void UpdateModel::runUpdateCheck() {
 void UpdateModel::startUpdate() {
     if (!m_offer || m_installing) return;
     if (m_offer->kind == "reinstall") {
-        m_app.setNote(m_app.tr(QString::fromStdString(oldAppUpdateText())));
+        m_app.showNote(m_app.textOf(QString::fromStdString(oldAppUpdateText())));
         return;
     }
     setInstalling(true);
@@ -131,11 +131,11 @@ void UpdateModel::startUpdate() {
         },
         [this, desktop](std::string status) {
             if (status == "permission_needed") {
-                m_app.setNote(m_app.tr(QString::fromUtf8(
+                m_app.showNote(m_app.textOf(QString::fromUtf8(
                     "فون کی سیٹنگ میں \"اس ذریعے سے ایپ انسٹال کرنے کی اجازت\" آن کریں، پھر واپس "
                     "آ کر دوبارہ \"ابھی اپڈیٹ کریں\" دبائیں۔")));
             } else {
-                m_app.setNote(m_app.tr(QString::fromUtf8(
+                m_app.showNote(m_app.textOf(QString::fromUtf8(
                     "نیا ورژن انسٹال ہو رہا ہے… اگر فون پوچھے تو \"اپڈیٹ\" دبائیں۔")));
             }
             setInstalling(false);
@@ -143,17 +143,19 @@ void UpdateModel::startUpdate() {
             if (desktop && m_restart) m_restart();
         },
         [this](std::exception_ptr error) {
-            QString message;
+            QString reason;
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
                 // The host's own messages are English; the till's (a cutoff) are in the table.
-                message = m_app.tr(QString::fromStdString(e.what()));
+                reason = QString::fromStdString(e.what());
             } catch (...) {
-                message = QStringLiteral("unknown error");
+                reason = QStringLiteral("unknown error");
             }
-            m_app.setError(m_app.tr(QString::fromUtf8("اپڈیٹ نہیں ہو سکی")) + QStringLiteral(": ") +
-                           message);
+            m_app.showError([this, reason] {
+                return m_app.tr(QString::fromUtf8("اپڈیٹ نہیں ہو سکی")) + QStringLiteral(": ") +
+                       m_app.tr(reason);
+            });
             setInstalling(false);
         });
 }

@@ -31,11 +31,18 @@ Window {
 
         Flickable {
             id: page
+            objectName: "page"
             anchors.fill: parent
             contentWidth: width
             contentHeight: column.height + column.y + (root.hasDock ? 88 : 12)
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // Each screen opens at its top: a bills list shows its newest bill first, the
+            // one a reprint prints.
+            Connections {
+                target: App
+                function onScreenChanged() { page.contentY = 0 }
+            }
 
             Column {
                 id: column

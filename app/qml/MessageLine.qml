@@ -24,14 +24,14 @@ Rectangle {
         Icon {
             name: line.icon
             size: 16
-            color: line.danger ? Theme.bad : Theme.muted
+            color: line.danger ? Theme.badText : Theme.muted
             anchors.verticalCenter: parent.verticalCenter
         }
         AppText {
             objectName: line.objectName + "Text"
             text: line.text
             width: row.width - 24
-            color: line.danger ? Theme.bad : Theme.muted
+            color: line.danger ? Theme.badText : Theme.muted
         }
     }
 }

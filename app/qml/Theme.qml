@@ -17,7 +17,6 @@ QtObject {
     readonly property color ok: "#10b981"
     readonly property color bad: "#e11d48"
     readonly property color warn: "#f59e0b"
-    readonly property color amberText: "#b45309"
     // Scheme colours.
     readonly property color ink: dark ? "#e2e8f0" : "#0f172a"
     readonly property color muted: dark ? "#94a3b8" : "#64748b"
@@ -26,11 +25,23 @@ QtObject {
     readonly property color line: dark ? "#243049" : "#e2e8f0"
     readonly property color soft: dark ? "#0f1629" : "#f8fafc"
     readonly property color hover: dark ? "#1e2748" : "#eef2ff"
+    // Text and figures in an accent's colour: deeper in light, lighter in dark, so that
+    // they keep 4.5:1 against cards, fields and the accent's own tints.
+    readonly property color okText: dark ? "#34d399" : "#047857"
+    readonly property color badText: dark ? "#fb7185" : "#be123c"
+    readonly property color accentText: dark ? "#a5b4fc" : "#4f46e5"
+    readonly property color amberText: dark ? "#fbbf24" : "#92400e"
 
-    // Left to right: Plus Jakarta Sans; right to left: Noto Naskh Arabic (both bundled).
-    readonly property string font: rtl ? "Noto Naskh Arabic" : "Plus Jakarta Sans"
+    // Left to right: Plus Jakarta Sans; right to left: Noto Naskh Arabic, or Noto
+    // Nastaliq Urdu when chosen (all bundled).
+    readonly property string urduFont: App.appearance.nastaliq ? "Noto Nastaliq Urdu"
+                                                                : "Noto Naskh Arabic"
+    readonly property string font: rtl ? urduFont : "Plus Jakarta Sans"
     readonly property string latinFont: "Plus Jakarta Sans"
-    readonly property real base: 16
+    // Amounts: Noto Sans, whose figures are all one width, so that columns line up.
+    readonly property string numberFont: "Noto Sans"
+    // The chosen text size scales every text (small, normal, large).
+    readonly property real base: [14, 16, 18][App.appearance.textSize]
 
     // Set by the window: layouts change at 860 and at 760 pixels.
     property real windowWidth: 1280
@@ -45,8 +56,12 @@ QtObject {
     // language's font when not given).
     function fontFor(text, otherwise) {
         return /[\u0600-\u06ff\u0750-\u077f\ufb50-\ufdff\ufe70-\ufeff]/.test(text)
-                ? "Noto Naskh Arabic" : (otherwise || font)
+                ? urduFont : (otherwise || font)
     }
-    // `c` at opacity `a`.
-    function alpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
+    // `c` (a colour or a colour name such as "white") at opacity `a`. A name has no
+    // channels of its own until it is read as a colour.
+    function alpha(c, a) {
+        const q = Qt.tint(c, "transparent")
+        return Qt.rgba(q.r, q.g, q.b, a)
+    }
 }

@@ -62,6 +62,14 @@ bool MilkScreenState::quantityRefused(const std::string& rowId) const {
     return !typedQuantity(quantityText(rowId));
 }
 
+bool MilkScreenState::quantityChanged(const std::string& rowId) const {
+    const auto row = std::find_if(m_rows.begin(), m_rows.end(),
+                                  [&](const RoundRow& r) { return r.id == rowId; });
+    if (row == m_rows.end()) return false;
+    const std::optional<double> typed = typedQuantity(quantityText(rowId));
+    return !typed || std::abs(*typed - row->quantity) > 1e-9;
+}
+
 RecordedDelivery MilkScreenState::saveRow(LocalStore& store, std::size_t index,
                                           std::optional<double> given) {
     if (index >= m_rows.size()) throw std::out_of_range("no such row in the milk round");
@@ -89,7 +97,7 @@ std::string telLink(std::string_view phone) {
     for (char c : phone) {
         if ((c >= '0' && c <= '9') || c == '+') link.push_back(c);
     }
-    return link;
+    return link.find_first_of("0123456789") == std::string::npos ? std::string() : link;
 }
 
 }  // namespace quendrix

@@ -45,6 +45,9 @@ class MilkScreenState {
     void setQuantityText(const std::string& rowId, std::string text);
     // Whether that text is refused (typedQuantity): the field is marked, its Save is off.
     bool quantityRefused(const std::string& rowId) const;
+    // Whether the field no longer holds the row's quantity (another number, or a refused
+    // text): the change is not saved until Save or Enter.
+    bool quantityChanged(const std::string& rowId) const;
 
     // Records row `index` with `given`, or with its typed text when none is given.
     // Throws MilkQuantityError("مقدار درست لکھیں") for a bad quantity, StoreError when
@@ -65,7 +68,8 @@ class MilkScreenState {
 // direction, never below 0. A text that is not a number steps from 0.
 std::string stepQuantityText(std::string_view typed, int direction);
 
-// "tel:" and the phone with everything but digits and "+" left out.
+// "tel:" and the phone with everything but digits and "+" left out; "" when no digit is
+// left (a phone of spaces calls nobody, so no call is offered).
 std::string telLink(std::string_view phone);
 
 }  // namespace quendrix

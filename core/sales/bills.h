@@ -20,8 +20,16 @@ inline constexpr std::size_t kBillsListSize = 100;
 // store.get("sale", id) gives the whole one. Throws StoreError when the store cannot be read.
 std::vector<Json> latestBills(LocalStore& store, std::size_t limit = kBillsListSize);
 
-// The business name heading the receipt: `name` of the `business` setting, else "".
-std::string businessName(LocalStore& store);
+// A return (kind "return"): its stored total is positive and counts against the day.
+bool isReturnSale(const Json& sale);
+// "-" before a return's amount in a list, "" before a sale's.
+std::string_view listedSign(const Json& sale);
+
+// The shop's name in a language: in "en" the business's `name_en` when it has one, else
+// its `name`; "" when it has neither.
+std::string businessNameIn(const Json& business, std::string_view language);
+// The business name heading the receipt: businessNameIn of the `business` setting, else "".
+std::string businessName(LocalStore& store, std::string_view language = "ur");
 
 struct ReceiptRow {
     std::string label;   // "Sugar – 1 kg × 1.5"

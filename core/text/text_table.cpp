@@ -307,6 +307,16 @@ const std::vector<TextEntry>& textTable() {
         {"بل پرنٹ", "Print bill"},
         {"آج کا دودھ", "Today's milk"},
         {"%1 میں سے %2 دیا", "%2 of %1 delivered"},
+        // Lists and the receipt.
+        {"کاپی", "Copy"},
+        {"ابھی محفوظ نہیں ہوا", "Not saved yet"},
+        // This device's own choices.
+        {"اس آلے کی ترتیب", "This device's settings"},
+        {"متن کا سائز", "Text size"},
+        {"چھوٹا", "Small"},
+        {"درمیانہ", "Normal"},
+        {"بڑا", "Large"},
+        {"اردو نستعلیق میں", "Urdu in Nastaliq"},
     };
     // clang-format on
     return table;

@@ -381,14 +381,15 @@ class BillsTest : public QObject {
 
     // Black on white, in the language's font, with 12 px text: at 96 dpi the number line
     // reaches from its capitals' tops to the descender of "pm", about 0.9 of the text size
-    // in Plus Jakarta Sans and a pixel more in Noto Naskh, so 10 or 14 px text falls outside.
+    // in Plus Jakarta Sans; in Urdu ("PM", no descender) to the foot of the Arabic comma in
+    // Noto Naskh, the same. 10 or 14 px text falls outside.
     void receiptIsBlackOnWhiteInTheLanguagesFont_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("font");
         QTest::addColumn<int>("lineMin");
         QTest::addColumn<int>("lineMax");
         QTest::newRow("Urdu") << "ur"
-                              << "NotoNaskhArabic" << 11 << 13;
+                              << "NotoNaskhArabic" << 10 << 12;
         QTest::newRow("English") << "en"
                                  << "PlusJakartaSans" << 10 << 12;
     }

@@ -120,8 +120,14 @@ class HomeTest : public QObject {
         // Recent bills: the five latest by time, the voided bill and the return included.
         const QVariantList bills = home->recentBills();
         QCOMPARE(bills.size(), 5);
+        // A return is marked and its amount counts against the day.
         QCOMPARE(bills.at(0).toMap()[QStringLiteral("amount")].toString(),
-                 QStringLiteral("Rs 100"));
+                 QStringLiteral("-Rs 100"));
+        QVERIFY(bills.at(0).toMap()[QStringLiteral("isReturn")].toBool());
+        QVERIFY(!bills.at(1).toMap()[QStringLiteral("isReturn")].toBool());
+        QVERIFY(h.shown(QStringLiteral("recentBillReturnMark0")));
+        QCOMPARE(h.text(QStringLiteral("recentBillReturnMark0")), qs("واپسی"));
+        QVERIFY(!h.shown(QStringLiteral("recentBillReturnMark1")));
         QCOMPARE(bills.at(1).toMap()[QStringLiteral("id")].toString(), QStringLiteral("void-1"));
         QCOMPARE(bills.at(2).toMap()[QStringLiteral("credit")].toBool(), true);
         QCOMPARE(bills.at(3).toMap()[QStringLiteral("credit")].toBool(), false);
@@ -210,6 +216,47 @@ class HomeTest : public QObject {
         QCOMPARE(h.app().home()->syncText(), pending);
         QCOMPARE(h.app().home()->syncIcon(), QStringLiteral("up"));
         QCOMPARE(h.text(QStringLiteral("tilePendingValue")), QStringLiteral("3"));
+    }
+
+    // The banner's lines are white at their alpha over the gradient: the brightest pixel of
+    // each line is white blended with the gradient (least channel near alpha * 255 plus the
+    // rest of the gradient's green), never dark.
+    void bannerTextIsWhiteAtItsAlpha_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::newRow("date at 0.85") << "homeLongDate" << 215 << 236;
+        QTest::newRow("greeting white") << "homeGreeting" << 250 << 255;
+        QTest::newRow("business and device at 0.92") << "homeHeadline" << 231 << 247;
+    }
+    void bannerTextIsWhiteAtItsAlpha() {
+        QFETCH(QString, line);
+        FixedClock clock;
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.quickWindow()->resize(1280, 1000);
+        QVERIFY(h.start());
+        QVERIFY(h.waitIdle());
+        QTest::qWait(400);  // the screen's rise-in
+        auto* text = qobject_cast<QQuickItem*>(h.item(line));
+        QVERIFY(text);
+        const QImage shot = h.grab();
+        const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        QColor brightest(Qt::black);
+        for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+            for (int x = int(box.left()); x < int(box.right()); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() + c.green() + c.blue() >
+                    brightest.red() + brightest.green() + brightest.blue())
+                    brightest = c;
+            }
+        }
+        QFETCH(int, least);
+        QFETCH(int, most);
+        const int lightest = std::min({brightest.red(), brightest.green(), brightest.blue()});
+        QVERIFY2(lightest >= least && lightest <= most,
+                 qPrintable(brightest.name() + QStringLiteral(" in ") + line));
     }
 
     void syncAgeShowsWithNothingPending() {

@@ -16,10 +16,11 @@
 #include "app/host/identity.h"
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
-#include "core/platform/private_files.h"
+#include "app/host/window_placement.h"
 #include "core/build_config.h"
 #include "core/store/local_store.h"
 #include "core/text/language.h"
+#include "core/platform/private_files.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"
 
@@ -315,6 +316,25 @@ class HostTest : public QObject {
         QVERIFY(qAbs(w->geometry().center().y() - area.center().y()) <= 8);
         QVERIFY(!(w->flags() & Qt::FramelessWindowHint));
         QVERIFY(!(w->flags() & Qt::WindowStaysOnTopHint));
+    }
+
+    void windowOpensWithinTheAvailableArea_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("large screen: centred at the wanted size")
+            << QRect(0, 0, 1920, 1040) << QMargins() << QRect(320, 120, 1280, 800);
+        QTest::newRow("1366 by 768 with a task bar: shorter, top on the screen")
+            << QRect(0, 0, 1366, 728) << QMargins(1, 30, 1, 1) << QRect(43, 30, 1280, 697);
+        QTest::newRow("area below the minimum: the minimum, from the area's corner")
+            << QRect(100, 50, 800, 500) << QMargins() << QRect(100, 50, 900, 600);
+        QTest::newRow("second screen to the right")
+            << QRect(1920, 0, 1280, 1024) << QMargins() << QRect(1920, 112, 1280, 800);
+    }
+    void windowOpensWithinTheAvailableArea() {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QTEST(windowPlacement(QSize(1280, 800), QSize(900, 600), available, frame), "placed");
     }
 
     void windowsResourceScriptCompiles() {

@@ -49,7 +49,7 @@ void seedRound(AppHarness& h) {
                        {"phone", "+92 300 1234567"},
                        {"address", "Street 4"},
                        {"version", 1}});
-    s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"version", 1}});
+    s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"phone", "   "}, {"version", 1}});
     s.put("customer", {{"id", "c3"}, {"name", "Dawood"}, {"version", 1}});
     s.put("other", subscription("s1", "c1", 1));
     s.put("other", subscription("s2", "c2", 0));
@@ -116,15 +116,17 @@ class MilkTest : public QObject {
         QCOMPARE(row(h, 0)[QStringLiteral("customer")].toString(), QStringLiteral("Asad"));
         QCOMPARE(row(h, 2)[QStringLiteral("shift")].toString(), QStringLiteral("evening"));
         QCOMPARE(h.text("milkQty2"), QStringLiteral("2.5"));
-        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح"));
-        QCOMPARE(lineOf(h, 2), QString::fromUtf8("Fresh milk - 1 L · شام"));
+        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · ماڈل ٹاؤن"));
+        QCOMPARE(lineOf(h, 2), QString::fromUtf8("Fresh milk - 1 L · شام · گلبرگ"));
         // A line that starts in Latin script still reads right to left in Urdu.
         QVERIFY(h.text("milkLine0").startsWith(QChar(0x200F)));
         // Due rows offer "Not today" but not "Usual"; only a phone gives the call chip.
         QVERIFY(h.shown("milkNotToday0"));
         QVERIFY(!h.shown("milkUsual0"));
+        // A phone of spaces alone is no phone to call.
         QVERIFY(h.shown("milkCall0"));
         QVERIFY(!h.shown("milkCall1"));
+        QCOMPARE(row(h, 1)[QStringLiteral("tel")].toString(), QString());
         QCOMPARE(row(h, 0)[QStringLiteral("tel")].toString(), QStringLiteral("tel:+923001234567"));
     }
 
@@ -145,7 +147,7 @@ class MilkTest : public QObject {
         QCOMPARE(row(h, 0)[QStringLiteral("status")].toString(), QStringLiteral("delivered"));
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(h.text("milkQty0"), QStringLiteral("1.5"));
-        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · معمول 1"));
+        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · ماڈل ٹاؤن · معمول 1"));
         QCOMPARE(h.text("milkTotal"), QStringLiteral("4"));
     }
 
@@ -178,6 +180,110 @@ class MilkTest : public QObject {
         QTest::keyClick(h.quickWindow(), Qt::Key_Return);
         QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
         QCOMPARE(delivery(h, "s1")["status"], "skipped");
+    }
+
+    // The route's name is in each row's line only while all routes are listed.
+    void theRouteNameShowsWhenAllRoutesAreListed() {
+        AppHarness h;
+        QVERIFY(open(h));
+        QVERIFY(lineOf(h, 0).endsWith(QString::fromUtf8("ماڈل ٹاؤن")));
+        h.app().milk()->setRouteFilter(QStringLiteral("r-1"));
+        QVERIFY(h.waitFor([&] { return h.app().milk()->rows()->count() == 2; }));
+        QVERIFY(
+            h.waitFor([&] { return lineOf(h, 0) == QString::fromUtf8("Fresh milk - 1 L · صبح"); }));
+    }
+
+    // A row says in words whether what its field holds is saved: nothing while due,
+    // "not saved yet" once changed, "saved" only after the save.
+    void aRowSaysWhetherItsQuantityIsSaved() {
+        AppHarness h;
+        h.setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        QVERIFY(open(h));
+        QVERIFY(!h.shown("milkState0"));
+        h.item("milkQty0")->setProperty("text", QString());
+        h.typeText("milkQty0", QStringLiteral("2"));
+        QVERIFY(h.waitFor([&] { return h.shown("milkState0"); }, 3000));
+        QCOMPARE(h.text("milkState0"), QStringLiteral("Not saved yet"));
+        QCOMPARE(deliveries(h), 0);
+        press(h, "milkSave0");
+        QVERIFY(h.waitFor([&] { return deliveries(h) == 1; }));
+        QVERIFY(h.waitFor([&] { return h.text("milkState0") == QStringLiteral("Saved"); }, 3000));
+        // Typed back to the saved quantity: nothing unsaved any more.
+        h.app().milk()->setQuantityText(0, QStringLiteral("3"));
+        QVERIFY(h.waitFor([&] { return h.text("milkState0") == QStringLiteral("Not saved yet"); },
+                          3000));
+        h.app().milk()->setQuantityText(0, QStringLiteral("2.0"));
+        QVERIFY(h.waitFor([&] { return h.text("milkState0") == QStringLiteral("Saved"); }, 3000));
+    }
+
+    // The previous-day arrow sits at the start side and points to it; the next-day arrow
+    // the other way: left and right in English, mirrored in Urdu.
+    void dayArrowsPointToTheirSide_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("previousTurn");
+        QTest::newRow("urdu") << "ur" << 90;
+        QTest::newRow("english") << "en" << -90;
+    }
+    void dayArrowsPointToTheirSide() {
+        QFETCH(QString, language);
+        QFETCH(int, previousTurn);
+        AppHarness h;
+        h.setPreference(QString::fromLatin1(Language::kKey), language);
+        QVERIFY(open(h));
+        auto* previous = qobject_cast<QQuickItem*>(h.item("milkPrevDay"));
+        auto* next = qobject_cast<QQuickItem*>(h.item("milkNextDay"));
+        QCOMPARE(previous->property("iconRotation").toInt(), previousTurn);
+        QCOMPARE(next->property("iconRotation").toInt(), -previousTurn);
+        // The "up" arrow turned by +90 points right: towards the side it sits on.
+        h.waitIdle();
+        QTest::qWait(50);
+        const bool previousOnTheRight =
+            previous->mapToScene(QPointF(0, 0)).x() > next->mapToScene(QPointF(0, 0)).x();
+        QCOMPARE(previousOnTheRight, previousTurn == 90);
+    }
+
+    // From the narrowest window up, the day bar's controls are whole (the shift choice
+    // shows its longest entry) and inside the card, and at the end of the page the
+    // footnote is above the dock.
+    void everyControlFitsAtEveryWidth_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const char* language : {"ur", "en"})
+            for (int width : {700, 900, 1280})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(language).arg(width)))
+                    << QString::fromLatin1(language) << width;
+    }
+    void everyControlFitsAtEveryWidth() {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        AppHarness h;
+        h.setPreference(QString::fromLatin1(Language::kKey), language);
+        QVERIFY(open(h));
+        h.quickWindow()->resize(width, 700);
+        h.waitIdle();
+        QTest::qWait(100);
+        const auto sceneRect = [&](const char* name) {
+            auto* it = qobject_cast<QQuickItem*>(h.item(QString::fromLatin1(name)));
+            return it ? it->mapRectToScene(QRectF(0, 0, it->width(), it->height())) : QRectF();
+        };
+        const QRectF card = sceneRect("MilkPage");
+        for (const char* control :
+             {"milkPrevDay", "milkDay", "milkNextDay", "milkRoute", "milkShift"}) {
+            const QRectF r = sceneRect(control);
+            QVERIFY2(card.contains(r), control);
+        }
+        QObject* shift = h.item("milkShift");
+        QVERIFY(shift->property("width").toReal() >= shift->property("naturalWidth").toReal());
+        auto* page = qobject_cast<QQuickItem*>(h.item("page"));
+        page->setProperty("contentY",
+                          std::max(0.0, page->property("contentHeight").toReal() - page->height()));
+        QTest::qWait(50);
+        if (h.shown("dock")) {
+            QVERIFY2(sceneRect("milkFootnote").bottom() <= sceneRect("dock").top(),
+                     qPrintable(QStringLiteral("%1 > %2")
+                                    .arg(sceneRect("milkFootnote").bottom())
+                                    .arg(sceneRect("dock").top())));
+        }
     }
 
     // However narrow the window, the action chips wrap inside their row.
@@ -271,7 +377,7 @@ class MilkTest : public QObject {
         press(h, "milkNotToday0");
         QVERIFY(h.waitFor(
             [&] { return row(h, 0)[QStringLiteral("status")] == QStringLiteral("skipped"); }));
-        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · آج نہیں"));
+        QCOMPARE(lineOf(h, 0), QString::fromUtf8("Fresh milk - 1 L · صبح · ماڈل ٹاؤن · آج نہیں"));
         QVERIFY(!h.shown("milkNotToday0"));
         QVERIFY(h.shown("milkUsual0"));
         QCOMPARE(h.item("milkRow0")->property("opacity").toDouble(), 0.6);
@@ -378,8 +484,8 @@ class MilkTest : public QObject {
         AppHarness h;
         QVERIFY(open(h));
         h.app().language()->setLanguage(QStringLiteral("en"));
-        QVERIFY(h.waitFor([&] { return lineOf(h, 0).endsWith(QStringLiteral("Morning")); }));
-        QCOMPARE(lineOf(h, 2), QStringLiteral("Fresh milk - 1 L · Evening"));
+        QVERIFY(h.waitFor([&] { return lineOf(h, 0).contains(QStringLiteral("Morning")); }));
+        QCOMPARE(lineOf(h, 2), QString::fromUtf8("Fresh milk - 1 L · Evening · گلبرگ"));
         QVERIFY(h.text("milkLine2").startsWith(QChar(0x200E)));
         QCOMPARE(h.item("milkRoute")->property("displayText").toString(),
                  QStringLiteral("All routes"));
@@ -403,7 +509,7 @@ class MilkTest : public QObject {
         QVERIFY(QMetaObject::invokeMethod(shift, "activated", Q_ARG(int, 2)));
         QCOMPARE(h.app().milk()->shiftFilter(), QStringLiteral("evening"));
         h.app().language()->setLanguage(QStringLiteral("en"));
-        QVERIFY(h.waitFor([&] { return lineOf(h, 0).endsWith(QStringLiteral("Evening")); }));
+        QVERIFY(h.waitFor([&] { return lineOf(h, 0).contains(QStringLiteral("Evening")); }));
         h.waitIdle();
         QCOMPARE(shift->property("displayText").toString(), QStringLiteral("Evening"));
         h.app().milk()->setShiftFilter(QStringLiteral("morning"));

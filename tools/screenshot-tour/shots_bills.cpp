@@ -31,7 +31,10 @@ QUENDRIX_TOUR_SHOT("bills-list", [](TourContext& t) {
                                    {"sold_at", b.soldAt},
                                    {"grand_total", b.total},
                                    {"due_total", b.due},
-                                   {"discount_total", 0}});
+                                   {"discount_total", 0},
+                                   {"kind", std::string_view(b.number).substr(0, 3) == "RET"
+                                                ? "return"
+                                                : "pos"}});
     }
     t.start();
     t.app().navigate(QStringLiteral("bills"));

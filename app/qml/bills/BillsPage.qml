@@ -109,6 +109,7 @@ Item {
                     number: modelData.number
                     time: modelData.time
                     total: modelData.total
+                    isReturn: modelData.isReturn
                     due: modelData.due
                     dueNonZero: modelData.dueNonZero
                     openName: "billOpen" + index

@@ -13,6 +13,7 @@ Item {
     property string due
     property bool dueNonZero: false
     property string openName: "billOpen"
+    property bool isReturn: false
     signal printClicked()
     signal openClicked()
 
@@ -38,10 +39,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
+        ColumnLayout {
+            Layout.preferredWidth: row.share(3)
+            Layout.maximumWidth: row.share(3)
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 0
         AppText {
             objectName: "billNumber"
-            Layout.preferredWidth: row.share(3)
-            Layout.alignment: Qt.AlignBaseline
+            Layout.fillWidth: true
             text: row.number
             color: row.heading ? Theme.muted : Theme.ink
             bold: row.heading
@@ -50,6 +55,16 @@ Item {
             // cell still sits at the start side of the row.
             horizontalAlignment: Text.AlignLeft
             font.family: row.heading ? Theme.font : Theme.latinFont
+        }
+        AppText {
+            objectName: "billReturnMark"
+            visible: row.isReturn && !row.heading
+            Layout.fillWidth: true
+            text: qsTr("واپسی")
+            color: Theme.amberText
+            bold: true
+            scale: 0.8
+        }
         }
         AppText {
             objectName: "billTime"
@@ -63,7 +78,9 @@ Item {
         }
         AppText {
             objectName: "billTotal"
-            horizontalAlignment: Text.AlignLeft
+            // Amounts and their headings at the cell's end side, in figures of one width.
+            horizontalAlignment: Text.AlignRight
+            font.family: row.heading ? Theme.font : Theme.numberFont
             Layout.preferredWidth: row.share(3)
             Layout.alignment: Qt.AlignBaseline
             text: row.total
@@ -73,11 +90,12 @@ Item {
         }
         AppText {
             objectName: "billDue"
-            horizontalAlignment: Text.AlignLeft
+            horizontalAlignment: Text.AlignRight
+            font.family: row.heading ? Theme.font : Theme.numberFont
             Layout.preferredWidth: row.share(3)
             Layout.alignment: Qt.AlignBaseline
             text: row.due
-            color: row.heading ? Theme.muted : (row.dueNonZero ? Theme.bad : Theme.ink)
+            color: row.heading ? Theme.muted : (row.dueNonZero ? Theme.badText : Theme.ink)
             bold: row.heading
             scale: row.heading ? 0.85 : 1
         }

@@ -45,6 +45,9 @@ Canvas {
         const w = weight >= Font.ExtraBold ? 800 : (weight >= Font.Bold ? 700 : 400);
         ctx.font = w + " " + pixelSize + "px \"" + Theme.font + "\"";
         ctx.textBaseline = "middle";
+        // "start" would be the right edge in a right-to-left window, drawing the text
+        // beyond the canvas.
+        ctx.textAlign = "left";
         ctx.fillText(text, 2, height / 2);
     }
 }

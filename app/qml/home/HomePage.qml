@@ -91,6 +91,10 @@ Item {
         HomeRecentBills {
             Layout.fillWidth: true
         }
+
+        HomeSettings {
+            Layout.fillWidth: true
+        }
     }
 
     // The website panel covers the whole window while it is shown.

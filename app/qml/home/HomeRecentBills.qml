@@ -80,6 +80,14 @@ AppCard {
                             horizontalAlignment: Theme.rtl ? Text.AlignRight : Text.AlignLeft
                         }
                         AppText {
+                            objectName: "recentBillReturnMark" + row.index
+                            visible: row.modelData.isReturn
+                            text: qsTr("واپسی")
+                            color: Theme.amberText
+                            bold: true
+                            scale: 0.8
+                        }
+                        AppText {
                             Layout.fillWidth: true
                             text: row.modelData.when
                             color: Theme.muted
@@ -87,11 +95,20 @@ AppCard {
                         }
                     }
                     AppText {
+                        id: amountText
                         objectName: "recentBillAmount" + row.index
                         Layout.alignment: Qt.AlignVCenter
                         text: row.modelData.amount
                         bold: true
-                        font.family: Theme.latinFont
+                        font.family: Theme.numberFont
+                        // One width for every amount, so that they line up as a column.
+                        Layout.preferredWidth: amountWidth.advanceWidth
+                        horizontalAlignment: Text.AlignRight
+                        TextMetrics {
+                            id: amountWidth
+                            font: amountText.font
+                            text: "-Rs 000,000.00"
+                        }
                         wrapMode: Text.NoWrap
                     }
                     AppButton {

@@ -27,7 +27,8 @@ AppCard {
             MilkIconChip {
                 objectName: "milkPrevDay"
                 iconName: "up"
-                iconRotation: -90
+                // Towards the start side: left in English, right in Urdu.
+                iconRotation: Theme.rtl ? 90 : -90
                 tooltip: qsTr("پچھلا دن")
                 onClicked: App.milk.shiftDay(-1)
             }
@@ -63,7 +64,7 @@ AppCard {
             MilkIconChip {
                 objectName: "milkNextDay"
                 iconName: "up"
-                iconRotation: 90
+                iconRotation: Theme.rtl ? -90 : 90
                 tooltip: qsTr("اگلا دن")
                 onClicked: App.milk.shiftDay(1)
             }
@@ -90,7 +91,7 @@ AppCard {
             }
             MilkSelect {
                 objectName: "milkRoute"
-                width: page.fieldWidth
+                width: Math.min(content.width, Math.max(page.fieldWidth, naturalWidth))
                 model: [{ value: "", label: qsTr("سب روٹ") }].concat(
                            App.milk.routes.map(r => ({ value: r.id, label: r.name })))
                 value: App.milk.routeFilter
@@ -98,7 +99,7 @@ AppCard {
             }
             MilkSelect {
                 objectName: "milkShift"
-                width: page.fieldWidth
+                width: Math.min(content.width, Math.max(page.fieldWidth, naturalWidth))
                 model: [{ value: "", label: qsTr("صبح اور شام") },
                         { value: "morning", label: qsTr("صبح") },
                         { value: "evening", label: qsTr("شام") }]

@@ -20,6 +20,8 @@ Rectangle {
     required property string quantityText
     // The typed text is no quantity: the field is marked, says so, and its Save is off.
     required property bool quantityRefused
+    required property bool quantityChanged
+    required property string route
 
     // Mixed-script lines read in the language's direction, whatever script starts them.
     readonly property string directionMark: Theme.rtl ? "\u200f" : "\u200e"
@@ -32,7 +34,7 @@ Rectangle {
     radius: 16
     color: Theme.soft
     border.width: skipped ? 0 : 1
-    border.color: delivered ? "#f59e0b" : Theme.line
+    border.color: delivered || quantityChanged ? "#f59e0b" : Theme.line
     opacity: skipped ? 0.6 : 1
 
     MilkDashedFrame {
@@ -70,6 +72,7 @@ Rectangle {
                 // The line as read, without the direction mark.
                 readonly property string line: item.product + " · "
                     + (item.shift === "evening" ? qsTr("شام") : qsTr("صبح"))
+                    + (item.route.length > 0 ? " · " + item.route : "")
                     + (item.skipped ? " · " + qsTr("آج نہیں")
                                     : item.delivered ? " · " + qsTr("معمول") + " " + item.usualText
                                                      : "")
@@ -81,11 +84,23 @@ Rectangle {
                 text: item.directionMark + line
             }
             AppText {
+                objectName: "milkState" + item.index
+                // In words, not only by the border: typed but not saved, or saved.
+                visible: text.length > 0 && !item.quantityRefused
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                color: item.quantityChanged ? Theme.amberText : Theme.okText
+                bold: item.quantityChanged
+                scale: 0.85
+                text: item.quantityChanged ? qsTr("ابھی محفوظ نہیں ہوا")
+                                           : item.status !== "due" ? qsTr("محفوظ ہو گیا") : ""
+            }
+            AppText {
                 objectName: "milkQtyMark" + item.index
                 visible: item.quantityRefused
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
-                color: Theme.bad
+                color: Theme.badText
                 scale: 0.85
                 text: qsTr("مقدار درست لکھیں")
             }

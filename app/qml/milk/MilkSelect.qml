@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Quendrix
 
 // A selector in the look of the app's fields; `model` entries carry `value` and `label`.
@@ -19,6 +18,18 @@ ComboBox {
     onModelChanged: { showValue(); Qt.callLater(showValue) }
     Component.onCompleted: showValue()
     implicitHeight: 42
+    // Wide enough for its longest entry, the paddings and the arrow.
+    readonly property real naturalWidth: {
+        let widest = 0
+        for (const entry of (model || []))
+            widest = Math.max(widest, labelMetrics.advanceWidth(entry.label))
+        return Math.ceil(widest) + 12 + indicator.width + 8 + 16
+    }
+    FontMetrics {
+        id: labelMetrics
+        font.family: Theme.font
+        font.pixelSize: Theme.base
+    }
     font.family: Theme.font
     font.pixelSize: Theme.base
     onActivated: chosen(currentValue)
@@ -33,24 +44,7 @@ ComboBox {
         wrapMode: Text.NoWrap
         elide: Text.ElideRight
     }
-    // A small chevron; the icon set has none pointing down.
-    indicator: Shape {
-        x: select.mirrored ? 14 : select.width - width - 14
-        anchors.verticalCenter: parent.verticalCenter
-        width: 10
-        height: 6
-        ShapePath {
-            strokeColor: Theme.muted
-            strokeWidth: 1.6
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            startX: 1
-            startY: 1
-            PathLine { x: 5; y: 5 }
-            PathLine { x: 9; y: 1 }
-        }
-    }
+    indicator: PickerArrow { objectName: "selectArrow"; control: select }
     background: Rectangle {
         radius: 11
         color: Theme.soft

@@ -35,7 +35,7 @@ RowLayout {
             visible: line.refused || line.zero
             width: parent.width
             text: line.refused ? qsTr("نمبر درست لکھیں") : qsTr("تعداد یا قیمت صفر ہے")
-            color: line.refused ? Theme.bad : Theme.amberText
+            color: line.refused ? Theme.badText : Theme.amberText
             scale: 0.8
         }
     }
@@ -70,7 +70,7 @@ RowLayout {
         objectName: "tillLineTotal" + line.row
         Layout.preferredWidth: 92
         text: line.lineTotal
-        font.family: Theme.latinFont
+        font.family: Theme.numberFont
         bold: true
         wrapMode: Text.NoWrap
         horizontalAlignment: Text.AlignRight
@@ -81,7 +81,7 @@ RowLayout {
         iconName: "trash"
         iconOnly: true
         chip: true
-        textColor: Theme.bad
+        textColor: Theme.badText
         tooltip: App.help.tip(qsTr("چنی ہوئی چیز ہٹائیں"), "remove")
         onClicked: App.till.removeLine(line.row)
     }

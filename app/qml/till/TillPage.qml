@@ -446,7 +446,7 @@ Item {
                         objectName: "tillBillDiscountMark"
                         visible: page.till.billDiscountRefused
                         text: qsTr("نمبر درست لکھیں")
-                        color: Theme.bad
+                        color: Theme.badText
                         scale: 0.8
                     }
                 }
@@ -492,7 +492,7 @@ Item {
                         objectName: "tillReceivedMark"
                         visible: page.till.receivedRefused
                         text: qsTr("نمبر درست لکھیں")
-                        color: Theme.bad
+                        color: Theme.badText
                         scale: 0.8
                     }
                 }
@@ -571,8 +571,8 @@ Item {
                             objectName: "tillTotal"
                             LayoutMirroring.enabled: false
                             text: "Rs " + page.till.total
-                            font.family: Theme.latinFont
-                            color: Theme.p1
+                            font.family: Theme.numberFont
+                            color: Theme.accentText
                             bold: true
                             scale: 1.9
                         }
@@ -586,14 +586,14 @@ Item {
                     color: Theme.alpha(Theme.ok, 0.1)
                     Column {
                         anchors.centerIn: parent
-                        AppText { text: qsTr("واپس"); color: Theme.ok; anchors.horizontalCenter: parent.horizontalCenter }
+                        AppText { text: qsTr("واپس"); color: Theme.okText; anchors.horizontalCenter: parent.horizontalCenter }
                         AppText {
                             objectName: "tillChange"
                             text: page.till.change
-                            color: Theme.ok
+                            color: Theme.okText
                             bold: true
                             scale: 1.3
-                            font.family: Theme.latinFont
+                            font.family: Theme.numberFont
                             anchors.horizontalCenter: parent.horizontalCenter
                         }
                     }
@@ -606,14 +606,14 @@ Item {
                     color: Theme.alpha(Theme.bad, 0.1)
                     Column {
                         anchors.centerIn: parent
-                        AppText { text: qsTr("ادھار"); color: Theme.bad; anchors.horizontalCenter: parent.horizontalCenter }
+                        AppText { text: qsTr("ادھار"); color: Theme.badText; anchors.horizontalCenter: parent.horizontalCenter }
                         AppText {
                             objectName: "tillCredit"
                             text: page.till.credit
-                            color: Theme.bad
+                            color: Theme.badText
                             bold: true
                             scale: 1.3
-                            font.family: Theme.latinFont
+                            font.family: Theme.numberFont
                             anchors.horizontalCenter: parent.horizontalCenter
                         }
                     }
@@ -626,7 +626,7 @@ Item {
                 visible: page.till.lineCount > 0 && page.till.saveRefusal.length > 0
                 Layout.fillWidth: true
                 text: page.till.saveRefusal
-                color: Theme.bad
+                color: Theme.badText
                 bold: true
             }
             GridLayout {

@@ -17,6 +17,7 @@ ComboBox {
         wrapMode: Text.NoWrap
         horizontalAlignment: Text.AlignLeft
     }
+    indicator: PickerArrow { objectName: "pickerArrow"; control: picker }
     background: Rectangle {
         radius: 11
         color: Theme.soft

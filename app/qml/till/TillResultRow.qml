@@ -33,7 +33,7 @@ Rectangle {
             AppText {
                 anchors.centerIn: parent
                 text: row.initial
-                color: Theme.p1
+                color: Theme.accentText
                 bold: true
             }
         }
@@ -59,7 +59,7 @@ Rectangle {
         }
         AppText {
             text: row.price
-            font.family: Theme.latinFont
+            font.family: Theme.numberFont
             bold: true
             wrapMode: Text.NoWrap
         }

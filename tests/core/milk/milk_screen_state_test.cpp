@@ -156,7 +156,8 @@ TEST(StepQuantity, MovesAlongQuarterStepsAndStopsAtZero) {
 TEST(TelLink, KeepsOnlyDigitsAndPlus) {
     EXPECT_EQ(telLink("+92 (300) 123-4567"), "tel:+923001234567");
     EXPECT_EQ(telLink("0300-1234567 ext"), "tel:03001234567");
-    EXPECT_EQ(telLink("۰۳۰۰"), "tel:");
+    for (const char* nobody : {"   ", "", "+", "۰۳۰۰", "-- ()"})
+        EXPECT_EQ(telLink(nobody), "") << nobody;
 }
 
 }  // namespace

@@ -57,6 +57,17 @@ TEST_F(BillsTest, BusinessNameComesFromTheStoredLink) {
     EXPECT_EQ(businessName(*store), "");
 }
 
+TEST(BusinessName, FollowsTheLanguageWhenThereIsAnEnglishName) {
+    const Json both = {{"name", "نور کریانہ"}, {"name_en", "Noor Kiryana"}};
+    EXPECT_EQ(businessNameIn(both, "en"), "Noor Kiryana");
+    EXPECT_EQ(businessNameIn(both, "ur"), "نور کریانہ");
+    for (const Json& english : {Json(nullptr), Json("  "), Json(7)}) {
+        const Json business = {{"name", "نور کریانہ"}, {"name_en", english}};
+        EXPECT_EQ(businessNameIn(business, "en"), "نور کریانہ") << english.dump();
+    }
+    EXPECT_EQ(businessNameIn(Json{{"id", 3}}, "en"), "");
+}
+
 TEST(Receipt, ShowsItemRowsAndOnlyTheLinesThatApply) {
     const Json sale = Json::parse(R"({"id":"s1","number":"INV-7","sold_at":"2024-05-01 10:00:00",
         "grand_total":539.99,"discount_total":60,"due_total":"100.00",

@@ -1,0 +1,69 @@
+import QtQuick
+import Quendrix
+
+// This device's own choices: the text size, the Urdu font, and what the receipt holds.
+AppCard {
+    id: card
+    objectName: "homeSettings"
+    implicitHeight: body.implicitHeight + 2 * padding
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 12
+
+        Row {
+            spacing: 8
+            Icon {
+                name: "grid"
+                color: Theme.p1
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                text: qsTr("اس آلے کی ترتیب")
+                bold: true
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 8
+            AppText {
+                text: qsTr("متن کا سائز")
+                color: Theme.muted
+                height: 36
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.NoWrap
+            }
+            Repeater {
+                model: [qsTr("چھوٹا"), qsTr("درمیانہ"), qsTr("بڑا")]
+                AppButton {
+                    required property string modelData
+                    required property int index
+                    objectName: "textSize" + index
+                    chip: true
+                    on: App.appearance.textSize === index
+                    textColor: on ? Theme.accentText : Theme.ink
+                    text: modelData
+                    onClicked: App.appearance.textSize = index
+                }
+            }
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 8
+            AppButton {
+                objectName: "nastaliqChip"
+                chip: true
+                iconName: App.appearance.nastaliq ? "check" : ""
+                on: App.appearance.nastaliq
+                textColor: on ? Theme.accentText : Theme.ink
+                text: qsTr("اردو نستعلیق میں")
+                fontFamily: "Noto Nastaliq Urdu"
+                onClicked: App.appearance.nastaliq = !App.appearance.nastaliq
+            }
+        }
+    }
+}
