@@ -14,10 +14,10 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
-#include "core/sync/device_link.h"
 #include "core/platform/private_files.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
+#include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -192,6 +192,8 @@ void AppController::setNote(const QString& note) {
 void AppController::setError(const QString& error) {
     if (error == m_error) return;
     m_error = error;
+    // Any other message (or none) ends the offer to set up again.
+    m_signedOut = false;
     Q_EMIT errorChanged();
 }
 
@@ -224,6 +226,11 @@ void AppController::navigate(const QString& target) {
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }
+}
+
+void AppController::setupAgain() {
+    setError(QString());
+    setScreen(QStringLiteral("setup"));
 }
 
 void AppController::openPanel() {
@@ -326,6 +333,8 @@ void AppController::runSync(bool quiet) {
                 return;
             }
             setError(status == 401 ? tr(QString::fromUtf8(kSignedOut)) : message);
+            m_signedOut = status == 401;
+            if (m_signedOut) Q_EMIT errorChanged();
             setNote(QString());
             finishSync(false);
         });

@@ -15,6 +15,7 @@ Column {
     // Written left to right whatever the language (logins, codes, numbers).
     property bool ltr: false
     signal accepted()
+    signal editingFinished()
 
     spacing: 4
     topPadding: 8
@@ -45,6 +46,7 @@ Column {
         rightPadding: field.icon.length ? 40 : 11
         selectByMouse: true
         onAccepted: field.accepted()
+        onEditingFinished: field.editingFinished()
         background: Rectangle {
             radius: 11
             color: Theme.soft

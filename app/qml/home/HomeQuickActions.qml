@@ -70,6 +70,13 @@ AppCard {
                 text: qsTr("دودھ کی ترسیل")
                 onClicked: App.navigate("milk")
             }
+            HomeActionTile {
+                objectName: "quickSetupAgain"
+                width: tiles.tileWidth
+                iconName: "link"
+                text: qsTr("دوبارہ سیٹ اپ کریں")
+                onClicked: App.setupAgain()
+            }
         }
 
         Row {
