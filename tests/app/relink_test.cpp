@@ -2,6 +2,7 @@
 // changes are pushed) or to another one (refused while changes are unsent; the old records
 // cleared, the numbers going on); a typed pairing code, its retry, the device's own name
 // and the sign-in form's comforts.
+#include <QQuickItem>
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
@@ -22,8 +23,9 @@ namespace {
 std::string sellOne(LocalStore& store) {
     const Json variant = store.all("product_variant").at(0);
     const Json method = store.all("payment_method").at(0);
-    const Json sale = recordSale(store, {{variant["id"], "Item", 1, 100}}, {{method["id"], 100}});
-    return sale["number"];
+    const Json sale = recordSale(store, {{variant["id"].get<std::string>(), "Item", 1, 100}},
+                                 {{method["id"].get<std::string>(), 100}});
+    return sale["number"].get<std::string>();
 }
 
 // Linked through the site's pairing code, started and synced once.

@@ -16,6 +16,8 @@ Column {
     property bool ltr: false
     signal accepted()
     signal editingFinished()
+    // Every key pressed in the input, before the input takes it.
+    signal keyPressed(var event)
 
     spacing: 4
     topPadding: 8
@@ -47,6 +49,7 @@ Column {
         selectByMouse: true
         onAccepted: field.accepted()
         onEditingFinished: field.editingFinished()
+        Keys.onPressed: (event) => field.keyPressed(event)
         background: Rectangle {
             radius: 11
             color: Theme.soft

@@ -84,7 +84,7 @@ Item {
             text: form.setup.password
             onTextChanged: form.setup.password = text
             onAccepted: form.submit()
-            input.Keys.onPressed: (event) => {
+            onKeyPressed: (event) => {
                 const letter = event.text.length === 1 && event.text.toUpperCase() !== event.text.toLowerCase()
                 if (!letter) return
                 const shifted = (event.modifiers & Qt.ShiftModifier) !== 0

@@ -146,7 +146,7 @@ TEST_F(DeviceLinkTest, AnotherBusinessClearsThePreviousRecordsButNeverRepeatsANu
         SCOPED_TRACE(discard ? "unsent changes given up" : "everything sent first");
         testing::TempStore fresh;
         fillForBusinessOne(*fresh);
-        const std::string firstNumber = fresh->all("sale").at(0)["number"];
+        const auto firstNumber = fresh->all("sale").at(0)["number"].get<std::string>();
         if (!discard) markOutboxSent(*fresh);
         linkToBusiness(*fresh, "https://other.test", linkAnswerFor(2), discard);
 
@@ -158,8 +158,8 @@ TEST_F(DeviceLinkTest, AnotherBusinessClearsThePreviousRecordsButNeverRepeatsANu
         EXPECT_FALSE(getSetting(*fresh, "last_sync_at"));
         EXPECT_EQ(getSetting(*fresh, "cursor"), Json(0));
 
-        const std::string nextNumber =
-            recordSale(*fresh, {{"v-9", "Milk", 1, 50}}, {{"pm", 50}})["number"];
+        const auto nextNumber =
+            recordSale(*fresh, {{"v-9", "Milk", 1, 50}}, {{"pm", 50}})["number"].get<std::string>();
         EXPECT_NE(nextNumber, firstNumber);
         EXPECT_GT(nextNumber, firstNumber);
     }
