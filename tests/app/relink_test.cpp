@@ -28,19 +28,22 @@ std::string sellOne(LocalStore& store) {
     return sale["number"].get<std::string>();
 }
 
-// Linked through the site's pairing code, started and synced once.
-bool startLinked(AppHarness& h, SiteProcess& site) {
-    if (!site.start() || !h.linkTo(site)) return false;
-    h.config.websiteUrl = site.url();
-    h.create();
-    return h.start(30000) && h.app().screen() == QStringLiteral("home");
-}
-
 bool syncOnce(AppHarness& h) {
     bool ended = false;
     QObject::connect(&h.app(), &AppController::syncFinished, [&ended](bool) { ended = true; });
     h.app().runSync(false);
     return h.waitFor([&] { return ended; }, 30000);
+}
+
+// Linked through the site's pairing code, started and synced once.
+bool startLinked(AppHarness& h, SiteProcess& site) {
+    if (!site.start() || !h.linkTo(site)) return false;
+    h.config.websiteUrl = site.url();
+    h.create();
+    if (!h.start(30000) || h.app().screen() != QStringLiteral("home")) return false;
+    // The catalogue of the business, pulled once the start-up sync has ended.
+    h.waitFor([&] { return !h.app().syncing(); }, 30000);
+    return syncOnce(h) && h.app().store().count("product_variant") > 0;
 }
 
 }  // namespace
