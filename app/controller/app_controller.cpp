@@ -22,12 +22,12 @@
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
+#include "core/net/curl_transport.h"
 #include "core/platform/clock.h"
 #include "core/platform/private_files.h"
 #include "core/sales/bills.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
-#include "core/net/curl_transport.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
@@ -259,6 +259,8 @@ void AppController::setError(const QString& error) {
     m_errorText = nullptr;
     if (error == m_error) return;
     m_error = error;
+    // Any other message (or none) ends the offer to set up again.
+    m_signedOut = false;
     Q_EMIT errorChanged();
 }
 
@@ -279,8 +281,13 @@ AppController::ShownText AppController::textOf(const QString& urdu) {
 void AppController::retranslateLines() {
     // Keep the makers: setNote and setError would forget them.
     ShownText note = std::move(m_noteText), error = std::move(m_errorText);
+    const bool signedOut = m_signedOut;  // the same message in the other language
     if (note) showNote(std::move(note));
     if (error) showError(std::move(error));
+    if (signedOut && !m_signedOut) {
+        m_signedOut = true;
+        Q_EMIT errorChanged();
+    }
 }
 
 void AppController::setNow(const QDateTime& now) {
@@ -333,6 +340,11 @@ void AppController::openBill(const QString& saleId) {
     guarded([&] {
         if (m_billDetail->openBill(saleId)) setScreen(QStringLiteral("billdetail"));
     });
+}
+
+void AppController::setupAgain() {
+    setError(QString());
+    setScreen(QStringLiteral("setup"));
 }
 
 void AppController::openPanel() {
@@ -450,6 +462,8 @@ void AppController::runSync(bool quiet) {
                 showError([this, tableText] { return tr(QString::fromUtf8(*tableText)); });
             else
                 setError(message);
+            m_signedOut = status == 401;
+            if (m_signedOut) Q_EMIT errorChanged();
             setNote(QString());
             finishSync(false);
         });

@@ -81,6 +81,9 @@ class AppController : public QObject {
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY linkChanged)
     Q_PROPERTY(QString server READ server NOTIFY linkChanged)
+    Q_PROPERTY(bool linked READ linked NOTIFY linkChanged)
+    // The website refused the device's token: the error line offers setting up again.
+    Q_PROPERTY(bool signedOut READ signedOut NOTIFY errorChanged)
     Q_PROPERTY(QString websiteUrl READ websiteUrl CONSTANT)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     Q_PROPERTY(quendrix::Language* language READ language CONSTANT)
@@ -142,6 +145,8 @@ class AppController : public QObject {
     QString businessName() const;
     QString deviceName() const;
     QString server() const { return m_server; }
+    bool linked() const { return !m_server.isEmpty(); }
+    bool signedOut() const { return m_signedOut; }
     QString websiteUrl() const { return m_config.websiteUrl; }
     QDateTime now() const { return m_now; }
     void setNow(const QDateTime& now);
@@ -193,6 +198,8 @@ class AppController : public QObject {
     // After a bill is saved: status, home figures, then a visible sync when online.
     Q_INVOKABLE void afterSave();
     Q_INVOKABLE void openPanel();
+    // The setup screen again, over a linked device (a new token, or another business).
+    Q_INVOKABLE void setupAgain();
     // The text to show for an Urdu source text (the core table while English is on).
     Q_INVOKABLE QString tr(const QString& urdu) const;
     // Reads `server`, `business` and `device` from the store again (after linking).
@@ -290,6 +297,7 @@ class AppController : public QObject {
     QString m_error;
     ShownText m_noteText;
     ShownText m_errorText;
+    bool m_signedOut = false;
     QDateTime m_now;
     QDate m_backupDay;  // the day the daily copy was last asked for
 

@@ -3,13 +3,16 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <utility>
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
+#include "app/controller/preferences.h"
 #include "app/host/url_scheme.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
+#include "core/sync/business_switch.h"
 #include "core/sync/device_link.h"
 #include "core/text/text_table.h"
 
@@ -19,6 +22,9 @@ namespace {
 
 const char* const kNoConnection = "ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔";
 const char* const kTooManyTries = "بہت زیادہ غلط کوششیں ہو گئیں۔ %1 منٹ بعد دوبارہ کوشش کریں۔";
+const char* const kNotAPairCode =
+    "جوڑنے کا کوڈ 8 سے 12 حروف، ہندسوں یا \"-\" کا ہوتا ہے، جیسے ABCD-1234۔";
+const QString kDeviceNameKey = QStringLiteral("device_name");
 const char* const kTooManyTriesLater =
     "بہت زیادہ غلط کوششیں ہو گئیں۔ تھوڑی دیر بعد دوبارہ کوشش کریں۔";
 
@@ -85,6 +91,48 @@ void SetupModel::setTwoFactorCode(const QString& v) {
     Q_EMIT formChanged();
 }
 
+void SetupModel::setPairCode(const QString& v) {
+    if (v == m_pairCode) return;
+    m_pairCode = v;
+    Q_EMIT formChanged();
+}
+
+bool SetupModel::pairCodeValid() const { return isPairCode(m_pairCode.trimmed()); }
+
+QString SetupModel::deviceName() const {
+    const QString chosen = m_app.preferences().value(kDeviceNameKey).value_or(QString());
+    return chosen.trimmed().isEmpty() ? defaultDeviceName() : chosen.trimmed();
+}
+
+void SetupModel::setDeviceName(const QString& v) {
+    if (v.trimmed() == deviceName()) return;
+    m_app.preferences().setValue(kDeviceNameKey, v.trimmed());
+    Q_EMIT formChanged();
+}
+
+void SetupModel::setOffers(bool retry, int unsentToLose) {
+    if (retry == m_retryShown && unsentToLose == m_unsentToLose) return;
+    m_retryShown = retry;
+    m_unsentToLose = unsentToLose;
+    Q_EMIT offersChanged();
+}
+
+void SetupModel::pairTyped() {
+    if (!pairCodeValid()) {
+        m_app.setError(m_app.tr(QString::fromUtf8(kNotAPairCode)));
+        return;
+    }
+    pairWithCode();
+}
+
+void SetupModel::linkGivingUpUnsent() {
+    if (m_heldAnswer.is_null() || m_linking) return;
+    const Json answer = std::exchange(m_heldAnswer, Json());
+    setLinking(true);
+    m_app.setError(QString());
+    storeLink(m_heldAddress, answer, true, [this] { setLinking(false); });
+}
+
 bool SetupModel::canSubmit() const { return !m_login.isEmpty() && !m_password.isEmpty(); }
 
 void SetupModel::setLinking(bool linking) {
@@ -131,6 +179,7 @@ void SetupModel::takePendingPairCode() {
 void SetupModel::pairWithCode(std::function<void()> done) {
     if (m_linking) return;
     setLinking(true);
+    setOffers(false, 0);
     m_app.setError(QString());
     QString address = m_formServer.trimmed();
     if (address.isEmpty()) address = m_app.server().trimmed();
@@ -145,7 +194,7 @@ void SetupModel::pairWithCode(std::function<void()> done) {
     Json body;
     try {
         // The descriptor reads (and may first write) the installation's id in the store.
-        const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
+        const Json descriptor = deviceDescriptor(m_app.store(), deviceName().toStdString());
         body = makePairBody(descriptor, m_pairCode.trimmed().toUpper().toStdString());
     } catch (...) {
         showFailure(std::current_exception(), false);
@@ -166,6 +215,13 @@ void SetupModel::pairWithCode(std::function<void()> done) {
         [this, finish](std::exception_ptr error) {
             m_app.noteRequestEnded(error);
             showFailure(error, false);
+            // The code stays in the form so that it can be sent again as it is.
+            try {
+                std::rethrow_exception(error);
+            } catch (const ApiError& e) {
+                if (e.isOffline()) setOffers(true, 0);
+            } catch (...) {
+            }
             finish();
         });
 }
@@ -175,6 +231,7 @@ void SetupModel::signIn(const QString& businessCode) {
     // The form is not sent while the login or the password is empty.
     if (businessCode.isEmpty() && !canSubmit()) return;
     setLinking(true);
+    setOffers(false, 0);
     m_app.setError(QString());
     QString address = m_app.websiteUrl();
     if (address.isEmpty()) address = m_app.server();
@@ -184,7 +241,7 @@ void SetupModel::signIn(const QString& businessCode) {
     const bool withBusiness = !businessCode.isEmpty();
     Json body;
     try {
-        const Json descriptor = deviceDescriptor(m_app.store(), defaultDeviceName().toStdString());
+        const Json descriptor = deviceDescriptor(m_app.store(), deviceName().toStdString());
         body = withBusiness
                    ? makeBusinessChoiceBody(descriptor, m_ticket.toStdString(),
                                             Json(businessCode.toStdString()))
@@ -259,9 +316,21 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
 }
 
 void SetupModel::saveLink(const QString& address, const Json& answer, std::function<void()> done) {
+    storeLink(address, answer, false, std::move(done));
+}
+
+void SetupModel::storeLink(const QString& address, const Json& answer, bool giveUpUnsent,
+                           std::function<void()> done) {
     try {
-        saveLinkSettings(m_app.store(), address.toStdString(), answer);
+        linkToBusiness(m_app.store(), address.toStdString(), answer, giveUpUnsent);
         m_app.reloadLink();
+    } catch (const UnsentChangesError& e) {
+        m_heldAddress = address;
+        m_heldAnswer = answer;
+        setOffers(false, static_cast<int>(e.count()));
+        m_app.setError(m_app.tr(QString::fromUtf8(e.what())).arg(e.count()));
+        if (done) done();
+        return;
     } catch (...) {
         showFailure(std::current_exception(), false);
         if (done) done();
@@ -271,6 +340,7 @@ void SetupModel::saveLink(const QString& address, const Json& answer, std::funct
     m_pairCode.clear();
     m_twoFactorCode.clear();
     Q_EMIT formChanged();
+    setOffers(false, 0);
     m_app.setScreen(QStringLiteral("home"));
     if (done) {
         auto connection = std::make_shared<QMetaObject::Connection>();

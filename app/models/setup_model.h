@@ -23,7 +23,11 @@ class SetupModel : public QObject {
     Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY formChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY formChanged)
     Q_PROPERTY(QString twoFactorCode READ twoFactorCode WRITE setTwoFactorCode NOTIFY formChanged)
-    Q_PROPERTY(QString pairCode READ pairCode NOTIFY formChanged)
+    Q_PROPERTY(QString pairCode READ pairCode WRITE setPairCode NOTIFY formChanged)
+    Q_PROPERTY(bool pairCodeValid READ pairCodeValid NOTIFY formChanged)
+    Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY formChanged)
+    Q_PROPERTY(bool retryShown READ retryShown NOTIFY offersChanged)
+    Q_PROPERTY(int unsentToLose READ unsentToLose NOTIFY offersChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
     Q_PROPERTY(QString noAccountHint READ noAccountHint NOTIFY hintChanged)
 
@@ -41,6 +45,16 @@ class SetupModel : public QObject {
     QString twoFactorCode() const { return m_twoFactorCode; }
     void setTwoFactorCode(const QString& v);
     QString pairCode() const { return m_pairCode; }
+    void setPairCode(const QString& v);
+    // The typed code has the pairing code's form (8 to 12 letters, digits or "-").
+    bool pairCodeValid() const;
+    // The name this device is linked under: the one the shop chose, else the default.
+    QString deviceName() const;
+    void setDeviceName(const QString& v);
+    // A pairing failed for want of a connection: the same code can be sent again.
+    bool retryShown() const { return m_retryShown; }
+    // Linking to another business was held back: this many unsent changes would be lost.
+    int unsentToLose() const { return m_unsentToLose; }
     QString pendingPairCode() const { return m_pendingPairCode; }
     QString formServer() const { return m_formServer; }
     // Tells a user without an account to make one on the website (names its domain).
@@ -60,6 +74,10 @@ class SetupModel : public QObject {
     // Signs in with the typed login, or, given a business code, with the held ticket.
     Q_INVOKABLE void signIn(const QString& businessCode = QString());
     Q_INVOKABLE void backToLogin();
+    // Pairs with the code typed on the setup screen, or says what a code looks like.
+    Q_INVOKABLE void pairTyped();
+    // Links to the other business held back by unsent changes, giving those changes up.
+    Q_INVOKABLE void linkGivingUpUnsent();
     // Stores the link answer `answer` got from `address`, shows home and runs the
     // first visible sync; `done` runs after that sync.
     void saveLink(const QString& address, const Json& answer, std::function<void()> done = {});
@@ -73,11 +91,15 @@ class SetupModel : public QObject {
     void linkingChanged();
     void formChanged();
     void hintChanged();
+    void offersChanged();
 
   private:
     void setLinking(bool linking);
     void setStep(const QString& step, QVariantList businesses);
     void showFailure(const std::exception_ptr& error, bool businessGiven);
+    void setOffers(bool retry, int unsentToLose);
+    void storeLink(const QString& address, const Json& answer, bool giveUpUnsent,
+                   std::function<void()> done);
 
     AppController& m_app;
     QString m_step = QStringLiteral("login");
@@ -91,6 +113,11 @@ class SetupModel : public QObject {
     QString m_pairCode;
     QString m_formServer;
     QString m_pendingPairCode;
+    bool m_retryShown = false;
+    int m_unsentToLose = 0;
+    // The answer of a link to another business held back by unsent changes.
+    QString m_heldAddress;
+    Json m_heldAnswer;
 };
 
 }  // namespace quendrix

@@ -68,6 +68,14 @@ Window {
                     icon: "alert"
                     danger: true
                 }
+                AppButton {
+                    objectName: "setupAgainFromError"
+                    visible: App.signedOut && App.screen !== "setup"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    iconName: "link"
+                    text: qsTr("دوبارہ سیٹ اپ کریں")
+                    onClicked: App.setupAgain()
+                }
                 Loader {
                     objectName: "updateBarSlot"
                     width: parent.width - (Theme.narrow ? 24 : 0)

@@ -367,6 +367,14 @@ struct LocalStore::Impl {
         if (sqlite3_changes(db) > 0) afterWrite();
     }
 
+    void removeAll(const TableDef& t) {
+        beforeWrite(t);
+        sqlite3_stmt* s = statement(t.deleteAll);
+        StatementUse use(s);
+        stepWrite(s);
+        if (sqlite3_changes(db) > 0) afterWrite();
+    }
+
     void begin(std::uint32_t mask) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
@@ -529,6 +537,8 @@ void LocalStore::update(std::string_view table, const Json& key, const Json& fie
 void LocalStore::remove(std::string_view table, const Json& key) {
     m_impl->remove(m_impl->table(table), key);
 }
+
+void LocalStore::removeAll(std::string_view table) { m_impl->removeAll(m_impl->table(table)); }
 
 std::vector<Json> LocalStore::all(std::string_view table) {
     const TableDef& t = m_impl->table(table);

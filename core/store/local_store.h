@@ -116,6 +116,8 @@ class LocalStore {
     void update(std::string_view table, const Json& key, const Json& fields);
     // Removes the record; no-op when missing.
     void remove(std::string_view table, const Json& key);
+    // Removes every record of the table; inside a transaction like any other write.
+    void removeAll(std::string_view table);
     // Every record in primary-key order.
     std::vector<Json> all(std::string_view table);
     // Records whose indexed `field` equals `value`, in primary-key order.

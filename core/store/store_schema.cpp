@@ -104,6 +104,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     t.createTable = "CREATE TABLE IF NOT EXISTS " + body;
     t.selectOne = "SELECT doc FROM " + table + " WHERE " + keyWhere;
     t.deleteOne = "DELETE FROM " + table + " WHERE " + keyWhere;
+    t.deleteAll = "DELETE FROM " + table;
     t.selectAll = "SELECT doc FROM " + table + " ORDER BY " + keyOrderAsc;
     t.countAll = "SELECT count(*) FROM " + table;
 

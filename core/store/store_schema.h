@@ -54,6 +54,7 @@ struct TableDef {
     std::vector<std::string>
         updates;  // by bit mask of changed indexes: ?1 doc, ?2.. values, last rowid
     std::string deleteOne;
+    std::string deleteAll;
     std::string selectAll;
     std::string countAll;
 

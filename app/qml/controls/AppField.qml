@@ -15,6 +15,9 @@ Column {
     // Written left to right whatever the language (logins, codes, numbers).
     property bool ltr: false
     signal accepted()
+    signal editingFinished()
+    // Every key pressed in the input, before the input takes it.
+    signal keyPressed(var event)
 
     spacing: 4
     topPadding: 8
@@ -45,6 +48,8 @@ Column {
         rightPadding: field.icon.length ? 40 : 11
         selectByMouse: true
         onAccepted: field.accepted()
+        onEditingFinished: field.editingFinished()
+        Keys.onPressed: (event) => field.keyPressed(event)
         background: Rectangle {
             radius: 11
             color: Theme.soft

@@ -55,6 +55,15 @@ Rectangle {
                 fill: Theme.alpha("white", 0.16)
                 edge: Theme.alpha("white", 0.3)
             }
+            Pill {
+                objectName: "homeDeviceName"
+                visible: App.deviceName.length > 0
+                icon: "device"
+                text: App.deviceName
+                textColor: "white"
+                fill: Theme.alpha("white", 0.16)
+                edge: Theme.alpha("white", 0.3)
+            }
         }
 
         AppButton {

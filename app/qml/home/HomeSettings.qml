@@ -1,7 +1,7 @@
 import QtQuick
 import Quendrix
 
-// This device's own choices: the text size, the Urdu font, and what the receipt holds.
+// This device's own choices: the text size, the Urdu font, and linking it again.
 AppCard {
     id: card
     objectName: "homeSettings"
@@ -64,6 +64,13 @@ AppCard {
                 fontFamily: "Noto Nastaliq Urdu"
                 onClicked: App.appearance.nastaliq = !App.appearance.nastaliq
             }
+        }
+
+        AppButton {
+            objectName: "settingsSetupAgain"
+            iconName: "link"
+            text: qsTr("دوبارہ سیٹ اپ کریں")
+            onClicked: App.setupAgain()
         }
     }
 }

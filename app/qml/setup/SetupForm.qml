@@ -9,6 +9,9 @@ Item {
     readonly property var setup: App.setup
     readonly property real pad: Theme.narrow ? 22 : 34
     readonly property real padBottom: Theme.narrow ? 22 : 26
+    property bool showPassword: false
+    // Set from the letters typed into the password: upper case without Shift.
+    property bool capsLockOn: false
     implicitHeight: (setup.step === "choose" ? choose.implicitHeight : login.implicitHeight)
                     + pad + padBottom
 
@@ -76,11 +79,37 @@ Item {
             label: qsTr("پاس ورڈ")
             icon: "lock"
             ltr: true
-            echoMode: TextInput.Password
+            echoMode: form.showPassword ? TextInput.Normal : TextInput.Password
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
             text: form.setup.password
             onTextChanged: form.setup.password = text
             onAccepted: form.submit()
+            onKeyPressed: (event) => {
+                const letter = event.text.length === 1 && event.text.toUpperCase() !== event.text.toLowerCase()
+                if (!letter) return
+                const shifted = (event.modifiers & Qt.ShiftModifier) !== 0
+                form.capsLockOn = (event.text === event.text.toUpperCase()) !== shifted
+            }
+            AppButton {
+                objectName: "setupShowPassword"
+                chip: true
+                iconName: form.showPassword ? "eyeoff" : "eye"
+                Accessible.name: form.showPassword ? qsTr("پاس ورڈ چھپائیں") : qsTr("پاس ورڈ دکھائیں")
+                focusPolicy: Qt.NoFocus
+                // At the end side of the field, over its inner space.
+                parent: passwordField.input
+                anchors.verticalCenter: parent.verticalCenter
+                x: Theme.rtl ? 4 : parent.width - width - 4
+                onClicked: form.showPassword = !form.showPassword
+            }
+        }
+        AppText {
+            objectName: "setupCapsLock"
+            visible: form.capsLockOn && passwordField.input.activeFocus
+            width: parent.width
+            text: qsTr("کیپس لاک آن ہے")
+            color: Theme.bad
+            scale: 0.85
         }
         AppField {
             id: codeField
@@ -94,6 +123,7 @@ Item {
             text: form.setup.twoFactorCode
             onTextChanged: form.setup.twoFactorCode = text
             onAccepted: form.submit()
+            onVisibleChanged: if (visible) input.forceActiveFocus()
         }
         AppButton {
             objectName: "setupSubmit"
@@ -105,6 +135,55 @@ Item {
             text: qsTr("لاگ اِن")
             enabled: !form.setup.linking
             onClicked: form.submit()
+        }
+        AppButton {
+            objectName: "setupGiveUpUnsent"
+            visible: form.setup.unsentToLose > 0
+            width: parent.width
+            iconName: "alert"
+            text: qsTr("پھر بھی نئے کاروبار سے جوڑیں (%1 تبدیلیاں ضائع ہوں گی)").arg(form.setup.unsentToLose)
+            enabled: !form.setup.linking
+            onClicked: form.setup.linkGivingUpUnsent()
+        }
+        AppField {
+            id: pairField
+            objectName: "setupPairCode"
+            width: parent.width
+            label: qsTr("یا جوڑنے کا کوڈ")
+            placeholder: "ABCD-1234"
+            icon: "link"
+            ltr: true
+            inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+            text: form.setup.pairCode
+            onTextChanged: form.setup.pairCode = text
+            onAccepted: form.setup.pairTyped()
+        }
+        AppButton {
+            objectName: "setupPairSubmit"
+            width: parent.width
+            iconName: form.setup.retryShown ? "sync" : "link"
+            text: form.setup.retryShown ? qsTr("اسی کوڈ سے دوبارہ کوشش کریں") : qsTr("کوڈ سے جوڑیں")
+            enabled: !form.setup.linking && form.setup.pairCode.length > 0
+            onClicked: form.setup.pairTyped()
+        }
+        AppField {
+            id: nameField
+            objectName: "setupDeviceName"
+            width: parent.width
+            label: qsTr("اس آلے کا نام")
+            icon: "device"
+            text: form.setup.deviceName
+            onEditingFinished: form.setup.deviceName = text
+            onAccepted: form.submit()
+        }
+        AppButton {
+            objectName: "setupBackHome"
+            visible: App.linked
+            anchors.left: parent.left
+            chip: true
+            iconName: "home"
+            text: qsTr("ہوم")
+            onClicked: App.navigate("home")
         }
         Row {
             objectName: "setupHint"
