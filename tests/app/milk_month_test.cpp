@@ -18,6 +18,7 @@
 #include "core/milk/milk_days.h"
 #include "core/platform/clock.h"
 #include "support/app_harness.h"
+#include "support/milk_fixture.h"
 #include "support/pdf_text.h"
 
 using namespace quendrix;
@@ -26,21 +27,6 @@ using namespace quendrix::testing;
 namespace {
 
 constexpr const char* kDay = "2024-03-05";
-
-Json subscription(const std::string& id, const std::string& customer, double quantity,
-                  const std::string& shift, const std::string& route) {
-    return Json{{"entity", "milk_subscription"},
-                {"id", id},
-                {"version", 1},
-                {"customer_id", customer},
-                {"variant_id", "v1"},
-                {"route_id", route},
-                {"route_order", 1},
-                {"shift", shift},
-                {"quantity", quantity},
-                {"rate", 220},
-                {"starts_on", "2024-01-01"}};
-}
 
 // Asad (1 a morning, phone and address) and Bilal (0.5) on Model Town, Dawood (2.5 an
 // evening) on Gulberg.
@@ -56,9 +42,9 @@ void seedRound(AppHarness& h) {
                        {"version", 1}});
     s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"version", 1}});
     s.put("customer", {{"id", "c3"}, {"name", "Dawood"}, {"version", 1}});
-    s.put("other", subscription("s1", "c1", 1, "morning", "r-1"));
-    s.put("other", subscription("s2", "c2", 0.5, "morning", "r-1"));
-    s.put("other", subscription("s3", "c3", 2.5, "evening", "r-2"));
+    s.put("other", milkSubscription("s1", "c1", 1, "morning", "r-1"));
+    s.put("other", milkSubscription("s2", "c2", 0.5, "morning", "r-1"));
+    s.put("other", milkSubscription("s3", "c3", 2.5, "evening", "r-2"));
     s.put("other", {{"entity", "milk_route"},
                     {"id", "r-1"},
                     {"name", "Model Town"},

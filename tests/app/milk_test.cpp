@@ -14,6 +14,7 @@
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 #include "support/app_harness.h"
+#include "support/milk_fixture.h"
 #include "support/site_process.h"
 
 using namespace quendrix;
@@ -22,21 +23,6 @@ using namespace quendrix::testing;
 namespace {
 
 constexpr const char* kDay = "2024-03-05";
-
-Json subscription(const std::string& id, const std::string& customer, double quantity,
-                  const std::string& shift = "morning", const std::string& route = "r-1") {
-    return Json{{"entity", "milk_subscription"},
-                {"id", id},
-                {"version", 1},
-                {"customer_id", customer},
-                {"variant_id", "v1"},
-                {"route_id", route},
-                {"route_order", 1},
-                {"shift", shift},
-                {"quantity", quantity},
-                {"rate", 220},
-                {"starts_on", "2024-01-01"}};
-}
 
 // A linked till, offline from any server, whose store holds a small round.
 void seedRound(AppHarness& h) {
@@ -51,9 +37,9 @@ void seedRound(AppHarness& h) {
                        {"version", 1}});
     s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"phone", "   "}, {"version", 1}});
     s.put("customer", {{"id", "c3"}, {"name", "Dawood"}, {"version", 1}});
-    s.put("other", subscription("s1", "c1", 1));
-    s.put("other", subscription("s2", "c2", 0));
-    s.put("other", subscription("s3", "c3", 2.5, "evening", "r-2"));
+    s.put("other", milkSubscription("s1", "c1", 1));
+    s.put("other", milkSubscription("s2", "c2", 0));
+    s.put("other", milkSubscription("s3", "c3", 2.5, "evening", "r-2"));
     s.put("other", {{"entity", "milk_route"},
                     {"id", "r-1"},
                     {"name", "ماڈل ٹاؤن"},
