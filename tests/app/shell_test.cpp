@@ -58,9 +58,12 @@ bool waitForSyncs(AppHarness& h, QSignalSpy& spy, int count) {
 bool dropTables(AppHarness& h, std::initializer_list<const char*> tables) {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(h.app().storePath().toUtf8().constData(), &db) == SQLITE_OK;
+    // A job of the till (a backup, a sync's write) may hold the store for a moment.
+    sqlite3_busy_timeout(db, 10000);
     for (const char* t : tables)
         ok = ok && sqlite3_exec(db, (std::string("DROP TABLE ") + t).c_str(), nullptr, nullptr,
                                 nullptr) == SQLITE_OK;
+    if (!ok) qWarning("dropping tables: %s", sqlite3_errmsg(db));
     sqlite3_close(db);
     return ok;
 }
