@@ -8,9 +8,9 @@
 
 #include "core/dashboard/home_figures.h"
 #include "core/dashboard/sales_summary.h"
-#include "core/dashboard/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/platform/local_time.h"
+#include "core/store/stored_time.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ BENCHMARK(BM_ReadStoredTimeDeviceForm);
 
 void BM_DateKey(benchmark::State& state) {
     std::int64_t t = quendrix::fromLocal(2024, 5, 2, 15, 0, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(quendrix::dateKey(t += 60'000));
+    for (auto _ : state) benchmark::DoNotOptimize(quendrix::localDay(t += 60'000));
 }
 BENCHMARK(BM_DateKey);
 

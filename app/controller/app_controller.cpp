@@ -5,6 +5,7 @@
 
 #include "app/controller/appearance.h"
 #include "app/controller/day_watch.h"
+#include "app/controller/failure_text.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
@@ -28,17 +29,13 @@
 #include "core/sales/bills.h"
 #include "core/store/backup.h"
 #include "core/store/integrity.h"
+#include "core/store/record_fields.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
 
 namespace {
-
-QString jsonText(const Json& record, const char* key) {
-    if (!record.is_object() || !record.contains(key) || !record[key].is_string()) return {};
-    return QString::fromStdString(record[key].get<std::string>());
-}
 
 const char* const kSyncing = "سنک ہو رہا ہے…";
 const char* const kReceived = "تبدیلیاں آ گئیں…";
@@ -48,17 +45,6 @@ const char* const kReceivedWord = "وصول";
 const char* const kRefused = "رد";
 const char* const kSignedOut = "یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔";
 const char* const kNoInternet = "انٹرنیٹ نہیں ہے۔ کام جاری رکھیں، بعد میں سنک کریں۔";
-
-// The message a failure carries for the user; a foreign exception has none of its own.
-QString failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unexpected failure");
-    }
-}
 
 }  // namespace
 
@@ -90,8 +76,10 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
 
     m_setup = new SetupModel(*this, this);
     m_till = new TillModel(*this, this);
-    m_bills = new BillsModel(*this, this);
     m_receipt = new ReceiptPrinter(*this, this);
+    m_bills = new BillsModel(*m_store, m_language, m_receipt, this);
+    connect(m_bills, &BillsModel::opened, this, [this] { setScreen(QStringLiteral("bills")); });
+    connect(m_bills, &BillsModel::failed, this, &AppController::showFailure);
     m_billDetail = new BillDetailModel(*m_store, m_language, m_receipt, this);
     connect(m_billDetail, &BillDetailModel::failed, this,
             [this](const QString& urdu) { setError(tr(urdu)); });
@@ -101,8 +89,25 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
         afterSave();
     });
     m_home = new HomeModel(*this, this);
-    m_panel = new PanelModel(*this, this);
-    m_milk = new MilkModel(*this, this);
+    m_panel = new PanelModel(
+        {m_config.developmentBuild, m_config.websiteUrl, [this] { return m_server; }}, this);
+    connect(m_panel, &PanelModel::closed, this, [this] {
+        m_home->panelClosed();
+        autoSync();
+    });
+    m_milk = new MilkModel(
+        *m_store, *m_language, m_receipt, [this] { return m_screen == QStringLiteral("milk"); },
+        this);
+    connect(this, &AppController::dayChanged, m_milk, &MilkModel::followDay);
+    connect(m_milk, &MilkModel::noted, this, &AppController::setNote);
+    connect(m_milk, &MilkModel::notedText, this,
+            [this](const QString& urdu) { showNote(textOf(urdu)); });
+    connect(m_milk, &MilkModel::refused, this, &AppController::setError);
+    connect(m_milk, &MilkModel::failed, this, &AppController::showFailure);
+    connect(m_milk, &MilkModel::recorded, this, [this](int count) {
+        if (!guarded([this] { refreshStatus(); })) return;
+        if (count > 0 && m_online) autoSync();
+    });
     m_milkBills = new MilkBillsModel(*m_store, *m_language, *m_receipt, this);
     connect(m_milkBills, &MilkBillsModel::noted, this, &AppController::setNote);
     connect(m_milkBills, &MilkBillsModel::failed, this, &AppController::setError);
@@ -223,7 +228,7 @@ bool AppController::guarded(const std::function<void()>& action) {
         action();
         return true;
     } catch (...) {
-        setError(failureText(std::current_exception()));
+        showFailure(std::current_exception());
         return false;
     }
 }
@@ -274,6 +279,10 @@ void AppController::showError(ShownText text) {
     m_errorText = std::move(text);
 }
 
+void AppController::showFailure(const std::exception_ptr& error) {
+    showError([this, error] { return failureText(error, m_language); });
+}
+
 AppController::ShownText AppController::textOf(const QString& urdu) {
     return [this, urdu] { return tr(urdu); };
 }
@@ -298,7 +307,9 @@ void AppController::setNow(const QDateTime& now) {
 QString AppController::businessName() const {
     return QString::fromStdString(businessNameIn(m_business, m_language->code().toStdString()));
 }
-QString AppController::deviceName() const { return jsonText(m_device, "name"); }
+QString AppController::deviceName() const {
+    return QString::fromStdString(jsonText(m_device, "name"));
+}
 
 QString AppController::detectPlatform() const {
     return m_config.hostPresent ? QStringLiteral("windows") : QStringLiteral("web");
@@ -427,7 +438,7 @@ void AppController::runSync(bool quiet) {
                 if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
             } catch (...) {
                 // The store could not be read back: a failure with the store's message.
-                setError(failureText(std::current_exception()));
+                showFailure(std::current_exception());
                 setNote(QString());
                 finishSync(false);
                 return;
@@ -450,7 +461,7 @@ void AppController::runSync(bool quiet) {
             } catch (const StoreBusyError& e) {
                 tableText = std::string(e.what());  // our own text, not the store's
             } catch (...) {
-                message = failureText(std::current_exception());
+                message = failureText(std::current_exception(), m_language);
             }
             if (quiet && status == 0) {
                 finishSync(false);

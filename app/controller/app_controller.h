@@ -140,6 +140,8 @@ class AppController : public QObject {
     using ShownText = std::function<QString()>;
     void showNote(ShownText text);
     void showError(ShownText text);
+    // A failure's message (failure_text.h), made again when the language changes.
+    void showFailure(const std::exception_ptr& error);
     // A text of the text table by its Urdu source, for showNote and showError.
     ShownText textOf(const QString& urdu);
     QString businessName() const;

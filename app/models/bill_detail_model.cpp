@@ -3,13 +3,15 @@
 #include <QVariantMap>
 #include <algorithm>
 
+#include "app/controller/failure_text.h"
 #include "app/controller/language.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_printer.h"
-#include "core/dashboard/stored_time.h"
 #include "core/sales/business_rule_error.h"
-#include "core/sales/field_values.h"
 #include "core/sales/money.h"
+#include "core/store/json_number.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 #include "core/text/typed_number.h"
 
 namespace quendrix {
@@ -17,14 +19,8 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-const Json& fieldOf(const Json& record, const char* name) {
-    static const Json kNull;
-    const auto it = record.find(name);
-    return it == record.end() ? kNull : *it;
-}
-
 QString amountOf(const Json& record, const char* name) {
-    return qs(formatAmount(fieldOf(record, name)));
+    return qs(formatAmount(field(record, name)));
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ void BillDetailModel::reload() {
         const auto method = m_store.get("payment_method", Json(c.id));
         return method && jsonText(*method, "kind") == "cash";
     });
-    if (!keyText(fieldOf(*m_sale, "customer_id")).empty())
+    if (!keyText(field(*m_sale, "customer_id")).empty())
         m_choices.push_back({"", "ادھار میں واپسی"});
     m_refundIndex = 0;
     Q_EMIT billChanged();
@@ -86,14 +82,14 @@ QString BillDetailModel::kind() const {
 
 QString BillDetailModel::time() const {
     if (!m_sale) return {};
-    const auto at = readStoredTime(fieldOf(*m_sale, "sold_at"));
+    const auto at = readStoredTime(field(*m_sale, "sold_at"));
     const QString locale = m_language ? m_language->locale() : QStringLiteral("ur-PK");
     return at ? home::formatDateTime(home::localDateTime(*at), locale) : QString();
 }
 
 QString BillDetailModel::customer() const {
     if (!m_sale) return {};
-    const std::string id = keyText(fieldOf(*m_sale, "customer_id"));
+    const std::string id = keyText(field(*m_sale, "customer_id"));
     if (id.empty()) return tr(QStringLiteral("عام گاہک"));
     const auto c = m_store.get("customer", Json(id));
     if (!c) return qs(id);
@@ -122,7 +118,7 @@ QString BillDetailModel::note() const {
 
 QString BillDetailModel::customerCredit() const {
     if (!m_sale) return {};
-    const std::string id = keyText(fieldOf(*m_sale, "customer_id"));
+    const std::string id = keyText(field(*m_sale, "customer_id"));
     if (id.empty()) return {};
     return qs(formatAmount(quendrix::customerCredit(m_store, id)));
 }
@@ -130,7 +126,7 @@ QString BillDetailModel::customerCredit() const {
 QVariantList BillDetailModel::lines() const {
     QVariantList list;
     if (!m_sale) return list;
-    const Json& items = fieldOf(*m_sale, "items");
+    const Json& items = field(*m_sale, "items");
     for (std::size_t i = 0; i < m_returnable.size() && i < items.size(); ++i) {
         const ReturnableLine& r = m_returnable[i];
         QVariantMap row;
@@ -155,7 +151,7 @@ QVariantList BillDetailModel::returnRefused() const {
 QVariantList BillDetailModel::payments() const {
     QVariantList list;
     if (!m_sale) return list;
-    for (const Json& p : fieldOf(*m_sale, "payments")) {
+    for (const Json& p : field(*m_sale, "payments")) {
         const auto method = m_store.get("payment_method", p.value("payment_method_id", Json()));
         QVariantMap row;
         row[QStringLiteral("number")] = qs(jsonText(p, "number"));
@@ -267,8 +263,8 @@ bool BillDetailModel::recordReturn() {
         if (m_printer) m_printer->printBill(back);
         Q_EMIT returned(qs(jsonText(back, "number")));
         return true;
-    } catch (const std::exception& e) {
-        Q_EMIT failed(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Q_EMIT failed(failureText(std::current_exception(), m_language));
         return false;
     }
 }

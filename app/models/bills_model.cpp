@@ -3,32 +3,30 @@
 #include <QDateTime>
 #include <QVariantMap>
 
-#include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_printer.h"
 #include "core/dashboard/bills_search.h"
-#include "core/dashboard/stored_time.h"
+#include "core/platform/local_time.h"
 #include "core/sales/bills.h"
-#include "core/sales/field_values.h"
 #include "core/sales/money.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 
 namespace quendrix {
-namespace {
-
-const Json& field(const Json& record, const char* name) {
-    static const Json kNull;
-    auto it = record.find(name);
-    return it == record.end() ? kNull : *it;
+BillsModel::BillsModel(LocalStore& store, Language* language, ReceiptPrinter* printer,
+                       QObject* parent)
+    : QObject(parent), m_store(store), m_language(language), m_printer(printer) {
+    // Times follow the chosen locale: redraw them when the language changes.
+    if (m_language) connect(m_language, &Language::changed, this, &BillsModel::billsChanged);
 }
 
-}  // namespace
+QString BillsModel::tr(const QString& urdu) const {
+    return m_language ? m_language->tr(urdu) : urdu;
+}
 
-BillsModel::BillsModel(AppController& app, QObject* parent) : QObject(parent), m_app(app) {
-    // Times follow the chosen locale: redraw them when the language changes.
-    if (Language* language = m_app.language()) {
-        connect(language, &Language::changed, this, &BillsModel::billsChanged);
-    }
+QString BillsModel::locale() const {
+    return m_language ? m_language->locale() : QStringLiteral("ur-PK");
 }
 
 bool BillsModel::readPage() {
@@ -36,13 +34,13 @@ bool BillsModel::readPage() {
     query.search = m_search.toStdString();
     if (m_dayIndex > 0)
         query.day =
-            dateKey(QDateTime::currentDateTime().addDays(1 - m_dayIndex).toMSecsSinceEpoch());
+            localDay(QDateTime::currentDateTime().addDays(1 - m_dayIndex).toMSecsSinceEpoch());
     query.offset = m_offset;
     BillsPage page;
     try {
-        page = findBills(m_app.store(), query);
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+        page = findBills(m_store, query);
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
         return false;
     }
     m_records = std::move(page.bills);
@@ -53,7 +51,7 @@ bool BillsModel::readPage() {
 
 void BillsModel::loadBillsList() {
     m_offset = 0;
-    if (readPage()) m_app.setScreen(QStringLiteral("bills"));
+    if (readPage()) Q_EMIT opened();
 }
 
 void BillsModel::setSearch(const QString& text) {
@@ -64,8 +62,8 @@ void BillsModel::setSearch(const QString& text) {
 }
 
 QStringList BillsModel::days() const {
-    const QString locale = m_app.language() ? m_app.language()->locale() : QStringLiteral("ur-PK");
-    QStringList list{m_app.tr(QStringLiteral("تمام دن"))};
+    const QString locale = this->locale();
+    QStringList list{tr(QStringLiteral("تمام دن"))};
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < 7; ++i) list.push_back(home::formatLongDate(now.addDays(-i), locale));
     return list;
@@ -97,7 +95,7 @@ QString BillsModel::billId(int row) const {
 
 QVariantList BillsModel::bills() const {
     QVariantList out;
-    const QString locale = m_app.language() ? m_app.language()->locale() : QStringLiteral("ur-PK");
+    const QString locale = this->locale();
     for (const Json& sale : m_records) {
         QVariantMap row;
         row[QStringLiteral("id")] = QString::fromStdString(keyText(field(sale, "id")));
@@ -119,7 +117,7 @@ void BillsModel::printBill(int row) {
     if (row < 0 || row >= count()) return;
     // The list holds each bill's brief; the receipt prints the whole record.
     const Json& bill = m_records[static_cast<std::size_t>(row)];
-    m_app.receipt()->printBillById(QString::fromStdString(keyText(field(bill, "id"))));
+    if (m_printer) m_printer->printBillById(QString::fromStdString(keyText(field(bill, "id"))));
 }
 
 }  // namespace quendrix

@@ -1,19 +1,22 @@
 // The past-bills screen: a page of 100 sales, latest first, read when the screen opens,
 // searched by number or customer and filtered by day, with print and open per bill.
-// Owned by the AppController; UI thread only.
+// Given the store, the language and the receipt printer; it tells the controller by
+// signals. UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <exception>
 #include <vector>
 
 #include "core/store/local_store.h"
 
 namespace quendrix {
 
-class AppController;
+class Language;
+class ReceiptPrinter;
 
 class BillsModel : public QObject {
     Q_OBJECT
@@ -29,10 +32,11 @@ class BillsModel : public QObject {
     Q_PROPERTY(int pageStart READ pageStart NOTIFY billsChanged)
 
   public:
-    explicit BillsModel(AppController& app, QObject* parent = nullptr);
+    BillsModel(LocalStore& store, Language* language, ReceiptPrinter* printer,
+               QObject* parent = nullptr);
 
-    // Reads the list, then sets the screen to "bills". When the store cannot be read the
-    // screen stays as it is and the error line says why.
+    // Reads the list, then reports `opened` (the controller shows "bills"). When the store
+    // cannot be read it reports `failed` and the screen stays as it is.
     void loadBillsList();
 
     QVariantList bills() const;
@@ -57,12 +61,20 @@ class BillsModel : public QObject {
 
   Q_SIGNALS:
     void billsChanged();
+    void opened();
+    // A page could not be read; the controller shows why.
+    void failed(std::exception_ptr error);
 
   private:
     // Reads the page as the search, day and offset say; false when the store failed.
     bool readPage();
 
-    AppController& m_app;
+    QString tr(const QString& urdu) const;
+    QString locale() const;
+
+    LocalStore& m_store;
+    Language* m_language;
+    ReceiptPrinter* m_printer;
     std::vector<Json> m_records;
     QString m_search;
     int m_dayIndex = 0;

@@ -12,12 +12,13 @@
 #include "app/models/receipt_printer.h"
 #include "core/dashboard/greeting.h"
 #include "core/dashboard/panel.h"
-#include "core/dashboard/stored_time.h"
 #include "core/milk/schedule.h"
 #include "core/net/api_error.h"
 #include "core/platform/clock.h"
 #include "core/sales/bills.h"
 #include "core/sales/money.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 #include "core/sync/device_link.h"
 
 namespace quendrix {
@@ -27,24 +28,10 @@ const char* const kNeedsInternet =
     "یہ حصہ کھولنے کے لیے انٹرنیٹ چاہیے۔ بل، اشیاء اور گاہک بغیر انٹرنیٹ بھی چلتے ہیں۔";
 const char* const kDeviceRevoked =
     "یہ آلہ بند کر دیا گیا ہے یا لاگ اِن ختم ہو گیا۔ دوبارہ سیٹ اپ کریں۔";
-const char* const kNoConnection = "ویب سائٹ سے رابطہ نہیں ہو سکا۔ انٹرنیٹ دیکھیں۔";
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString rupees(double amount) { return QStringLiteral("Rs ") + qs(formatAmount(amount)); }
-
-const Json& fieldOf(const Json& record, const char* name) {
-    static const Json kAbsent;
-    if (!record.is_object()) return kAbsent;
-    auto it = record.find(name);
-    return it == record.end() ? kAbsent : *it;
-}
-
-QString textOf(const Json& value) {
-    if (value.is_string()) return qs(value.get<std::string>());
-    if (value.is_number()) return qs(value.dump());
-    return QString();
-}
 
 }  // namespace
 
@@ -180,15 +167,15 @@ QVariantList HomeModel::recentBills() const {
     QVariantList bills;
     for (const Json& bill : m_figures.recentBills) {
         QVariantMap row;
-        row[QStringLiteral("id")] = textOf(fieldOf(bill, "id"));
-        row[QStringLiteral("number")] = textOf(fieldOf(bill, "number"));
-        const auto soldAt = readStoredTime(fieldOf(bill, "sold_at"));
+        row[QStringLiteral("id")] = qs(keyText(field(bill, "id")));
+        row[QStringLiteral("number")] = qs(keyText(field(bill, "number")));
+        const auto soldAt = readStoredTime(field(bill, "sold_at"));
         row[QStringLiteral("when")] =
             soldAt ? home::formatDateTime(home::localDateTime(*soldAt), locale) : QString();
-        row[QStringLiteral("amount")] =
-            qs(std::string(listedSign(bill))) + rupees(amountOf(fieldOf(bill, "grand_total")));
+        row[QStringLiteral("amount")] = qs(std::string(listedSign(bill))) +
+                                        rupees(jsonNumber(field(bill, "grand_total")).value_or(0));
         row[QStringLiteral("isReturn")] = isReturnSale(bill);
-        row[QStringLiteral("credit")] = amountOf(fieldOf(bill, "due_total")) != 0;
+        row[QStringLiteral("credit")] = jsonNumber(field(bill, "due_total")).value_or(0) != 0;
         bills.append(row);
     }
     return bills;
@@ -235,7 +222,7 @@ void HomeModel::openPanelPage(const QString& key) {
         },
         [this](Json answer) {
             m_app.noteRequestEnded(nullptr);
-            const Json& url = fieldOf(answer, "url");
+            const Json& url = field(answer, "url");
             const QUrl address(url.is_string() ? qs(url.get<std::string>()) : QString());
             // The mark stays set while the panel is shown.
             if (!m_app.panel()->showPage(address)) {
@@ -249,7 +236,7 @@ void HomeModel::openPanelPage(const QString& key) {
 void HomeModel::openingFailed(std::exception_ptr error) {
     setOpening(std::nullopt);
     m_app.noteRequestEnded(error);
-    QString message;
+    bool offline = false;
     try {
         if (error) std::rethrow_exception(error);
     } catch (const ApiError& e) {
@@ -257,21 +244,16 @@ void HomeModel::openingFailed(std::exception_ptr error) {
             m_app.showError(m_app.textOf(QString::fromUtf8(kDeviceRevoked)));
             return;
         }
-        if (e.status() == 0) {
-            m_app.showError(m_app.textOf(QString::fromUtf8(e.noAnswerMessage(kNoConnection))));
-            return;
-        }
-        message = qs(e.message());
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
+        offline = e.isOffline();
     } catch (...) {
         // Whatever failed, the till must not stop: the fallback page still serves.
-        message = m_app.tr(QString::fromUtf8(kNoConnection));
     }
-    const auto fallback =
-        panelFallbackAddress(m_app.server().toStdString(), PanelModel::appOrigin().toStdString());
-    if (fallback && m_app.panel()->showPage(QUrl(qs(*fallback)))) return;
-    m_app.setError(message);  // the server's own words, untranslated
+    if (!offline) {
+        const auto fallback = panelFallbackAddress(m_app.server().toStdString(),
+                                                   PanelModel::appOrigin().toStdString());
+        if (fallback && m_app.panel()->showPage(QUrl(qs(*fallback)))) return;
+    }
+    m_app.showFailure(error);
 }
 
 void HomeModel::printBill(int index) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "app/controller/failure_text.h"
 #include "app/controller/language.h"
 #include "app/models/milk_slip_text.h"
 #include "app/models/receipt_printer.h"
@@ -35,8 +36,8 @@ void MilkBillsModel::load() {
     try {
         m_bills =
             monthlyMilkBills(m_store, m_month.toStdString(), m_language.locale().toStdString());
-    } catch (const std::exception& e) {
-        Q_EMIT failed(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Q_EMIT failed(failureText(std::current_exception(), &m_language));
         return;
     }
     if (!chosen()) m_customerId = m_bills.empty() ? QString() : qs(m_bills.front().customerId);

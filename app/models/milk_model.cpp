@@ -1,6 +1,5 @@
 #include "app/models/milk_model.h"
 
-#include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/models/milk_rows.h"
 #include "app/models/milk_slip_text.h"
@@ -8,6 +7,7 @@
 #include "core/milk/milk_days.h"
 #include "core/milk/milk_slips.h"
 #include "core/platform/clock.h"
+#include "core/platform/local_time.h"
 
 namespace quendrix {
 namespace {
@@ -44,35 +44,41 @@ MilkRowView viewOf(const RoundRow& row, const MilkScreenState& state) {
 
 }  // namespace
 
-MilkModel::MilkModel(AppController& app, QObject* parent)
-    : QObject(parent), m_app(app), m_state(localDay(nowMillis())), m_rows(new MilkRows(this)) {
+MilkModel::MilkModel(LocalStore& store, Language& language, ReceiptPrinter* printer,
+                     std::function<bool()> shown, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_language(language),
+      m_printer(printer),
+      m_shown(std::move(shown)),
+      m_state(localDay(nowMillis())),
+      m_rows(new MilkRows(this)) {
     // Names sort by the language's collation, so a change of language reorders.
-    connect(m_app.language(), &Language::changed, this, &MilkModel::reloadIfShown);
-    // A screen left on today moves on to the new today; a day chosen by hand stays.
-    connect(&m_app, &AppController::dayChanged, this,
-            [this](const QString& previous, const QString& today) {
-                if (day() == previous) setDay(today);
-            });
+    connect(&m_language, &Language::changed, this, &MilkModel::reloadIfShown);
+}
+
+void MilkModel::followDay(const QString& previous, const QString& today) {
+    if (day() == previous) setDay(today);
 }
 
 MilkModel::~MilkModel() = default;
 
-bool MilkModel::shown() const { return m_app.screen() == QStringLiteral("milk"); }
+bool MilkModel::shown() const { return m_shown && m_shown(); }
 
 void MilkModel::reloadIfShown() {
     if (shown()) loadRound();
 }
 
-std::string MilkModel::locale() const { return m_app.language()->locale().toStdString(); }
+std::string MilkModel::locale() const { return m_language.locale().toStdString(); }
 
 void MilkModel::loadRound() {
     // Reached from QML (navigate, the day bar) and from timers and signals, where an
     // exception must not escape into Qt: a store that cannot be read keeps the round
     // shown as it was and says why in the error line.
     try {
-        m_state.loadRound(m_app.store(), locale());
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+        m_state.loadRound(m_store, locale());
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
         return;
     }
 
@@ -148,32 +154,26 @@ void MilkModel::deliverAll() {
     int saved = 0;
     try {
         // The round as stored now, so a row saved elsewhere since the last reload is kept.
-        m_state.loadRound(m_app.store(), locale());
-        saved = deliverAllDue(m_app.store(), m_state.rows(), m_state.day());
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+        m_state.loadRound(m_store, locale());
+        saved = deliverAllDue(m_store, m_state.rows(), m_state.day());
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
         loadRound();
         return;
     }
-    m_app.setNote(saved > 0 ? m_app.tr(QStringLiteral("%1 گھر محفوظ ہو گئے")).arg(saved)
-                            : m_app.tr(QStringLiteral("کوئی گھر باقی نہیں")));
+    Q_EMIT noted(saved > 0 ? m_language.tr(QStringLiteral("%1 گھر محفوظ ہو گئے")).arg(saved)
+                           : m_language.tr(QStringLiteral("کوئی گھر باقی نہیں")));
     loadRound();
-    try {
-        m_app.refreshStatus();
-        if (saved > 0 && m_app.online()) m_app.autoSync();
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
-    }
+    Q_EMIT recorded(saved);
 }
 
 ReceiptText MilkModel::routeSheetText() {
     const std::string& shift = m_state.shiftFilter();
     const auto groups =
-        routeSheet(m_app.store(), m_state.day(),
+        routeSheet(m_store, m_state.day(),
                    shift.empty() ? std::nullopt : std::optional<std::string_view>(shift), locale());
-    const MilkSlip slip =
-        routeSheetSlip(groups, m_state.day(), m_app.language()->code().toStdString());
-    return milkSlipText(slip, m_app.language()->rtl());
+    const MilkSlip slip = routeSheetSlip(groups, m_state.day(), m_language.code().toStdString());
+    return milkSlipText(slip, m_language.rtl());
 }
 
 bool MilkModel::writeRouteSheetPdf(const QString& path) {
@@ -183,21 +183,21 @@ bool MilkModel::writeRouteSheetPdf(const QString& path) {
 void MilkModel::printRouteSheet() {
     if (m_state.day().empty()) return;
     try {
-        m_app.receipt()->printSlip(routeSheetText(), qs("route-sheet-" + m_state.day()));
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+        if (m_printer) m_printer->printSlip(routeSheetText(), qs("route-sheet-" + m_state.day()));
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
     }
 }
 
 void MilkModel::saveRouteSheetPdf() {
     if (m_state.day().empty()) return;
     try {
-        saveSlipPdf(routeSheetText(), qs("route-sheet-" + m_state.day()), *m_app.language(),
+        saveSlipPdf(routeSheetText(), qs("route-sheet-" + m_state.day()), m_language,
                     [this](const QString& note, bool failed) {
-                        failed ? m_app.setError(note) : m_app.setNote(note);
+                        failed ? Q_EMIT refused(note) : Q_EMIT noted(note);
                     });
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
     }
 }
 
@@ -222,24 +222,16 @@ void MilkModel::saveRowWith(int index, double quantity) { save(index, quantity);
 void MilkModel::save(int index, std::optional<double> given) {
     if (index < 0 || index >= static_cast<int>(m_state.rows().size())) return;
     try {
-        m_state.saveRow(m_app.store(), static_cast<std::size_t>(index), given);
-    } catch (const MilkQuantityError& e) {
-        m_app.showError(m_app.textOf(QString::fromUtf8(e.what())));
-        return;
-    } catch (const std::exception& e) {
-        // The store's message (ours for a store held elsewhere); the typed text stays for
-        // another try.
-        m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+        m_state.saveRow(m_store, static_cast<std::size_t>(index), given);
+    } catch (...) {
+        // A refused quantity, or the store's message (ours for a store held elsewhere); the
+        // typed text stays for another try.
+        Q_EMIT failed(std::current_exception());
         return;
     }
-    m_app.showNote(m_app.textOf(QString::fromUtf8(kSaved)));
+    Q_EMIT notedText(QString::fromUtf8(kSaved));
     loadRound();
-    try {
-        m_app.refreshStatus();
-        if (m_app.online()) m_app.autoSync();
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
-    }
+    Q_EMIT recorded(1);
 }
 
 }  // namespace quendrix

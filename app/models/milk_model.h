@@ -1,10 +1,13 @@
 // The milk round screen: the day, route and shift filters, the routes, the due rows
-// with their typed quantities, and saving a row. Owned by the AppController; UI thread only.
+// with their typed quantities, and saving a row. Given the store, the language and the
+// receipt printer; it tells the controller by signals. UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <exception>
+#include <functional>
 #include <optional>
 
 #include "app/models/receipt_layout.h"
@@ -13,8 +16,10 @@
 
 namespace quendrix {
 
-class AppController;
+class Language;
+class LocalStore;
 class MilkRows;
+class ReceiptPrinter;
 
 class MilkModel : public QObject {
     Q_OBJECT
@@ -33,7 +38,9 @@ class MilkModel : public QObject {
     Q_PROPERTY(bool onlyLeft READ onlyLeft WRITE setOnlyLeft NOTIFY filtersChanged)
 
   public:
-    explicit MilkModel(AppController& app, QObject* parent = nullptr);
+    // `shown` says whether the milk screen shows now.
+    MilkModel(LocalStore& store, Language& language, ReceiptPrinter* printer,
+              std::function<bool()> shown, QObject* parent = nullptr);
     ~MilkModel() override;
 
     // Reloads routes, rows and quantity texts for the day and filters (navigate "milk",
@@ -82,11 +89,23 @@ class MilkModel : public QObject {
 
     const MilkScreenState& state() const { return m_state; }
 
+    // The local day moved on: a screen left on `previous` (today) moves on to `today`; a day
+    // chosen by hand stays.
+    void followDay(const QString& previous, const QString& today);
+
   Q_SIGNALS:
     void dayChanged();
     void filtersChanged();
     void routesChanged();
     void roundChanged();
+    // For the note and error lines: a fixed text, a text of the table by its Urdu source
+    // (made again after a language switch), a failure.
+    void noted(const QString& text);
+    void notedText(const QString& urdu);
+    void refused(const QString& text);
+    void failed(std::exception_ptr error);
+    // Deliveries were stored (`count` of them): the pending count changes, a sync may follow.
+    void recorded(int count);
 
   private:
     bool shown() const;
@@ -95,7 +114,10 @@ class MilkModel : public QObject {
     std::string locale() const;
     ReceiptText routeSheetText();
 
-    AppController& m_app;
+    LocalStore& m_store;
+    Language& m_language;
+    ReceiptPrinter* m_printer;
+    std::function<bool()> m_shown;
     MilkScreenState m_state;
     MilkRows* m_rows = nullptr;
     QVariantList m_routes;

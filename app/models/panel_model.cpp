@@ -6,8 +6,6 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
 
-#include "app/controller/app_controller.h"
-#include "app/models/home_model.h"
 #include "core/build_config.h"
 #include "core/net/http_transport.h"
 
@@ -57,7 +55,8 @@ const bool kSchemeRegistered = [] {
 
 }  // namespace
 
-PanelModel::PanelModel(AppController& app, QObject* parent) : QObject(parent), m_app(app) {}
+PanelModel::PanelModel(PanelSites sites, QObject* parent)
+    : QObject(parent), m_sites(std::move(sites)) {}
 
 void PanelModel::guardProfile(QObject* profile) {
     auto* webProfile = qobject_cast<QQuickWebEngineProfile*>(profile);
@@ -84,8 +83,7 @@ void PanelModel::close() {
     m_active = false;
     m_url = QUrl();
     Q_EMIT changed();
-    if (HomeModel* home = m_app.home()) home->panelClosed();
-    m_app.autoSync();
+    Q_EMIT closed();
 }
 
 bool PanelModel::leadsBack(const QUrl& url) {
@@ -98,10 +96,11 @@ bool PanelModel::leadsBack(const QUrl& url) {
 bool PanelModel::mayLoad(const QUrl& url) const {
     const QUrl service(QString::fromUtf8(build::kWebsiteUrl));
     if (isHttpsUrl(build::kWebsiteUrl) && isOnSite(url, service)) return true;
-    if (!m_app.config().developmentBuild) return false;
+    if (!m_sites.developmentBuild) return false;
     const QString scheme = url.scheme().toLower();
     if (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) return false;
-    return isOnSite(url, QUrl(m_app.websiteUrl())) || isOnSite(url, QUrl(m_app.server()));
+    const QString server = m_sites.linkedServer ? m_sites.linkedServer() : QString();
+    return isOnSite(url, QUrl(m_sites.websiteUrl)) || isOnSite(url, QUrl(server));
 }
 
 }  // namespace quendrix

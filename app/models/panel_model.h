@@ -1,15 +1,21 @@
 // The website panel shown over the whole window in a web view: which address it shows,
 // and the rules for what the view may load and when it leads back into the app.
-// Owned by the AppController; UI thread only.
+// Given only the websites it may show; it tells the controller by `closed`. UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace quendrix {
 
-class AppController;
+// The websites the panel may show besides the service's own.
+struct PanelSites {
+    bool developmentBuild = false;
+    QString websiteUrl;                     // the website given in place of the service's
+    std::function<QString()> linkedServer;  // the server the device is linked to now
+};
 
 class PanelModel : public QObject {
     Q_OBJECT
@@ -18,7 +24,7 @@ class PanelModel : public QObject {
     Q_PROPERTY(QString origin READ origin CONSTANT)
 
   public:
-    explicit PanelModel(AppController& app, QObject* parent = nullptr);
+    explicit PanelModel(PanelSites sites, QObject* parent = nullptr);
 
     // The origin the app gives the panel as `inapp`: a link there means "back to the till".
     static QString appOrigin();
@@ -31,7 +37,7 @@ class PanelModel : public QObject {
     // an address the panel may not load.
     bool showPage(const QUrl& address);
     // Leaves the panel (our back control, or the page's link back into the app): the
-    // till's interface shows again and a quiet sync fetches what the panel changed.
+    // till's interface shows again; `closed` lets the controller fetch what the panel changed.
     Q_INVOKABLE void close();
 
     // Whether a navigation to `url` goes back into the app (scheme, host and port of
@@ -49,9 +55,10 @@ class PanelModel : public QObject {
 
   Q_SIGNALS:
     void changed();
+    void closed();
 
   private:
-    AppController& m_app;
+    PanelSites m_sites;
     QObject* m_returnHandler = nullptr;
     bool m_active = false;
     QUrl m_url;

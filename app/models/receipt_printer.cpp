@@ -14,9 +14,9 @@
 #include "app/models/home_dates.h"
 #include "app/models/receipt_raster.h"
 #include "app/models/till_model.h"
-#include "core/dashboard/stored_time.h"
 #include "core/sales/cash_payment.h"
-#include "core/sales/field_values.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 
 namespace quendrix {
 namespace {

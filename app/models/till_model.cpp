@@ -12,16 +12,17 @@
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
-#include "core/dashboard/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/sales/barcode_scan.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customer_search.h"
 #include "core/sales/customers.h"
-#include "core/sales/field_values.h"
 #include "core/sales/money.h"
-#include "core/text/typed_number.h"
 #include "core/sales/record_sale.h"
+#include "core/store/json_number.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
+#include "core/text/typed_number.h"
 
 namespace quendrix {
 
@@ -600,8 +601,7 @@ QString TillModel::escape() {
     }
     setNotFound(QString());
     const bool anything = lineCount() > 0 || !m_bill.received().empty() ||
-                          m_bill.customerId().has_value() ||
-                          billDiscountTyped();
+                          m_bill.customerId().has_value() || billDiscountTyped();
     return anything ? QStringLiteral("clear") : QString();
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/controller/app_controller.h"
+#include "app/controller/failure_text.h"
 #include "app/controller/jobs.h"
 #include "app/host/restart.h"
 #include "core/platform/clock.h"
@@ -143,18 +144,10 @@ void UpdateModel::startUpdate() {
             if (desktop && m_restart) m_restart();
         },
         [this](std::exception_ptr error) {
-            QString reason;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                // The host's own messages are English; the till's (a cutoff) are in the table.
-                reason = QString::fromStdString(e.what());
-            } catch (...) {
-                reason = QStringLiteral("unknown error");
-            }
-            m_app.showError([this, reason] {
+            // The host's own messages are English; the till's (a cutoff) are in the table.
+            m_app.showError([this, error] {
                 return m_app.tr(QString::fromUtf8("اپڈیٹ نہیں ہو سکی")) + QStringLiteral(": ") +
-                       m_app.tr(reason);
+                       failureText(error, m_app.language());
             });
             setInstalling(false);
         });

@@ -5,9 +5,10 @@
 #include <limits>
 #include <unordered_map>
 
-#include "core/dashboard/stored_time.h"
-#include "core/sales/field_values.h"
-#include "core/text/trim_text.h"
+#include "core/platform/local_time.h"
+#include "core/platform/trim_text.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 
 namespace quendrix {
 namespace {
@@ -42,7 +43,7 @@ BillsPage findBills(LocalStore& store, const BillsQuery& query) {
     for (Json& sale : sales) {
         if (query.day) {
             const auto at = readStoredTime(sale.value("sold_at", Json()));
-            if (!at || dateKey(*at) != *query.day) continue;
+            if (!at || localDay(*at) != *query.day) continue;
         }
         if (!needle.empty()) {
             const auto customer = customerText.find(keyText(sale.value("customer_id", Json())));

@@ -4,6 +4,7 @@
 
 #include "core/milk/milk_days.h"
 #include "core/milk/route_sheet.h"
+#include "core/platform/local_time.h"
 
 namespace quendrix {
 

@@ -1,29 +1,16 @@
 #include "core/dashboard/sales_summary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
-#include "core/dashboard/civil_days_internal.h"
-#include "core/dashboard/stored_time.h"
+#include "core/platform/civil_days.h"
 #include "core/platform/local_time.h"
+#include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 
 namespace quendrix {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-double numberFromText(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                     std::chars_format::fixed | std::chars_format::scientific);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return 0;
-    return value;
-}
 
 // The fields the figures read, found in one pass over the record.
 struct SaleFields {
@@ -61,18 +48,14 @@ bool isText(const Json* value, std::string_view text) {
 }
 
 bool isVoided(const SaleFields& f) {
-    if (f.voidedAt && !f.voidedAt->is_null() &&
-        !(f.voidedAt->is_string() && f.voidedAt->get_ref<const std::string&>().empty())) {
-        return true;
-    }
-    return isText(f.status, "void");
+    return (f.voidedAt && holdsValue(*f.voidedAt)) || isText(f.status, "void");
 }
 
 // The local offset from UTC at an instant, from the C library's local time.
 std::int64_t offsetAt(std::int64_t instant) {
     const LocalDateTime t = toLocal(instant);
     const std::int64_t asUtc =
-        ((detail::daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60'000 +
+        ((daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60'000 +
         t.second * 1000LL + t.millisecond;
     return asUtc - instant;
 }
@@ -84,7 +67,7 @@ class DayFinder {
   public:
     const std::string& keyOf(std::int64_t instant) {
         if (m_valid && instant >= m_start && instant < m_end) return m_key;
-        m_key = dateKey(instant);
+        m_key = localDay(instant);
         const LocalDateTime t = toLocal(instant);
         m_start = fromLocal(t.year, t.month, t.day);
         m_end = fromLocal(t.year, t.month, t.day + 1);
@@ -101,16 +84,6 @@ class DayFinder {
 
 }  // namespace
 
-double amountOf(const Json& value) {
-    double number = 0;
-    if (value.is_number()) {
-        number = value.get<double>();
-    } else if (value.is_string()) {
-        number = numberFromText(value.get_ref<const std::string&>());
-    }
-    return std::isfinite(number) ? number : 0;
-}
-
 double roundPlain(double value) {
     const double scaled = value * 100;
     double whole = std::floor(scaled);
@@ -120,7 +93,7 @@ double roundPlain(double value) {
 
 SalesSummary salesSummary(std::span<const Json> sales, std::int64_t now, int days) {
     SalesSummary summary;
-    const std::string today = dateKey(now);
+    const std::string today = localDay(now);
     const LocalDateTime local = toLocal(now);
 
     std::unordered_map<std::string, std::size_t> dayIndex;
@@ -129,7 +102,7 @@ SalesSummary salesSummary(std::span<const Json> sales, std::int64_t now, int day
         // mktime normalises day numbers below 1 into the months and years before.
         DayEntry entry;
         entry.date = fromLocal(local.year, local.month, local.day - i);
-        entry.key = dateKey(entry.date);
+        entry.key = localDay(entry.date);
         dayIndex.emplace(entry.key, summary.week.size());
         summary.week.push_back(std::move(entry));
     }
@@ -143,7 +116,8 @@ SalesSummary salesSummary(std::span<const Json> sales, std::int64_t now, int day
         if (!soldAt) continue;
         const std::string& day = dayFinder.keyOf(*soldAt);
         const bool isReturn = isText(f.kind, "return");
-        const double amount = (isReturn ? -1 : 1) * (f.grandTotal ? amountOf(*f.grandTotal) : 0);
+        const double amount =
+            (isReturn ? -1 : 1) * (f.grandTotal ? jsonNumber(*f.grandTotal).value_or(0) : 0);
         if (auto it = dayIndex.find(day); it != dayIndex.end()) {
             DayEntry& entry = summary.week[it->second];
             entry.total += amount;
@@ -153,7 +127,7 @@ SalesSummary salesSummary(std::span<const Json> sales, std::int64_t now, int day
             summary.todayTotal += amount;
             if (!isReturn) {
                 ++summary.todayCount;
-                if (f.dueTotal) summary.todayDue += amountOf(*f.dueTotal);
+                if (f.dueTotal) summary.todayDue += jsonNumber(*f.dueTotal).value_or(0);
             }
         }
     }

@@ -27,10 +27,6 @@ struct SalesSummary {
     double best = 1;             // the largest day total, never below 1
 };
 
-// A record's amount field as a number: numbers and numeric text are read, anything
-// else (absent, null, other text, non-finite) counts as 0.
-double amountOf(const Json& value);
-
 // Two places by plain rounding: ties go toward positive infinity, no correction added.
 double roundPlain(double value);
 

@@ -3,18 +3,15 @@
 #include <cmath>
 
 #include "core/milk/delivery_id.h"
-#include "core/milk/number_text.h"
-#include "core/milk/record_fields.h"
+#include "core/milk/milk_records.h"
 #include "core/milk/schedule.h"
 #include "core/platform/clock.h"
 #include "core/store/json_number.h"
+#include "core/store/record_fields.h"
 #include "core/sync/outbox.h"
 #include "core/text/typed_number.h"
 
 namespace quendrix {
-
-using milk_internal::field;
-using milk_internal::textOf;
 
 RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_view day,
                                 double quantity) {
@@ -22,7 +19,7 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
     if (!std::isfinite(q)) throw MilkQuantityError(kBadQuantity);
     if (q < 0) q = 0;
 
-    const std::string id = deliveryId(textOf(field(sub, "id")), day, textOf(field(sub, "shift")));
+    const std::string id = deliveryId(keyText(field(sub, "id")), day, keyText(field(sub, "shift")));
     const std::string now = nowIso();
 
     Json fields = Json::object();
@@ -33,7 +30,7 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
     fields["shift"] = field(sub, "shift");
     fields["quantity"] = numberJson(q);
     // An unreadable rate goes as null rather than as a made-up price of 0.
-    auto rate = readNumber(field(sub, "rate"));
+    auto rate = jsonNumber(field(sub, "rate"));
     fields["rate"] = rate ? numberJson(*rate) : Json(nullptr);
     fields["status"] = q > 0 ? "delivered" : "skipped";
     fields["note"] = nullptr;
@@ -55,7 +52,7 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
         draft.entity = std::string(kMilkDelivery);
         draft.recordId = id;
         // Only a version the server has sent is a base; 0 is the device's own copy.
-        auto version = readNumber(storedVersion);
+        auto version = jsonNumber(storedVersion);
         if (version && std::isfinite(*version) && *version != 0) {
             draft.baseVersion = static_cast<std::int64_t>(*version);
         }

@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
+#include "core/platform/civil_days.h"
 #include "core/platform/local_time.h"
 
 namespace quendrix {
 namespace {
 
-struct Ymd {
-    int year;
-    int month;
-    int day;
-};
+using Ymd = CivilDate;
 
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -37,29 +34,6 @@ std::optional<Ymd> parseDay(std::string_view s) {
     return Ymd{*y, *m, *d};
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-std::int64_t daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-Ymd civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int y = static_cast<int>(yoe + era * 400) + (m <= 2);
-    return {y, m, d};
-}
-
 std::string dayText(const Ymd& ymd) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", ymd.year, ymd.month, ymd.day);
@@ -78,11 +52,6 @@ std::optional<std::int64_t> dayNumber(std::string_view day) {
     auto ymd = parseDay(day);
     if (!ymd) return std::nullopt;
     return daysFromCivil(ymd->year, ymd->month, ymd->day);
-}
-
-std::string localDay(std::int64_t unixMillis) {
-    LocalDateTime t = toLocal(unixMillis);
-    return dayText({t.year, t.month, t.day});
 }
 
 std::optional<std::string> shiftDay(std::string_view day, int step) {

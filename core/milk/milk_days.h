@@ -19,9 +19,6 @@ std::optional<std::string> datePart(const Json& value);
 // not a real date in the form YYYY-MM-DD.
 std::optional<std::int64_t> dayNumber(std::string_view day);
 
-// The local date of `unixMillis` as YYYY-MM-DD.
-std::string localDay(std::int64_t unixMillis);
-
 // `day` at 12:00 local time moved by `step` calendar days, as a local date; noon
 // keeps a change of clocks from landing on the wrong date. nullopt when `day` is
 // not a date.

@@ -6,21 +6,18 @@
 
 #include "core/milk/locale_collator.h"
 #include "core/milk/milk_days.h"
-#include "core/milk/number_text.h"
-#include "core/milk/record_fields.h"
+#include "core/milk/milk_records.h"
 #include "core/sales/money.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 
 using milk_internal::ById;
-using milk_internal::field;
 using milk_internal::indexById;
-using milk_internal::isDeleted;
 using milk_internal::kNoName;
 using milk_internal::lookup;
 using milk_internal::nonEmptyText;
 using milk_internal::productLabel;
-using milk_internal::textOf;
 
 namespace {
 
@@ -47,12 +44,12 @@ void requireMonth(std::string_view month) {
 MilkBillLine lineOf(const Json& delivery, const ById& variants, const ById& products) {
     MilkBillLine line;
     line.day = datePart(field(delivery, "delivery_date")).value_or("");
-    line.shift = textOf(field(delivery, "shift"));
+    line.shift = keyText(field(delivery, "shift"));
     line.product = productLabel(field(delivery, "variant_id"), variants, products);
-    line.skipped = textOf(field(delivery, "status")) == "skipped";
-    const double quantity = line.skipped ? 0 : numberField(delivery, "quantity");
+    line.skipped = keyText(field(delivery, "status")) == "skipped";
+    const double quantity = line.skipped ? 0 : jsonNumberOr(delivery, "quantity");
     line.quantity = std::isfinite(quantity) && quantity > 0 ? quantity : 0;
-    if (auto rate = readNumber(field(delivery, "rate")); rate && std::isfinite(*rate)) {
+    if (auto rate = jsonNumber(field(delivery, "rate")); rate && std::isfinite(*rate)) {
         line.rate = *rate;
         line.amount = roundMoney(line.quantity * *rate);
     }
@@ -63,7 +60,7 @@ MilkMonthBill billOf(std::string customerId, std::string_view month, const ById&
     MilkMonthBill bill;
     bill.month = std::string(month);
     if (const Json* customer = lookup(customers, Json(customerId))) {
-        bill.customer = textOf(field(*customer, "name"));
+        bill.customer = keyText(field(*customer, "name"));
         bill.phone = nonEmptyText(field(*customer, "phone"));
         bill.address = nonEmptyText(field(*customer, "address"));
     }
@@ -109,7 +106,7 @@ MilkMonthBill monthlyMilkBill(LocalStore& store, std::string_view customerId,
     const ById products = indexById(records.products);
     MilkMonthBill bill = billOf(std::string(customerId), month, indexById(records.customers));
     for (const Json& d : records.deliveries) {
-        if (!inMonth(d, month) || textOf(field(d, "customer_id")) != customerId) continue;
+        if (!inMonth(d, month) || keyText(field(d, "customer_id")) != customerId) continue;
         bill.lines.push_back(lineOf(d, variants, products));
     }
     finish(bill);
@@ -127,7 +124,7 @@ std::vector<MilkMonthBill> monthlyMilkBills(LocalStore& store, std::string_view 
     std::unordered_map<std::string, std::size_t> byCustomer;
     for (const Json& d : records.deliveries) {
         if (!inMonth(d, month)) continue;
-        std::string customerId = textOf(field(d, "customer_id"));
+        std::string customerId = keyText(field(d, "customer_id"));
         auto [it, added] = byCustomer.try_emplace(customerId, bills.size());
         if (added) bills.push_back(billOf(customerId, month, customers));
         bills[it->second].lines.push_back(lineOf(d, variants, products));

@@ -3,12 +3,9 @@
 #include <unordered_map>
 
 #include "core/milk/delivery.h"
-#include "core/milk/record_fields.h"
+#include "core/milk/milk_records.h"
 
 namespace quendrix {
-
-using milk_internal::field;
-using milk_internal::textOf;
 
 std::vector<RouteSheetGroup> routeSheet(LocalStore& store, std::string_view day,
                                         std::optional<std::string_view> shift,
@@ -28,7 +25,7 @@ std::vector<RouteSheetGroup> routeSheet(LocalStore& store, std::string_view day,
     }
     RouteSheetGroup unknown;
     for (RoundRow& row : rows) {
-        auto it = byRoute.find(textOf(field(row.sub, "route_id")));
+        auto it = byRoute.find(keyText(field(row.sub, "route_id")));
         (it == byRoute.end() ? unknown : groups[it->second]).houses.push_back(std::move(row));
     }
     groups.push_back(std::move(unknown));
@@ -58,7 +55,7 @@ int deliverAllDue(LocalStore& store, const std::vector<RoundRow>& rows, std::str
             // A delivery recorded since the rows were read (by a sync, or on another
             // screen) wins over the usual quantity.
             auto stored = store.get("other", Json::array({std::string(kMilkDelivery), row.id}));
-            if (stored && !milk_internal::isDeleted(*stored)) continue;
+            if (stored && !isDeleted(*stored)) continue;
             recordDelivery(store, row.sub, day, row.usual);
             ++recorded;
         }

@@ -8,21 +8,17 @@
 #include "core/milk/delivery_id.h"
 #include "core/milk/locale_collator.h"
 #include "core/milk/milk_days.h"
-#include "core/milk/number_text.h"
-#include "core/milk/record_fields.h"
+#include "core/milk/milk_records.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 
 using milk_internal::ById;
-using milk_internal::field;
 using milk_internal::indexById;
-using milk_internal::isActive;
-using milk_internal::isDeleted;
 using milk_internal::kNoName;
 using milk_internal::lookup;
 using milk_internal::nonEmptyText;
 using milk_internal::productLabel;
-using milk_internal::textOf;
 
 bool isDueOn(const Json& sub, std::string_view day) {
     if (!sub.is_object() || !isActive(sub) || isDeleted(sub)) return false;
@@ -30,7 +26,7 @@ bool isDueOn(const Json& sub, std::string_view day) {
     std::string end = datePart(field(sub, "ends_on")).value_or("");
     if (start.empty() || day < std::string_view(start)) return false;
     if (!end.empty() && day > std::string_view(end)) return false;
-    if (textOf(field(sub, "pattern")) == "alternate") {
+    if (keyText(field(sub, "pattern")) == "alternate") {
         auto d = dayNumber(day);
         auto s = dayNumber(start);
         return d && s && (*d - *s) % 2 == 0;
@@ -43,7 +39,7 @@ std::vector<MilkRoute> loadRoutes(LocalStore& store, std::string_view locale) {
     for (const Json& r : store.getAllByIndex("other", "entity", kMilkRoute)) {
         if (!isActive(r) || isDeleted(r)) continue;
         routes.push_back(
-            {textOf(field(r, "id")), textOf(field(r, "name")), numberField(r, "sort")});
+            {keyText(field(r, "id")), keyText(field(r, "name")), jsonNumberOr(r, "sort")});
     }
     LocaleCollator collator(locale);
     std::stable_sort(routes.begin(), routes.end(), [&](const MilkRoute& a, const MilkRoute& b) {
@@ -69,10 +65,10 @@ std::vector<RoundRow> buildRound(LocalStore& store, std::string_view day,
     std::unordered_map<std::string, const Json*> deliveryByKey;
     for (const Json& d : deliveries) {
         if (datePart(field(d, "delivery_date")) != day || isDeleted(d)) continue;
-        std::string subId = textOf(field(d, "subscription_id"));
+        std::string subId = keyText(field(d, "subscription_id"));
         if (subId.empty()) continue;
         // Listed by id, so of two for the same key the greater id wins.
-        deliveryByKey[subId + "|" + textOf(field(d, "shift"))] = &d;
+        deliveryByKey[subId + "|" + keyText(field(d, "shift"))] = &d;
     }
 
     const ById customerById = indexById(customers);
@@ -82,32 +78,32 @@ std::vector<RoundRow> buildRound(LocalStore& store, std::string_view day,
     std::vector<RoundRow> rows;
     for (Json& sub : subs) {
         if (!isDueOn(sub, day)) continue;
-        std::string subShift = textOf(field(sub, "shift"));
-        if (routeId && textOf(field(sub, "route_id")) != *routeId) continue;
+        std::string subShift = keyText(field(sub, "shift"));
+        if (routeId && keyText(field(sub, "route_id")) != *routeId) continue;
         if (shift && subShift != *shift) continue;
 
-        std::string subId = textOf(field(sub, "id"));
+        std::string subId = keyText(field(sub, "id"));
         RoundRow row;
         row.id = deliveryId(subId, day, subShift);
         const Json* customer = lookup(customerById, field(sub, "customer_id"));
         if (customer) {
-            row.customer = textOf(field(*customer, "name"));
+            row.customer = keyText(field(*customer, "name"));
             row.phone = nonEmptyText(field(*customer, "phone"));
             row.address = nonEmptyText(field(*customer, "address"));
         }
         if (row.customer.empty()) row.customer = kNoName;
-        row.routeOrder = numberField(sub, "route_order");
+        row.routeOrder = jsonNumberOr(sub, "route_order");
         row.shift = subShift;
         row.product = productLabel(field(sub, "variant_id"), variantById, productById);
-        row.usual = numberField(sub, "quantity");
+        row.usual = jsonNumberOr(sub, "quantity");
 
         auto found = deliveryByKey.find(subId + "|" + subShift);
         if (found == deliveryByKey.end()) {
             row.quantity = row.usual;
             row.status = "due";
         } else {
-            row.status = textOf(field(*found->second, "status"));
-            row.quantity = row.status == "skipped" ? 0 : numberField(*found->second, "quantity");
+            row.status = keyText(field(*found->second, "status"));
+            row.quantity = row.status == "skipped" ? 0 : jsonNumberOr(*found->second, "quantity");
         }
         row.sub = std::move(sub);
         rows.push_back(std::move(row));
@@ -144,7 +140,7 @@ std::string formatQuantity(double quantity) {
 }
 
 std::string formatQuantity(const Json& quantity) {
-    return formatQuantity(readNumber(quantity).value_or(0));
+    return formatQuantity(jsonNumber(quantity).value_or(0));
 }
 
 }  // namespace quendrix

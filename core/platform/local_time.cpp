@@ -1,10 +1,31 @@
 #include "core/platform/local_time.h"
 
+#include <array>
+#include <charconv>
 #include <ctime>
+#include <string>
 
 #include "core/platform/broken_down_time_internal.h"
 
 namespace quendrix {
+
+std::string localDay(std::int64_t unixMillis) {
+    const LocalDateTime t = toLocal(unixMillis);
+    std::array<char, 16> buf{};
+    char* p = buf.data();
+    char* end = buf.data() + buf.size();
+    if (t.year >= 0 && t.year < 1000) *p++ = '0';
+    if (t.year >= 0 && t.year < 100) *p++ = '0';
+    if (t.year >= 0 && t.year < 10) *p++ = '0';
+    p = std::to_chars(p, end, t.year).ptr;
+    *p++ = '-';
+    *p++ = static_cast<char>('0' + t.month / 10);
+    *p++ = static_cast<char>('0' + t.month % 10);
+    *p++ = '-';
+    *p++ = static_cast<char>('0' + t.day / 10);
+    *p++ = static_cast<char>('0' + t.day % 10);
+    return std::string(buf.data(), p);
+}
 
 LocalDateTime toLocal(std::int64_t unixMillis) {
     const auto [tm, ms] = detail::breakDown(unixMillis, true);

@@ -3,40 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/platform/script_digits.h"
+#include "core/platform/trim_text.h"
 #include "core/print/printer_error.h"
 
 namespace quendrix {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// Urdu (U+06F0…U+06F9) and Arabic (U+0660…U+0669) digits as ASCII digits; all else kept.
-std::string asciiDigits(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        if (i + 1 < s.size() && (lead == 0xdb || lead == 0xd9)) {
-            const auto next = static_cast<unsigned char>(s[i + 1]);
-            const unsigned char first = lead == 0xdb ? 0xb0 : 0xa0;
-            if (next >= first && next <= first + 9) {
-                out.push_back(static_cast<char>('0' + (next - first)));
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(s[i]);
-    }
-    return out;
-}
-
 [[noreturn]] void badAddress(std::string_view text) {
     throw PrinterError(kPrinterBadAddress, std::string(text));
 }
@@ -126,7 +100,7 @@ bool isPaperDots(int dots) {
 }
 
 NetworkAddress parseNetworkAddress(std::string_view text) {
-    const std::string digits = asciiDigits(trimmed(text));
+    const std::string digits = asciiDigits(trimText(text));
     const std::string_view s = digits;
     NetworkAddress address;
     std::string_view host = s;
@@ -162,18 +136,18 @@ PrinterSettings checkedPrinterSettings(PrinterSettings settings) {
             settings.drawer = false;  // the dialog cannot reach the drawer
             break;
         case PrinterKind::Network: {
-            settings.address = asciiDigits(trimmed(settings.address));
+            settings.address = asciiDigits(trimText(settings.address));
             parseNetworkAddress(settings.address);
             break;
         }
         case PrinterKind::Device:
-            settings.address = std::string(trimmed(settings.address));
+            settings.address = std::string(trimText(settings.address));
             if (settings.address.empty() || settings.address.front() != '/' ||
                 settings.address.find('\0') != std::string::npos)
                 badAddress(settings.address);
             break;
         case PrinterKind::Queue:
-            settings.address = std::string(trimmed(settings.address));
+            settings.address = std::string(trimText(settings.address));
             if (settings.address.empty()) badAddress(settings.address);
             break;
     }

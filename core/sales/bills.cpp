@@ -1,24 +1,13 @@
 #include "core/sales/bills.h"
 
-#include "core/sales/field_values.h"
+#include "core/platform/trim_text.h"
 #include "core/sales/money.h"
+#include "core/store/json_number.h"
+#include "core/store/record_fields.h"
 #include "core/text/translate.h"
-#include "core/text/trim_text.h"
 
 namespace quendrix {
 namespace {
-
-const Json& field(const Json& record, std::string_view name) {
-    static const Json kNull;
-    if (!record.is_object()) return kNull;
-    auto it = record.find(name);
-    return it == record.end() ? kNull : *it;
-}
-
-// A number field taken as a number; anything that is not one counts as 0.
-double numberOf(const Json& record, std::string_view name) {
-    return jsonNumber(field(record, name)).value_or(0);
-}
 
 std::string quantityText(const Json& value) {
     if (auto n = jsonNumber(value)) return shortestNumberText(*n);
@@ -78,11 +67,11 @@ Receipt makeReceipt(const Json& sale, std::string_view businessName, std::string
             r.rows.push_back(std::move(row));
         }
     }
-    if (numberOf(sale, "discount_total") != 0) {
+    if (jsonNumberOr(sale, "discount_total") != 0) {
         r.discountLine = amountLine("رعایت", language, field(sale, "discount_total"));
     }
     r.totalLine = amountLine("کل", language, field(sale, "grand_total"));
-    if (numberOf(sale, "due_total") != 0) {
+    if (jsonNumberOr(sale, "due_total") != 0) {
         r.creditLine =
             amountLine(isReturn ? "ادھار میں واپسی" : "ادھار", language, field(sale, "due_total"));
     }

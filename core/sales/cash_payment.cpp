@@ -1,6 +1,6 @@
 #include "core/sales/cash_payment.h"
 
-#include "core/sales/field_values.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 

@@ -3,26 +3,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/sales/field_values.h"
+#include "core/platform/trim_text.h"
 #include "core/sales/lower_text.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 
 namespace {
 
-bool isActive(const Json& record) {
-    const auto it = record.find("is_active");
-    return it == record.end() || !(it->is_boolean() && !it->get<bool>());
-}
-
 // The key under which a record id is looked up, keeping numbers and texts apart.
 std::string lookupKey(const Json& id) { return id.dump(); }
-
-const Json& field(const Json& record, std::string_view name) {
-    static const Json kNull;
-    const auto it = record.find(name);
-    return it == record.end() ? kNull : *it;
-}
 
 bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;

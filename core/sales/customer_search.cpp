@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "core/sales/field_values.h"
+#include "core/platform/script_digits.h"
+#include "core/platform/trim_text.h"
 #include "core/sales/lower_text.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 
@@ -14,20 +16,15 @@ namespace {
 // digits and the marks people put between them, or no digit at all.
 std::optional<std::string> phoneDigits(std::string_view text) {
     std::string digits;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c >= '0' && c <= '9') {
-            digits.push_back(static_cast<char>(c));
-        } else if (c == 0xDB && next >= 0xB0 && next <= 0xB9) {  // U+06F0..U+06F9
-            digits.push_back(static_cast<char>('0' + (next - 0xB0)));
-            ++i;
-        } else if (c == 0xD9 && next >= 0xA0 && next <= 0xA9) {  // U+0660..U+0669
-            digits.push_back(static_cast<char>('0' + (next - 0xA0)));
-            ++i;
-        } else if (c != ' ' && c != '-' && c != '+' && c != '(' && c != ')' && c != '.') {
-            return std::nullopt;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const auto d = digitAt(text.substr(i))) {
+            digits.push_back(d->ascii);
+            i += d->length;
+            continue;
         }
+        const char c = text[i++];
+        if (c != ' ' && c != '-' && c != '+' && c != '(' && c != ')' && c != '.')
+            return std::nullopt;
     }
     if (digits.empty()) return std::nullopt;
     return digits;

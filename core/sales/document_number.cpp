@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/sales/field_values.h"
 #include "core/store/error_log.h"
+#include "core/store/record_fields.h"
 #include "core/sync/device_link.h"
 
 namespace quendrix {

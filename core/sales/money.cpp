@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/sales/field_values.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 namespace {

@@ -6,8 +6,9 @@
 #include "core/platform/clock.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/document_number.h"
-#include "core/sales/field_values.h"
 #include "core/sales/money.h"
+#include "core/store/json_number.h"
+#include "core/store/record_fields.h"
 #include "core/store/record_id.h"
 #include "core/sync/outbox.h"
 

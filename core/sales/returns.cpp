@@ -6,16 +6,11 @@
 #include <stdexcept>
 
 #include "core/sales/business_rule_error.h"
-#include "core/sales/field_values.h"
 #include "core/sales/money.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix {
 namespace {
-
-double numberAt(const Json& record, const char* name) {
-    const auto it = record.find(name);
-    return it == record.end() ? 0 : jsonNumber(*it).value_or(0);
-}
 
 const Json& itemsOf(const Json& sale) {
     static const Json kNone = Json::array();
@@ -62,7 +57,7 @@ std::vector<ReturnableLine> returnableLines(const Json& sale, const std::vector<
     std::map<std::string, double> returned;  // per variant
     for (const Json& other : earlier)
         for (const Json& item : itemsOf(other))
-            returned[jsonText(item, "variant_id")] += numberAt(item, "quantity");
+            returned[jsonText(item, "variant_id")] += jsonNumberOr(item, "quantity");
     std::vector<ReturnableLine> lines;
     const Json& items = itemsOf(sale);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -70,7 +65,7 @@ std::vector<ReturnableLine> returnableLines(const Json& sale, const std::vector<
         line.itemIndex = i;
         line.variantId = jsonText(items[i], "variant_id");
         line.name = jsonText(items[i], "name");
-        line.sold = numberAt(items[i], "quantity");
+        line.sold = jsonNumberOr(items[i], "quantity");
         // Two lines of one variant: earlier returns are counted against the first first.
         double& left = returned[line.variantId];
         line.returned = std::min(left, line.sold);
@@ -91,10 +86,10 @@ SaleRequest makeReturnRequest(const Json& sale, const std::vector<Json>& earlier
     double lineDiscounts = 0;
     double goods = 0;
     for (const Json& item : items) {
-        lineDiscounts += numberAt(item, "discount");
-        goods += numberAt(item, "line_total");
+        lineDiscounts += jsonNumberOr(item, "discount");
+        goods += jsonNumberOr(item, "line_total");
     }
-    const double billDiscount = std::max(0.0, numberAt(sale, "discount_total") - lineDiscounts);
+    const double billDiscount = std::max(0.0, jsonNumberOr(sale, "discount_total") - lineDiscounts);
 
     SaleRequest request;
     request.kind = "return";
@@ -116,14 +111,14 @@ SaleRequest makeReturnRequest(const Json& sale, const std::vector<Json>& earlier
             throw BusinessRuleError(kReturnTooManyMessage);
         const Json& item = items[index];
         const double share = line.sold > 0 ? quantity / line.sold : 0;
-        const double lineTotal = numberAt(item, "line_total");
+        const double lineTotal = jsonNumberOr(item, "line_total");
         SaleLine s;
         s.variantId = line.variantId;
         s.name = line.name;
         s.quantity = quantity;
-        s.unitPrice = numberAt(item, "unit_price");
-        s.taxRate = numberAt(item, "tax_rate");
-        s.discount = numberAt(item, "discount") * share;
+        s.unitPrice = jsonNumberOr(item, "unit_price");
+        s.taxRate = jsonNumberOr(item, "tax_rate");
+        s.discount = jsonNumberOr(item, "discount") * share;
         if (goods > 0) s.discount += billDiscount * (lineTotal / goods) * share;
         request.lines.push_back(std::move(s));
     }
@@ -131,8 +126,8 @@ SaleRequest makeReturnRequest(const Json& sale, const std::vector<Json>& earlier
 
     // Each return is rounded on its own: the returns of a bill never give back more than it
     // charged, so a cent left over by rounding comes off the last line.
-    double left = numberAt(sale, "grand_total");
-    for (const Json& other : earlier) left -= numberAt(other, "grand_total");
+    double left = jsonNumberOr(sale, "grand_total");
+    for (const Json& other : earlier) left -= jsonNumberOr(other, "grand_total");
     const double over = totalsOf(request.lines).grandTotal - roundMoney(left);
     if (over > 0) request.lines.back().discount += over;
 
@@ -159,7 +154,7 @@ double customerCredit(LocalStore& store, const std::string& customerId) {
     double credit = 0;
     for (const Json& sale : store.all("sale")) {
         if (keyText(sale.value("customer_id", Json())) != customerId) continue;
-        credit += (isReturn(sale) ? -1 : 1) * numberAt(sale, "due_total");
+        credit += (isReturn(sale) ? -1 : 1) * jsonNumberOr(sale, "due_total");
     }
     return roundMoney(credit);
 }

@@ -4,9 +4,11 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/platform/trim_text.h"
 #include "core/sales/business_rule_error.h"
-#include "core/sales/field_values.h"
 #include "core/sales/money.h"
+#include "core/store/json_number.h"
+#include "core/store/record_fields.h"
 #include "core/text/decimal_text.h"
 #include "core/text/typed_number.h"
 
@@ -337,12 +339,12 @@ void refreshTillLists(LocalStore& store, TillBill& till) {
     std::vector<CustomerEntry> customers;
     store.readTransaction([&] {
         for (const Json& m : store.all("payment_method")) {
-            if (m.contains("is_active") && m["is_active"] == false) continue;
+            if (!isActive(m)) continue;
             methods.push_back(
                 {keyText(m.value("id", Json())), jsonText(m, "name"), jsonText(m, "kind")});
         }
         for (const Json& c : store.listByIndex("customer", "name", Order::Ascending)) {
-            if (c.contains("is_active") && c["is_active"] == false) continue;
+            if (!isActive(c)) continue;
             const std::string name = jsonText(c, "name");
             if (name.empty()) continue;
             const std::string phone = jsonText(c, "phone");

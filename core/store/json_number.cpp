@@ -1,5 +1,7 @@
 #include "core/store/json_number.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -13,6 +15,17 @@ Json numberJson(double value) {
         return static_cast<std::int64_t>(value);
     }
     return value;
+}
+
+std::string shortestNumberText(double value) {
+    if (value == 0) return "0";  // also -0
+    // Fixed notation: the shortest text alone would write 100000 as "1e+05", which no
+    // person types and the field reader refuses. The largest double takes 309 digits.
+    std::array<char, 400> buf{};
+    const auto [ptr, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return std::string(buf.data(), ptr);
 }
 
 }  // namespace quendrix

@@ -3,7 +3,7 @@
 namespace quendrix::store {
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
 enum class Kind { Plain, Refillable, WriteOrdered };
 
@@ -32,7 +32,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     t.keptFields = extras.kept;
     t.writeOrdered = kind == Kind::WriteOrdered;
     t.refillable = kind == Kind::Refillable;
-    const std::string table = quoted(t.name);
+    const std::string table = quotedName(t.name);
 
     // Columns carry no declared type, so SQLite keeps numbers and texts apart as given;
     // numbers order before texts and texts compare through the UTF-16 collation.
@@ -53,17 +53,17 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     }
     std::string keptCols;  // ", c_a, c_b"
     for (const auto& field : t.keptFields) {
-        keptCols += ", " + quoted("c_" + field);
-        cols += quoted("c_" + field) + ", ";
+        keptCols += ", " + quotedName("c_" + field);
+        cols += quotedName("c_" + field) + ", ";
     }
     cols += "doc TEXT NOT NULL";
     std::string indexedCols;  // ", x_a, x_b"
-    for (const auto& field : indexed) indexedCols += ", " + quoted("x_" + field);
+    for (const auto& field : indexed) indexedCols += ", " + quotedName("x_" + field);
     const std::string briefCols = keyCols + indexedCols + keptCols;
     for (const auto& field : indexed) {
         IndexDef ix;
         ix.field = field;
-        ix.column = quoted("x_" + field);
+        ix.column = quotedName("x_" + field);
         cols += ", " + ix.column + " COLLATE u16";
         const std::string from = " FROM " + table + " WHERE " + ix.column;
         ix.selectEqual = "SELECT doc" + from + " = ?1 ORDER BY " + keyOrderAsc;
@@ -84,11 +84,11 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         std::string carried;
         if (field == extras.coveringIndex) {
             for (const auto& other : indexed) {
-                if (other != field) carried += ", " + quoted("x_" + other);
+                if (other != field) carried += ", " + quotedName("x_" + other);
             }
             carried += keptCols;
         }
-        const std::string body = quoted(ix.name) + " ON " + table + "(" + ix.column + ", " +
+        const std::string body = quotedName(ix.name) + " ON " + table + "(" + ix.column + ", " +
                                  keyCols + carried + ") WHERE " + ix.column + " IS NOT NULL";
         ix.tallied = contains(extras.tallied, field);
         // Names its table too: a store that lost it fails here as the count over it would.
@@ -119,7 +119,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     }
     insertCols += keptCols;
     for (const auto& field : t.keptFields) {
-        const std::string c = quoted("c_" + field);
+        const std::string c = quotedName("c_" + field);
         updates += ", " + c + " = excluded." + c;
     }
     t.upsert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params +
@@ -132,7 +132,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         std::string set = "doc = ?1";
         int pos = 2;
         for (const auto& field : t.keptFields) {
-            set += ", " + quoted("c_" + field) + " = ?" + std::to_string(pos++);
+            set += ", " + quotedName("c_" + field) + " = ?" + std::to_string(pos++);
         }
         for (std::size_t i = 0; i < t.indexes.size(); ++i) {
             if (mask & (std::size_t{1} << i)) {
@@ -183,20 +183,20 @@ std::vector<DerivedDef> makeDerived() {
     for (const TableDef& t : tables()) {
         for (const IndexDef& ix : t.indexes) {
             if (!ix.tallied) continue;
-            const std::string on = " ON " + quoted(t.name);
+            const std::string on = " ON " + quotedName(t.name);
             const std::string add = "INSERT INTO \"tally\" (name, value, n) SELECT '" + ix.name +
                                     "', new." + ix.column + ", 1 WHERE new." + ix.column +
                                     " IS NOT NULL ON CONFLICT(name, value) DO UPDATE SET n = n + "
                                     "1; ";
             const std::string take = "UPDATE \"tally\" SET n = n - 1 WHERE name = '" + ix.name +
                                      "' AND value = old." + ix.column + "; ";
-            out.push_back({ix.name + "+", "CREATE TRIGGER " + quoted(ix.name + "+") +
+            out.push_back({ix.name + "+", "CREATE TRIGGER " + quotedName(ix.name + "+") +
                                               " AFTER INSERT" + on + " WHEN new." + ix.column +
                                               " IS NOT NULL BEGIN " + add + "END"});
-            out.push_back({ix.name + "-", "CREATE TRIGGER " + quoted(ix.name + "-") +
+            out.push_back({ix.name + "-", "CREATE TRIGGER " + quotedName(ix.name + "-") +
                                               " AFTER DELETE" + on + " WHEN old." + ix.column +
                                               " IS NOT NULL BEGIN " + take + "END"});
-            out.push_back({ix.name + "=", "CREATE TRIGGER " + quoted(ix.name + "=") +
+            out.push_back({ix.name + "=", "CREATE TRIGGER " + quotedName(ix.name + "=") +
                                               " AFTER UPDATE OF " + ix.column + on + " WHEN old." +
                                               ix.column + " IS NOT new." + ix.column + " BEGIN " +
                                               take + add + "END"});
@@ -211,7 +211,7 @@ std::vector<std::string> makeRecount() {
         for (const IndexDef& ix : t.indexes) {
             if (!ix.tallied) continue;
             out.push_back("INSERT INTO \"tally\" (name, value, n) SELECT '" + ix.name + "', " +
-                          ix.column + ", count(*) FROM " + quoted(t.name) + " WHERE " + ix.column +
+                          ix.column + ", count(*) FROM " + quotedName(t.name) + " WHERE " + ix.column +
                           " IS NOT NULL GROUP BY " + ix.column);
         }
     }

@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "core/platform/clock.h"
+#include "core/store/record_fields.h"
 #include "core/sync/device_link.h"
 #include "core/sync/own_numbers.h"
 
 namespace quendrix {
 namespace {
-
-const Json& field(const Json& record, const char* name) {
-    static const Json none;
-    if (!record.is_object()) return none;
-    const auto found = record.find(name);
-    return found == record.end() ? none : *found;
-}
 
 // The oldest `limit` pending entries: in the order they were written on this device, which
 // a clock set back does not change (created_at is only the time the device showed).

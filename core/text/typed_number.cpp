@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/text/trim_text.h"
+#include "core/platform/script_digits.h"
+#include "core/platform/trim_text.h"
 
 namespace quendrix {
 
@@ -20,20 +21,20 @@ struct Token {
 // The next character of `s` as a token (its length in `length`), or nullopt for a
 // character that has no place in a number.
 std::optional<Token> nextToken(std::string_view s, std::size_t& length) {
+    if (const auto d = digitAt(s)) {
+        length = d->length;
+        return Token{Kind::Digit, d->ascii};
+    }
     const auto c = static_cast<unsigned char>(s[0]);
     length = 1;
-    if (c >= '0' && c <= '9') return Token{Kind::Digit, static_cast<char>(c)};
     if (c == '.') return Token{Kind::Point};
     if (c == ',') return Token{Kind::Comma};
     if (s.size() < 2) return std::nullopt;
     const auto c1 = static_cast<unsigned char>(s[1]);
     length = 2;
-    // U+0660..U+0669 (Arabic-Indic digits), U+066B (decimal), U+066C (thousands).
-    if (c == 0xD9 && c1 >= 0xA0 && c1 <= 0xA9) return Token{Kind::Digit, char('0' + (c1 - 0xA0))};
+    // U+066B (Arabic decimal separator), U+066C (Arabic thousands separator).
     if (c == 0xD9 && c1 == 0xAB) return Token{Kind::Point};
     if (c == 0xD9 && c1 == 0xAC) return Token{Kind::ArabicComma};
-    // U+06F0..U+06F9 (extended Arabic-Indic digits, as Urdu writes them).
-    if (c == 0xDB && c1 >= 0xB0 && c1 <= 0xB9) return Token{Kind::Digit, char('0' + (c1 - 0xB0))};
     return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"
 #include "core/milk/milk_days.h"
+#include "core/platform/local_time.h"
 #include "core/platform/clock.h"
 #include "support/app_harness.h"
 #include "support/milk_fixture.h"

@@ -11,6 +11,7 @@
 #include "core/milk/delivery_id.h"
 #include "core/milk/milk_days.h"
 #include "core/platform/clock.h"
+#include "core/platform/local_time.h"
 #include "tools/screenshot-tour/tour.h"
 
 using quendrix::Json;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/dashboard/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/platform/local_time.h"
+#include "core/store/stored_time.h"
 
 namespace quendrix {
 namespace {
@@ -220,11 +220,11 @@ TEST(SalesSummary, DaylightSavingChangesAtMidnightKeepEveryDayRight) {
         for (const auto& day : s.week) {
             int expected = 0;
             for (const auto& one : sales) {
-                if (dateKey(*readStoredTime(one["sold_at"])) == day.key) ++expected;
+                if (localDay(*readStoredTime(one["sold_at"])) == day.key) ++expected;
             }
             EXPECT_EQ(day.count, expected) << day.key;
             EXPECT_EQ(day.total, expected) << day.key;
-            EXPECT_EQ(dateKey(day.date), day.key);
+            EXPECT_EQ(localDay(day.date), day.key);
         }
         for (std::size_t i = 1; i < s.week.size(); ++i) {
             EXPECT_GT(s.week[i].date, s.week[i - 1].date);
@@ -253,20 +253,6 @@ TEST(RoundPlain, RoundsTiesTowardPositiveInfinityWithoutAnAddend) {
     };
     for (const auto& c : cases) EXPECT_EQ(roundPlain(c.in), c.out) << c.in;
     EXPECT_FALSE(std::signbit(roundPlain(-0.001)));
-}
-
-TEST(AmountOf, ReadsNumbersAndNumericText) {
-    EXPECT_EQ(amountOf(Json(12.5)), 12.5);
-    EXPECT_EQ(amountOf(Json(-3)), -3);
-    EXPECT_EQ(amountOf(Json("250.50")), 250.5);
-    EXPECT_EQ(amountOf(Json("+4")), 4);
-    EXPECT_EQ(amountOf(Json("")), 0);
-    EXPECT_EQ(amountOf(Json("12abc")), 0);
-    EXPECT_EQ(amountOf(Json("inf")), 0);
-    EXPECT_EQ(amountOf(Json("nan")), 0);
-    EXPECT_EQ(amountOf(Json()), 0);
-    EXPECT_EQ(amountOf(Json(true)), 0);
-    EXPECT_EQ(amountOf(Json::array({5})), 0);
 }
 
 }  // namespace

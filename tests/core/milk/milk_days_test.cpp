@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "core/platform/local_time.h"
+
 namespace quendrix {
 namespace {
 

@@ -2,8 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "golden_text.h"
+
 namespace quendrix {
 namespace {
+
+// The slip as it is printed, one line a row: "label | side", "**" marking bold.
+std::string slipText(const MilkSlip& slip) {
+    std::string text = "# " + slip.heading + "\n" + slip.subheading + "\n";
+    for (const MilkSlipRow& row : slip.rows) {
+        text += (row.bold ? "**" : "") + row.label;
+        if (!row.side.empty()) text += " | " + row.side;
+        text += "\n";
+    }
+    text += "** " + slip.totalLine + "\n";
+    if (!slip.footer.empty()) text += slip.footer + "\n";
+    return text;
+}
 
 MilkMonthBill februaryBill() {
     MilkMonthBill bill;
@@ -21,25 +38,12 @@ MilkMonthBill februaryBill() {
 }
 
 TEST(MilkSlips, AMonthBillSaysWhereADayHasNoRate) {
-    const MilkSlip slip = monthBillSlip(februaryBill(), "en");
-    EXPECT_EQ(slip.heading, "Zubair");
-    EXPECT_EQ(slip.subheading, "2024-02 · 0300 1234567");
-    ASSERT_EQ(slip.rows.size(), 4u);
-    EXPECT_EQ(slip.rows[0].label, "01 Morning · 2 × 180");
-    EXPECT_EQ(slip.rows[0].side, "360");
-    EXPECT_EQ(slip.rows[1].label, "02 Evening");
-    EXPECT_EQ(slip.rows[1].side, "Not today");
-    // Never printed as free.
-    EXPECT_EQ(slip.rows[2].label, "03 Morning · 1.5 × No rate");
-    EXPECT_EQ(slip.rows[2].side, "No rate");
-    EXPECT_EQ(slip.rows[3].label, "Total quantity: 3.5");
-    EXPECT_TRUE(slip.rows[3].bold);
-    EXPECT_EQ(slip.totalLine, "Amount: 360");
-    EXPECT_EQ(slip.footer, "Days without a rate, left out of the amount: 1");
-
+    // A day without a rate is never printed as free, and the footnote counts it.
+    EXPECT_TRUE(testing::matchesGolden("milk/month-bill-en.txt",
+                                       slipText(monthBillSlip(februaryBill(), "en"))));
     const MilkSlip urdu = monthBillSlip(februaryBill(), "ur");
     EXPECT_EQ(urdu.rows[2].side, std::string(kNoRateText));
-    EXPECT_EQ(urdu.totalLine, "کل رقم: 360");
+    EXPECT_TRUE(testing::matchesGolden("milk/month-bill-ur.txt", slipText(urdu)));
 }
 
 TEST(MilkSlips, AMonthWithEveryRateHasNoFootnote) {
@@ -67,22 +71,10 @@ TEST(MilkSlips, TheRouteSheetHeadsEachRouteAndNamesTheUnknownOne) {
     bilal.status = "skipped";
     const std::vector<RouteSheetGroup> groups{{"r-1", "Model Town", {asad}, {1, 1.5}},
                                               {"", "", {bilal}, {0, 0}}};
-    const MilkSlip slip = routeSheetSlip(groups, "2024-03-05", "en");
-    EXPECT_EQ(slip.heading, "Route sheet");
-    EXPECT_EQ(slip.subheading, "2024-03-05");
-    ASSERT_EQ(slip.rows.size(), 6u);
-    EXPECT_EQ(slip.rows[0].label, "Model Town");
-    EXPECT_TRUE(slip.rows[0].bold);
-    EXPECT_EQ(slip.rows[0].side, "1.5");
-    EXPECT_EQ(slip.rows[1].label, "Asad · Milk · Morning");
-    EXPECT_EQ(slip.rows[1].side, "1.5");
-    EXPECT_EQ(slip.rows[2].label, "  Street 4");
-    EXPECT_EQ(slip.rows[3].label, "  0300");
-    EXPECT_EQ(slip.rows[4].label, "No route");
-    EXPECT_EQ(slip.rows[5].label, "Bilal · Milk · Evening");
-    EXPECT_EQ(slip.rows[5].side, "Not today");
-    EXPECT_EQ(slip.totalLine, "Total quantity: 1.5");
-    EXPECT_EQ(slip.footer, "Houses: 1");
+    EXPECT_TRUE(testing::matchesGolden("milk/route-sheet-en.txt",
+                                       slipText(routeSheetSlip(groups, "2024-03-05", "en"))));
+    EXPECT_TRUE(testing::matchesGolden("milk/route-sheet-ur.txt",
+                                       slipText(routeSheetSlip(groups, "2024-03-05", "ur"))));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/dashboard/stored_time.h"
+#include "core/store/stored_time.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST_F(KarachiTime, DateKeyIsTheLocalDateZeroFilled) {
         {utc(2024, 2, 28, 20, 0), "2024-02-29"},  {utc(2024, 9, 8, 3, 4), "2024-09-08"},
         {utc(1969, 12, 31, 23, 0), "1970-01-01"},  // before the epoch
     };
-    for (const auto& c : cases) EXPECT_EQ(dateKey(c.instant), c.key) << c.instant;
+    for (const auto& c : cases) EXPECT_EQ(localDay(c.instant), c.key) << c.instant;
 }
 
 struct TimeCase {
@@ -110,7 +110,7 @@ TEST_F(KarachiTime, DeviceTimesReadBackUnchanged) {
 TEST_F(KarachiTime, ServerTimeLateInTheUtcDayIsTheNextLocalDay) {
     const auto t = readStoredTime(std::string_view("2024-05-01 22:30:00"));
     ASSERT_TRUE(t);
-    EXPECT_EQ(dateKey(*t), "2024-05-02");
+    EXPECT_EQ(localDay(*t), "2024-05-02");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/text/trim_text.h"
+#include "core/platform/trim_text.h"
 
 #include <cstddef>
 

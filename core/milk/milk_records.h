@@ -1,4 +1,5 @@
-// Small readers over synced milk records, shared by the round and the recording.
+// Lookups over synced milk records, shared by the round, the bills and the recording.
+// Fields are read by core/store/record_fields.h.
 // Internal to core/milk. Pure functions, any thread.
 #pragma once
 
@@ -9,21 +10,9 @@
 #include <vector>
 
 #include "core/store/local_store.h"
+#include "core/store/record_fields.h"
 
 namespace quendrix::milk_internal {
-
-// The field, or null when the record has no such field.
-const Json& field(const Json& record, std::string_view name);
-
-// A text field as text; a number as its JSON text (ids may come as numbers);
-// anything else as "".
-std::string textOf(const Json& value);
-
-// Active unless `is_active` is exactly false.
-bool isActive(const Json& record);
-
-// `deleted_at` holds a value (neither absent, null, false nor "").
-bool isDeleted(const Json& record);
 
 // Shown for a customer that is unknown or has no name.
 inline constexpr std::string_view kNoName = "—";

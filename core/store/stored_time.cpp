@@ -1,9 +1,9 @@
-#include "core/dashboard/stored_time.h"
+#include "core/store/stored_time.h"
 
 #include <array>
 #include <charconv>
 
-#include "core/dashboard/civil_days_internal.h"
+#include "core/platform/civil_days.h"
 #include "core/platform/local_time.h"
 
 namespace quendrix {
@@ -43,7 +43,7 @@ std::optional<std::int64_t> readIso(std::string_view s) {
         return std::nullopt;
     }
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
-    const std::int64_t dayMillis = detail::daysFromCivil(year, month, day) * 86'400'000;
+    const std::int64_t dayMillis = daysFromCivil(year, month, day) * 86'400'000;
     if (s.size() == 10) return dayMillis;  // a date alone is UTC midnight
 
     int hour = 0, minute = 0, second = 0, millis = 0;
@@ -91,24 +91,6 @@ std::optional<std::int64_t> readIso(std::string_view s) {
 }
 
 }  // namespace
-
-std::string dateKey(std::int64_t unixMillis) {
-    const LocalDateTime t = toLocal(unixMillis);
-    std::array<char, 16> buf{};
-    char* p = buf.data();
-    char* end = buf.data() + buf.size();
-    if (t.year >= 0 && t.year < 1000) *p++ = '0';
-    if (t.year >= 0 && t.year < 100) *p++ = '0';
-    if (t.year >= 0 && t.year < 10) *p++ = '0';
-    p = std::to_chars(p, end, t.year).ptr;
-    *p++ = '-';
-    *p++ = static_cast<char>('0' + t.month / 10);
-    *p++ = static_cast<char>('0' + t.month % 10);
-    *p++ = '-';
-    *p++ = static_cast<char>('0' + t.day / 10);
-    *p++ = static_cast<char>('0' + t.day % 10);
-    return std::string(buf.data(), p);
-}
 
 std::optional<std::int64_t> readStoredTime(std::string_view text) {
     if (text.empty()) return std::nullopt;

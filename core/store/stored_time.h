@@ -1,4 +1,4 @@
-// Reading the times that sales and settings store, and the local date key of an instant.
+// Reading the times that records and settings store.
 // Pure (local time follows the process's TZ); any thread.
 #pragma once
 
@@ -10,9 +10,6 @@
 #include "core/store/local_store.h"
 
 namespace quendrix {
-
-// The local calendar date of an instant (Unix milliseconds): "2024-05-01".
-std::string dateKey(std::int64_t unixMillis);
 
 // The instant of a stored time text, or nullopt when it is missing, empty or unreadable.
 // Reads ISO 8601 (date, optional "T" time with optional seconds, fraction and zone; a
