@@ -25,7 +25,6 @@ using store::TableDef;
 
 namespace {
 
-
 // Resets and clears a cached statement when the operation using it ends.
 class StatementUse {
   public:
@@ -147,6 +146,15 @@ struct LocalStore::Impl {
 
     void exec(const char* sql) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+    }
+
+    // Runs a cached statement of no result (BEGIN, COMMIT): prepared once, not parsed again
+    // with every transaction. Returns SQLite's result code.
+    int execCached(const std::string& sql) {
+        sqlite3_stmt* s = statement(sql);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     sqlite3_stmt* statement(const std::string& sql) {
@@ -378,7 +386,8 @@ struct LocalStore::Impl {
     void begin(std::uint32_t mask) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
-            exec("BEGIN IMMEDIATE");
+            static const std::string kBegin = "BEGIN IMMEDIATE";
+            if (execCached(kBegin) != SQLITE_OK) fail();
         } else {
             if ((mask & scopes.back().tables) != mask) {
                 throw StoreError(
@@ -396,7 +405,8 @@ struct LocalStore::Impl {
                 scopes.pop_back();
                 throw StoreError("The transaction was already rolled back after a failure");
             }
-            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            static const std::string kCommit = "COMMIT";
+            if (execCached(kCommit) != SQLITE_OK) {
                 const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
