@@ -148,7 +148,7 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         draft.deviceTime = soldAt;
         appendMutation(store, makeMutation(std::move(draft)));
 
-        store.put("sale", record);
+        store.insert("sale", record);  // its id was made above
         sale = std::move(record);
     });
     return sale;

@@ -251,7 +251,9 @@ struct LocalStore::Impl {
         if (sqlite3_step(s) != SQLITE_DONE) fail();
     }
 
-    void put(const TableDef& t, const Json& record) {
+    // `fresh`: the caller made the key just now (a new record id), so no row can hold it and
+    // the look-up is skipped; a key taken all the same fails on the table's unique key.
+    void put(const TableDef& t, const Json& record, bool fresh = false) {
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
@@ -285,7 +287,9 @@ struct LocalStore::Impl {
             throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
         }
         beforeWrite(t);
-        if (scopes.empty()) {
+        if (fresh) {
+            writeRow(statement(t.insert), keyParts, doc, values, kept);
+        } else if (scopes.empty()) {
             // On its own: one statement, so nothing can come between the lookup and the write.
             writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
@@ -523,6 +527,10 @@ std::optional<Json> LocalStore::get(std::string_view table, const Json& key) {
 
 void LocalStore::put(std::string_view table, const Json& record) {
     m_impl->put(m_impl->table(table), record);
+}
+
+void LocalStore::insert(std::string_view table, const Json& record) {
+    m_impl->put(m_impl->table(table), record, true);
 }
 
 void LocalStore::update(std::string_view table, const Json& key, const Json& fields) {

@@ -36,7 +36,7 @@ void appendMutation(LocalStore& store, Json&& envelope) {
     entry["created_at"] = envelope.value("device_time", Json(nowIso()));
     entry["status"] = "pending";
     entry["payload"] = std::move(envelope);
-    store.put("outbox", entry);
+    store.insert("outbox", entry);  // makeMutation's id is new
 }
 
 }  // namespace quendrix

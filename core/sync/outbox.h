@@ -30,7 +30,7 @@ Json makeMutation(MutationSpec&& draft);
 // Call it inside the writer's own transaction, which must name the table "outbox", so the
 // record and its entry commit together. The push follows the order in which entries are
 // put here; created_at only keeps the device's time. Throws StoreError on an envelope
-// without an id.
+// without an id, or with the id of an entry already queued (makeMutation's ids are new).
 void appendMutation(LocalStore& store, const Json& envelope);
 // The same, taking the envelope over: the entry is written without a copy of it.
 void appendMutation(LocalStore& store, Json&& envelope);

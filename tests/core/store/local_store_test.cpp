@@ -41,6 +41,36 @@ TEST_F(StoreTest, NewStoreHasTheTwelveEmptyTablesAtSchemaVersion4InWalMode) {
                                         "branch", "tax_rate", "category", "stock_level", "sale"}));
 }
 
+// insert() is the writers' put of a record they just gave a new id: written at once, with its
+// indexes and kept columns as put() writes them; a key taken after all is refused, in a
+// transaction or on its own, and leaves the stored record as it was.
+TEST_F(StoreTest, InsertWritesANewRecordAndRefusesATakenKey) {
+    const Json sale = {{"id", "s1"},
+                       {"number", "INV-1"},
+                       {"sold_at", "2024-05-01T10:00:00.000Z"},
+                       {"kind", "pos"},
+                       {"grand_total", 120.5}};
+    store->transaction({"sale"}, [&] { store->insert("sale", sale); });
+    EXPECT_EQ(store->get("sale", "s1"), sale);
+    const auto briefs = store->listBriefByIndex("sale", "sold_at", Order::Descending);
+    ASSERT_EQ(briefs.size(), 1u);
+    EXPECT_EQ(briefs[0]["grand_total"], 120.5);
+    EXPECT_EQ(briefs[0]["number"], "INV-1");
+
+    Json other = sale;
+    other["grand_total"] = 1;
+    EXPECT_THROW(store->transaction({"sale"},
+                                    [&] {
+                                        store->put("sale", {{"id", "s2"}});
+                                        store->insert("sale", other);
+                                    }),
+                 StoreError);
+    EXPECT_THROW(store->insert("sale", other), StoreError);
+    EXPECT_EQ(store->get("sale", "s1"), sale);
+    EXPECT_FALSE(store->get("sale", "s2"));
+    EXPECT_EQ(store->count("sale"), 1u);
+}
+
 TEST_F(StoreTest, RecordsComeBackAsTheSameJsonAfterReopening) {
     const Json record = Json::parse(R"({"zeta":1,"id":"p1","name":"چائے","price":120.5,
         "whole":120,"float_whole":2.0,"big":9007199254740993,"neg":-3,"nested":{"b":[1,"x",null],"a":true},
