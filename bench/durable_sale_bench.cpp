@@ -63,41 +63,56 @@ struct Figures {
     double saleUs = 0;
     double frames = 0;
     double cpuUs = 0;
+    double ratio = 0;  // median of each sale over the floor flush beside it
+};
+
+// One small write made durable with fdatasync, in the store's folder: the floor.
+class Floor {
+  public:
+    explicit Floor(const std::filesystem::path& dir)
+        : m_fd(::open((dir / "floor").string().c_str(), O_CREAT | O_WRONLY, 0600)),
+          m_page(4096, 'x') {}
+    ~Floor() { ::close(m_fd); }
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+    double flushUs() {
+        const auto start = std::chrono::steady_clock::now();
+        if (::pwrite(m_fd, m_page.data(), m_page.size(), 0) < 0 || ::fdatasync(m_fd) != 0) return 0;
+        return wallUs(start);
+    }
+
+  private:
+    int m_fd;
+    std::vector<char> m_page;
 };
 
 Figures measure(const std::filesystem::path& dir) {
     Figures f;
-    // The floor: one small write made durable with fdatasync, in the store's folder.
-    {
-        const std::string file = (dir / "floor").string();
-        const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0600);
-        std::vector<char> page(4096, 'x');
-        std::vector<double> times;
-        for (int i = 0; i < kRounds; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            if (::pwrite(fd, page.data(), page.size(), 0) < 0 || ::fdatasync(fd) != 0) break;
-            times.push_back(wallUs(start));
-        }
-        ::close(fd);
-        f.fsyncUs = median(times);
-    }
     const auto lines = fiveLines();
     const std::vector<SalePayment> payments = {{"pm-cash", 1000}};
-    // The durable sale and its WAL frames.
+    // The durable sale and its WAL frames, each sale beside one floor flush (the disk is
+    // shared: its speed changes from one second to the next, so they are taken in turn).
     {
+        Floor floor(dir);
         auto store = LocalStore::open((dir / "durable.db").string());
         sqlite3* db = LocalStoreAccess::handle(*store);
         sqlite3_wal_hook(db, onWalCommit, nullptr);
         for (int i = 0; i < 20; ++i) recordSale(*store, lines, payments, "customer-1");
+        std::vector<double> floors;
         std::vector<double> times;
         std::vector<double> frames;
+        std::vector<double> ratios;
         for (int i = 0; i < kRounds; ++i) {
+            floors.push_back(floor.flushUs());
             const int before = g_walFrames;
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(recordSale(*store, lines, payments, "customer-1"));
             times.push_back(wallUs(start));
             if (g_walFrames > before) frames.push_back(g_walFrames - before);
+            if (floors.back() > 0) ratios.push_back(times.back() / floors.back());
         }
+        f.ratio = median(ratios);
+        f.fsyncUs = median(floors);
         f.saleUs = median(times);
         f.frames = median(frames);
     }
@@ -129,9 +144,9 @@ int main() {
     fs::remove_all(tmpl);
     std::printf("%-38s %10s %s\n", "durable 5-line sale (median)", "figure", "goal");
     std::printf("%-38s %7.1f us\n", "one bare fdatasync (the floor)", f.fsyncUs);
-    std::printf("%-38s %7.1f us (%.2fx the floor)  within 1.5x the floor\n",
-                "sale, synchronous=FULL in WAL", f.saleUs,
-                f.fsyncUs > 0 ? f.saleUs / f.fsyncUs : 0);
+    std::printf("%-38s %7.1f us (%.2fx the floor; %.2fx sale by sale)  within 1.5x the floor\n",
+                "sale, synchronous=FULL in WAL", f.saleUs, f.fsyncUs > 0 ? f.saleUs / f.fsyncUs : 0,
+                f.ratio);
     std::printf("%-38s %7.1f      at most 4\n", "WAL frames per sale", f.frames);
     std::printf("%-38s %7.1f us   under 50 us\n", "CPU outside the flush", f.cpuUs);
     return 0;

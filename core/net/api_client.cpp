@@ -6,6 +6,34 @@
 namespace quendrix {
 namespace {
 
+// Records are a few levels deep; an answer nested far deeper is refused before it is read, as
+// copying and writing such a tree would go as deep on the stack.
+constexpr int kMaxAnswerNesting = 64;
+
+// Whether the JSON text opens more than `limit` arrays and objects inside one another
+// (brackets inside strings do not count; the text need not be valid JSON).
+bool nestedBeyond(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json readBody(const std::string& text) {
     if (text.empty()) return Json::object();
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -121,8 +149,12 @@ Json ApiClient::request(const std::string& method, const std::string& path,
     const HttpResponse response = m_transport->send(request);
     if (response.status == 0) throw ApiError::noAnswer(response.cutoff);
 
-    Json data = readBody(response.body);
-    if (response.status < 200 || response.status > 299) {
+    const bool success = response.status >= 200 && response.status <= 299;
+    const bool tooDeep = nestedBeyond(response.body, kMaxAnswerNesting);
+    if (tooDeep && success) throw ApiError(kUnusableAnswerMessage, response.status);
+    // A refusal nested too deep still tells its status (and its wait).
+    Json data = tooDeep ? Json::object() : readBody(response.body);
+    if (!success) {
         Json errors = Json::object();
         if (data.is_object()) {
             const auto found = data.find("errors");

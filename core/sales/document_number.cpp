@@ -84,7 +84,11 @@ std::string documentNumber(const std::string& head, std::int64_t counter) {
 std::string devicePrefix(LocalStore& store) { return storedDevicePrefix(store); }
 
 std::string nextDocumentNumber(LocalStore& store, std::string_view prefix) {
-    const std::string device = devicePrefix(store);
+    return nextDocumentNumber(store, prefix, devicePrefix(store));
+}
+
+std::string nextDocumentNumber(LocalStore& store, std::string_view prefix,
+                               const std::string& device) {
     const std::string head = std::string(prefix) + "-" + device + "-";
     const std::string key = "counter:" + std::string(prefix);
     const Json stored = getSetting(store, key, Json(0)).value_or(Json(0));

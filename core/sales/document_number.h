@@ -19,5 +19,9 @@ std::string devicePrefix(LocalStore& store);
 // after the highest number of the same prefix among the sales and payments on the
 // device, and the error log says so. Throws StoreError when no number is left.
 std::string nextDocumentNumber(LocalStore& store, std::string_view prefix);
+// The same with the device's part already read (devicePrefix), for a writer that draws
+// several numbers in one transaction.
+std::string nextDocumentNumber(LocalStore& store, std::string_view prefix,
+                               const std::string& device);
 
 }  // namespace quendrix

@@ -77,14 +77,17 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
     store.transaction({"meta", "sale", "outbox"}, [&] {
         const std::string saleId = newRecordId();
         const std::string soldAt = nowIso();
+        const std::string device = devicePrefix(store);
         const std::string number =
-            nextDocumentNumber(store, request.kind == "return" ? "RET" : "INV");
+            nextDocumentNumber(store, request.kind == "return" ? "RET" : "INV", device);
 
         Json items = Json::array();
+        items.get_ref<Json::array_t&>().reserve(request.lines.size());
         for (std::size_t i = 0; i < request.lines.size(); ++i) {
             const SaleLine& line = request.lines[i];
             const LineAmounts amounts = lineAmounts(lines[i]);
             Json item = Json::object();
+            item.get_ref<Json::object_t&>().reserve(9);
             item["id"] = newRecordId();
             item["variant_id"] = line.variantId;
             item["name"] = line.name;
@@ -101,8 +104,9 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         for (const SalePayment& p : request.payments) {
             if (!(recordedAmount(p) > 0)) continue;
             Json payment = Json::object();
+            payment.get_ref<Json::object_t&>().reserve(7);
             payment["id"] = newRecordId();
-            payment["number"] = nextDocumentNumber(store, "PAY");
+            payment["number"] = nextDocumentNumber(store, "PAY", device);
             payment["payment_method_id"] = p.paymentMethodId;
             payment["amount"] = numberJson(recordedAmount(p));
             payment["paid_at"] = soldAt;
@@ -112,6 +116,7 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         }
 
         Json changes = Json::object();
+        changes.get_ref<Json::object_t&>().reserve(12);
         changes["number"] = number;
         changes["kind"] = request.kind;
         changes["customer_id"] = customerId;
@@ -125,23 +130,26 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         changes["channel"] = "pos";
         changes["note"] = optionalText(request.note);
 
+        // The record is the one copy: the mutation takes the changes and lines over.
+        Json record = Json::object();
+        record.get_ref<Json::object_t&>().reserve(changes.size() + 4);
+        record["id"] = saleId;
+        for (auto& [key, value] : changes.items()) record[key] = value;
+        record["items"] = items;
+        record["payments"] = payments;
+        record["synced"] = false;
+
         MutationSpec draft;
         draft.entity = "sale";
         draft.recordId = saleId;
-        draft.changes = changes;
+        draft.changes = std::move(changes);
         draft.children = Json::object();
-        (*draft.children)["items"] = items;
-        (*draft.children)["payments"] = payments;
+        (*draft.children)["items"] = std::move(items);
+        (*draft.children)["payments"] = std::move(payments);
         draft.deviceTime = soldAt;
-        appendMutation(store, makeMutation(draft));
+        appendMutation(store, makeMutation(std::move(draft)));
 
-        Json record = Json::object();
-        record["id"] = saleId;
-        for (auto& [key, value] : changes.items()) record[key] = value;
-        record["items"] = std::move(items);
-        record["payments"] = std::move(payments);
-        record["synced"] = false;
-        store.put("sale", record);
+        store.insert("sale", record);  // its id was made above
         sale = std::move(record);
     });
     return sale;

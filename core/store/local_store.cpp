@@ -25,7 +25,6 @@ using store::TableDef;
 
 namespace {
 
-
 // Resets and clears a cached statement when the operation using it ends.
 class StatementUse {
   public:
@@ -149,6 +148,15 @@ struct LocalStore::Impl {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
     }
 
+    // Runs a cached statement of no result (BEGIN, COMMIT): prepared once, not parsed again
+    // with every transaction. Returns SQLite's result code.
+    int execCached(const std::string& sql) {
+        sqlite3_stmt* s = statement(sql);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
     sqlite3_stmt* statement(const std::string& sql) {
         auto it = statements.find(&sql);
         if (it != statements.end()) return it->second;
@@ -243,7 +251,9 @@ struct LocalStore::Impl {
         if (sqlite3_step(s) != SQLITE_DONE) fail();
     }
 
-    void put(const TableDef& t, const Json& record) {
+    // `fresh`: the caller made the key just now (a new record id), so no row can hold it and
+    // the look-up is skipped; a key taken all the same fails on the table's unique key.
+    void put(const TableDef& t, const Json& record, bool fresh = false) {
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
@@ -277,7 +287,9 @@ struct LocalStore::Impl {
             throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
         }
         beforeWrite(t);
-        if (scopes.empty()) {
+        if (fresh) {
+            writeRow(statement(t.insert), keyParts, doc, values, kept);
+        } else if (scopes.empty()) {
             // On its own: one statement, so nothing can come between the lookup and the write.
             writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
@@ -378,7 +390,8 @@ struct LocalStore::Impl {
     void begin(std::uint32_t mask) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
-            exec("BEGIN IMMEDIATE");
+            static const std::string kBegin = "BEGIN IMMEDIATE";
+            if (execCached(kBegin) != SQLITE_OK) fail();
         } else {
             if ((mask & scopes.back().tables) != mask) {
                 throw StoreError(
@@ -396,7 +409,8 @@ struct LocalStore::Impl {
                 scopes.pop_back();
                 throw StoreError("The transaction was already rolled back after a failure");
             }
-            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            static const std::string kCommit = "COMMIT";
+            if (execCached(kCommit) != SQLITE_OK) {
                 const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
@@ -513,6 +527,10 @@ std::optional<Json> LocalStore::get(std::string_view table, const Json& key) {
 
 void LocalStore::put(std::string_view table, const Json& record) {
     m_impl->put(m_impl->table(table), record);
+}
+
+void LocalStore::insert(std::string_view table, const Json& record) {
+    m_impl->put(m_impl->table(table), record, true);
 }
 
 void LocalStore::update(std::string_view table, const Json& key, const Json& fields) {

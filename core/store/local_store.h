@@ -112,6 +112,9 @@ class LocalStore {
     std::optional<Json> get(std::string_view table, const Json& key);
     // Inserts or replaces whole. Throws StoreError when the record has no usable key.
     void put(std::string_view table, const Json& record);
+    // Puts a record whose key was made just now (a new record id) and so cannot be there yet:
+    // one write, no look-up first. Throws StoreError when the key is taken after all.
+    void insert(std::string_view table, const Json& record);
     // Sets the given fields of the stored record, keeping the others; no-op when missing.
     void update(std::string_view table, const Json& key, const Json& fields);
     // Removes the record; no-op when missing.

@@ -61,7 +61,11 @@ bool inOrder(const std::map<std::string, std::string>& found) {
         if (table == found.end() || table->second != t.schemaSql) return false;
         for (const IndexDef& ix : t.indexes) {
             auto index = found.find(ix.name);
-            if (index == found.end() || index->second != ix.schemaSql) return false;
+            if (ix.unindexed) {
+                if (index != found.end()) return false;
+            } else if (index == found.end() || index->second != ix.schemaSql) {
+                return false;
+            }
         }
     }
     return derivedInOrder(found);
@@ -76,6 +80,12 @@ void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found)
     }
     for (const DerivedDef& d : derived()) exec(db, d.schemaSql);
     for (const std::string& sql : recountTally()) exec(db, sql);
+}
+
+void createIndexes(sqlite3* db, const TableDef& t) {
+    for (const IndexDef& ix : t.indexes) {
+        if (!ix.unindexed) exec(db, ix.create);
+    }
 }
 
 sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
@@ -127,12 +137,12 @@ void upgradeFrom2(sqlite3* db) {
     sqlite3_finalize(read);
     sqlite3_finalize(write);
     exec(db, "DROP TABLE \"sale_schema2\"");
-    for (const IndexDef& ix : sale.indexes) exec(db, ix.create);
+    createIndexes(db, sale);
 }
 
 void createTable(sqlite3* db, const TableDef& t) {
     exec(db, t.createTable);
-    for (const IndexDef& ix : t.indexes) exec(db, ix.create);
+    createIndexes(db, t);
 }
 
 // Schema 1 kept no write order: the outbox is made again with one, its entries numbered in
@@ -147,7 +157,27 @@ void upgradeFrom1(sqlite3* db) {
          "\"x_created_at\", \"x_status\" FROM \"outbox_schema1\" ORDER BY \"x_created_at\" IS "
          "NULL, \"x_created_at\", k1");
     exec(db, "DROP TABLE \"outbox_schema1\"");
-    for (const IndexDef& ix : outbox.indexes) exec(db, ix.create);
+    createIndexes(db, outbox);
+}
+
+// Schemas 2 and 3 numbered the outbox's write order with AUTOINCREMENT: the table is made
+// again without it, each entry keeping its number (the order and the place of refused
+// entries stay); its tally is counted again with the other derived parts.
+void upgradeOutboxFrom3(sqlite3* db, const std::map<std::string, std::string>& found) {
+    const TableDef& outbox = *findTable("outbox");
+    std::string before = outbox.schemaSql;
+    const std::string order = "w INTEGER PRIMARY KEY";
+    before.insert(before.find(order) + order.size(), " AUTOINCREMENT");
+    // Any other table is not one this till made: the check after the upgrade refuses it.
+    const auto table = found.find("outbox");
+    if (table == found.end() || table->second != before) return;
+    exec(db, "ALTER TABLE \"outbox\" RENAME TO \"outbox_schema3\"");
+    exec(db, outbox.createTable);
+    exec(db,
+         "INSERT INTO \"outbox\" (w, k1, doc, \"x_created_at\", \"x_status\") SELECT w, k1, "
+         "doc, \"x_created_at\", \"x_status\" FROM \"outbox_schema3\" ORDER BY w");
+    exec(db, "DROP TABLE \"outbox_schema3\"");
+    createIndexes(db, outbox);
 }
 
 // Under the write lock: brings the file to this build's schema, or refuses it.
@@ -162,6 +192,7 @@ void upkeepLocked(sqlite3* db) {
         for (const TableDef& t : tables()) createTable(db, t);
     } else {
         if (version == 1 && declared(db).count("outbox")) upgradeFrom1(db);
+        if (version >= 2 && version <= 3) upgradeOutboxFrom3(db, declared(db));
         if (version <= 2 && declared(db).count("sale")) upgradeFrom2(db);
     }
     if (version != kSchemaVersion)
@@ -186,6 +217,11 @@ void upkeepLocked(sqlite3* db) {
         }
         for (const IndexDef& ix : t.indexes) {
             auto index = found.find(ix.name);
+            if (ix.unindexed) {
+                // Kept by schema 3 and before: a B-tree more to write with every record.
+                if (index != found.end()) exec(db, "DROP INDEX \"" + ix.name + "\"");
+                continue;
+            }
             if (index != found.end() && index->second == ix.schemaSql) continue;
             // An index holds nothing of its own: it is built again from its table.
             if (index != found.end()) exec(db, "DROP INDEX \"" + ix.name + "\"");

@@ -8,11 +8,14 @@ std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 enum class Kind { Plain, Refillable, WriteOrdered };
 
 // Beyond the key and the indexes: fields kept beside the record, the index that also carries
-// them (so a list in its order reads that index alone) and the indexes whose values are counted.
+// them (so a list in its order reads that index alone), the indexes whose values are counted
+// and the indexed fields kept in their column with no B-tree of their own (a write that
+// touches fewer B-trees writes fewer pages; a search by them reads the table).
 struct Extras {
     std::vector<std::string> kept;
     std::string coveringIndex;
     std::vector<std::string> tallied;
+    std::vector<std::string> unindexed;
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -40,8 +43,9 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     std::string keyOrderAsc;   // "k1, k2"
     std::string keyOrderDesc;  // "k1 DESC, k2 DESC"
     std::string keyWhere;      // "k1 = ?1 AND k2 = ?2"
-    // AUTOINCREMENT: a number once given is never given again, even after deletes.
-    std::string cols = t.writeOrdered ? "w INTEGER PRIMARY KEY AUTOINCREMENT, " : "";
+    // A new row's w is one above the highest present, so it follows every entry there is;
+    // no AUTOINCREMENT, whose counter table would be one more page written per entry.
+    std::string cols = t.writeOrdered ? "w INTEGER PRIMARY KEY, " : "";
     for (std::size_t i = 0; i < t.keyFields.size(); ++i) {
         const std::string k = "k" + std::to_string(i + 1);
         const std::string sep = i ? ", " : "";
@@ -91,12 +95,15 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         const std::string body = quotedName(ix.name) + " ON " + table + "(" + ix.column + ", " +
                                  keyCols + carried + ") WHERE " + ix.column + " IS NOT NULL";
         ix.tallied = contains(extras.tallied, field);
+        ix.unindexed = contains(extras.unindexed, field);
         // Names its table too: a store that lost it fails here as the count over it would.
         ix.countTallied = "SELECT coalesce((SELECT n FROM \"tally\" WHERE name = '" + ix.name +
                           "' AND value = ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table +
                           " WHERE 0)";
-        ix.schemaSql = "CREATE INDEX " + body;
-        ix.create = "CREATE INDEX IF NOT EXISTS " + body;
+        if (!ix.unindexed) {
+            ix.schemaSql = "CREATE INDEX " + body;
+            ix.create = "CREATE INDEX IF NOT EXISTS " + body;
+        }
         t.indexes.push_back(std::move(ix));
     }
     const std::string body = table + " (" + cols + ", UNIQUE(" + keyCols + "))";
@@ -162,16 +169,20 @@ std::vector<TableDef> makeTables() {
     t.push_back(makeTable(n++, "tax_rate", {"id"}, {}, kPulled));
     t.push_back(makeTable(n++, "category", {"id"}, {"name"}, kPulled));
     t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}, kPulled));
-    // The bills list and the home figures read a sale's brief from the sold_at index alone.
+    // The bills list and the home figures read a sale's brief from the sold_at index alone;
+    // the number is found there too (the bills search reads the briefs), so it has no index.
     t.push_back(
         makeTable(n++, "sale", {"id"}, {"number", "sold_at"}, Kind::Plain,
                   {{"kind", "customer_id", "grand_total", "due_total", "status", "voided_at"},
                    "sold_at",
-                   {}}));
+                   {},
+                   {"number"}}));
     t.push_back(makeTable(n++, "other", {"entity", "id"}, {"entity"}));
-    // The pending count is asked after every sale: it is kept, not counted.
+    // The pending count is asked after every sale: it is kept, not counted. The push reads
+    // the oldest pending entries in write order from the table itself (refused entries are
+    // few), so an entry is written to its table, its key's index and the tally only.
     t.push_back(makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"},
-                          Kind::WriteOrdered, {{}, "", {"status"}}));
+                          Kind::WriteOrdered, {{}, "", {"status"}, {"created_at", "status"}}));
     return t;
 }
 

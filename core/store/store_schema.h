@@ -21,8 +21,10 @@ struct IndexDef {
     std::string briefDesc;
     std::string firstWritten;  // equal to ?1, in write order, ?2 = limit; write-ordered tables
     std::string name;          // the index's name in the file
-    std::string schemaSql;     // its CREATE statement as SQLite keeps it in sqlite_schema
-    std::string create;        // the same, made only when missing
+    // The field's column with no index in the file: the statements above scan the table.
+    bool unindexed = false;
+    std::string schemaSql;  // its CREATE statement as SQLite keeps it; empty when unindexed
+    std::string create;     // the same, made only when missing
     // How many records hold each value, kept by triggers in the table "tally" (name, value).
     bool tallied = false;
     std::string countTallied;  // ?1 = value
@@ -62,7 +64,7 @@ struct TableDef {
 };
 
 // The schema version this build reads and writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // What the store derives from its tables besides indexes: the tally table and its triggers.
 // Like an index, each is made again (and the tally counted again) when missing or changed.

@@ -23,12 +23,16 @@ struct MutationSpec {
 // Builds the envelope with a new `mutation_id`, fields in wire order:
 // mutation_id, entity, op ("upsert"), record_id, base_version, changes, [children], device_time.
 Json makeMutation(const MutationSpec& draft);
+// The same, taking the draft's changes and children over rather than copying them.
+Json makeMutation(MutationSpec&& draft);
 
 // Puts the outbox entry {mutation_id, created_at, status "pending", payload} for `envelope`.
 // Call it inside the writer's own transaction, which must name the table "outbox", so the
 // record and its entry commit together. The push follows the order in which entries are
 // put here; created_at only keeps the device's time. Throws StoreError on an envelope
-// without an id.
+// without an id, or with the id of an entry already queued (makeMutation's ids are new).
 void appendMutation(LocalStore& store, const Json& envelope);
+// The same, taking the envelope over: the entry is written without a copy of it.
+void appendMutation(LocalStore& store, Json&& envelope);
 
 }  // namespace quendrix

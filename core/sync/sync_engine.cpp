@@ -27,7 +27,8 @@ bool isSyncedTable(const std::string& entity) {
     return std::find(tables.begin(), tables.end(), entity) != tables.end();
 }
 
-void applyChange(LocalStore& store, const Json& change, const std::string& ownPrefix) {
+// Takes the change's data over (the page is the caller's to give up): no copy of a record.
+void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix) {
     if (!change.is_object()) throw StoreError("a pulled change is not a record");
     const Json& entity = field(change, "entity");
     const Json& id = field(change, "id");
@@ -46,8 +47,10 @@ void applyChange(LocalStore& store, const Json& change, const std::string& ownPr
         }
         return;
     }
-    const Json& data = field(change, "data");
-    Json record = data.is_object() ? data : Json::object();
+    Json record = Json::object();
+    if (const auto data = change.find("data"); data != change.end() && data->is_object()) {
+        record = std::move(*data);
+    }
     record["id"] = id;
     record["version"] = field(change, "version");
     // Sales and the documents kept in `other` may carry numbers this device issued.
@@ -121,7 +124,9 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
     return result;
 }
 
-void applyChanges(LocalStore& store, const Json& changes) {
+void applyChanges(LocalStore& store, const Json& changes) { applyChanges(store, Json(changes)); }
+
+void applyChanges(LocalStore& store, Json&& changes) {
     if (!changes.is_array()) throw StoreError("pulled changes are not a list");
     store.transaction({"product", "product_variant", "customer", "payment_method", "branch",
                        "tax_rate", "category", "stock_level", "sale", "other", "meta"},
@@ -131,7 +136,7 @@ void applyChanges(LocalStore& store, const Json& changes) {
                               ownPrefix = storedDevicePrefix(store);
                           } catch (const DamagedRecordError&) {
                           }
-                          for (const Json& change : changes) applyChange(store, change, ownPrefix);
+                          for (Json& change : changes) applyChange(store, change, ownPrefix);
                       });
 }
 
@@ -141,7 +146,7 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
     if (cursor.is_null()) cursor = 0;
     std::int64_t received = 0;
     for (;;) {
-        const Json answer = client.pull(cursor, kPullPageSize);
+        Json answer = client.pull(cursor, kPullPageSize);
         const Json& changes = field(answer, "changes");
         const Json& next = field(answer, "cursor");
         // Nothing of an answer that cannot move the cursor is written: a page applied
@@ -150,10 +155,9 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
             throw ApiError(kUnusableAnswerMessage, 200, Json::object(),
                            answer.is_object() ? answer : Json::object());
         }
-        static const Json kNoChanges = Json::array();
-        const Json& page = changes.is_array() ? changes : kNoChanges;
-        applyChanges(store, page);
-        received += static_cast<std::int64_t>(page.size());
+        const std::size_t count = changes.is_array() ? changes.size() : 0;
+        applyChanges(store, changes.is_array() ? std::move(answer["changes"]) : Json::array());
+        received += static_cast<std::int64_t>(count);
         const bool stuck = next == cursor;
         cursor = next;
         putSetting(store, "cursor", cursor);

@@ -40,6 +40,8 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client);
 // Writes `changes` (a list of change records) over the local tables in one transaction.
 // Throws StoreError, writing nothing, when one of them cannot be stored.
 void applyChanges(LocalStore& store, const Json& changes);
+// The same, taking the records over from `changes` rather than copying them.
+void applyChanges(LocalStore& store, Json&& changes);
 
 // Pulls pages of 500 from the stored cursor until the server has no more, storing the
 // cursor after each applied page and `last_sync_at` at the end. A page answer without a

@@ -271,6 +271,42 @@ TEST(ApiClient, ReadsASuccessBodyThatIsNotJsonAsAnEmptyObject) {
     }
 }
 
+// An answer nested tens of thousands of levels deep would overflow the stack where the pulled
+// page is copied and written: the client refuses it as not understood, whatever the call.
+TEST(ApiClient, RefusesAnAnswerNestedTooDeepAsNotUnderstood) {
+    const auto nested = [](int levels, const std::string& inner) {
+        return "{\"cursor\":1,\"has_more\":false,\"changes\":[{\"entity\":\"product\","
+               "\"id\":\"p\",\"data\":{\"x\":" +
+               std::string(levels, '[') + inner + std::string(levels, ']') + "}}]}";
+    };
+    for (const std::string& body : {nested(50'000, ""), nested(70, "1")}) {
+        Fixture fixture([&](const HttpRequest&) { return FakeTransport::answer(200, body); });
+        try {
+            fixture.client->pull(0);
+            ADD_FAILURE() << "a deep answer was taken";
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.message(), kUnusableAnswerMessage);
+            EXPECT_EQ(error.status(), 200);
+        }
+        EXPECT_THROW(fixture.client->pairDevice(Json{{"pair_code", "X"}}), ApiError);
+    }
+    // Brackets inside texts are no nesting, and a page of ordinary depth reads as it came.
+    const std::string brackets = nested(3, "\"" + std::string(200, '[') + "\\\"{{\"");
+    Fixture fixture([&](const HttpRequest&) { return FakeTransport::answer(200, brackets); });
+    EXPECT_EQ(fixture.client->pull(0), Json::parse(brackets));
+    // A refusal nested too deep keeps its status.
+    Fixture refused([&](const HttpRequest&) {
+        return FakeTransport::answer(503, std::string(10'000, '[') + std::string(10'000, ']'));
+    });
+    try {
+        refused.client->pull(0);
+        ADD_FAILURE() << "a refusal was taken";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.status(), 503);
+        EXPECT_EQ(error.message(), "HTTP 503");
+    }
+}
+
 TEST(ApiClient, TellsABusinessChoiceApart) {
     Fixture fixture([](const HttpRequest&) {
         return FakeTransport::answer(

@@ -30,15 +30,45 @@ std::string pragma(LocalStore& store, const char* sql) {
     return out;
 }
 
-TEST_F(StoreTest, NewStoreHasTheTwelveEmptyTablesAtSchemaVersion3InWalMode) {
+TEST_F(StoreTest, NewStoreHasTheTwelveEmptyTablesAtSchemaVersion4InWalMode) {
     ASSERT_EQ(allTables().size(), 12u);
     for (const auto& t : allTables()) EXPECT_EQ(store->count(t), 0u) << t;
-    EXPECT_EQ(pragma(*store, "PRAGMA user_version"), "3");
+    EXPECT_EQ(pragma(*store, "PRAGMA user_version"), "4");
     EXPECT_EQ(pragma(*store, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(*store, "PRAGMA synchronous"), "2");  // FULL
     EXPECT_EQ(syncedTables(),
               (std::vector<std::string>{"product", "product_variant", "customer", "payment_method",
                                         "branch", "tax_rate", "category", "stock_level", "sale"}));
+}
+
+// insert() is the writers' put of a record they just gave a new id: written at once, with its
+// indexes and kept columns as put() writes them; a key taken after all is refused, in a
+// transaction or on its own, and leaves the stored record as it was.
+TEST_F(StoreTest, InsertWritesANewRecordAndRefusesATakenKey) {
+    const Json sale = {{"id", "s1"},
+                       {"number", "INV-1"},
+                       {"sold_at", "2024-05-01T10:00:00.000Z"},
+                       {"kind", "pos"},
+                       {"grand_total", 120.5}};
+    store->transaction({"sale"}, [&] { store->insert("sale", sale); });
+    EXPECT_EQ(store->get("sale", "s1"), sale);
+    const auto briefs = store->listBriefByIndex("sale", "sold_at", Order::Descending);
+    ASSERT_EQ(briefs.size(), 1u);
+    EXPECT_EQ(briefs[0]["grand_total"], 120.5);
+    EXPECT_EQ(briefs[0]["number"], "INV-1");
+
+    Json other = sale;
+    other["grand_total"] = 1;
+    EXPECT_THROW(store->transaction({"sale"},
+                                    [&] {
+                                        store->put("sale", {{"id", "s2"}});
+                                        store->insert("sale", other);
+                                    }),
+                 StoreError);
+    EXPECT_THROW(store->insert("sale", other), StoreError);
+    EXPECT_EQ(store->get("sale", "s1"), sale);
+    EXPECT_FALSE(store->get("sale", "s2"));
+    EXPECT_EQ(store->count("sale"), 1u);
 }
 
 TEST_F(StoreTest, RecordsComeBackAsTheSameJsonAfterReopening) {

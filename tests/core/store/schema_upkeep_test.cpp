@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -76,11 +77,11 @@ TEST_F(SchemaUpkeepTest, ASchema1StoreIsUpgradedAndItsOutboxKeepsThePushOrder) {
     {
         auto store = reopen();
         for (const auto& t : store::tables()) exec(*store, "DROP TABLE \"" + t.name + "\"");
-        exec(*store, "DELETE FROM sqlite_sequence");
         for (const auto& t : store::tables()) {
             std::string sql = t.createTable;
             if (t.writeOrdered) {
-                sql.replace(sql.find("w INTEGER PRIMARY KEY AUTOINCREMENT, "), 37, "");
+                const std::string order = "w INTEGER PRIMARY KEY, ";
+                sql.replace(sql.find(order), order.size(), "");
             }
             exec(*store, sql);
             for (const auto& ix : t.indexes) exec(*store, ix.create);
@@ -204,7 +205,7 @@ TEST_F(SchemaUpkeepTest, AMissingOrChangedTallyIsMadeAndCountedAgain) {
     EXPECT_EQ(reopen()->countByIndex("outbox", "status", "pending"), 2u);
 }
 
-TEST_F(SchemaUpkeepTest, ReplacingAnEntryKeepsItsPlaceAndDeletedPlacesAreNotGivenAgain) {
+TEST_F(SchemaUpkeepTest, ReplacingAnEntryKeepsItsPlaceAndANewEntryFollowsEveryEntryThere) {
     auto store = reopen();
     for (const char* id : {"m-1", "m-2", "m-3"}) {
         store->put("outbox", {{"mutation_id", id}, {"status", "pending"}});
@@ -221,25 +222,103 @@ TEST_F(SchemaUpkeepTest, ReplacingAnEntryKeepsItsPlaceAndDeletedPlacesAreNotGive
     EXPECT_THROW(store->firstWrittenByIndex("sale", "number", "x"), StoreError);
 }
 
-TEST_F(SchemaUpkeepTest, AMissingOrChangedIndexIsMadeAgain) {
+TEST_F(SchemaUpkeepTest, AMissingOrChangedIndexIsMadeAgainAndAnIndexNoLongerKeptIsDropped) {
     {
         auto store = reopen();
         store->put("product_variant", {{"id", "v1"}, {"barcode", "8964000000011"}});
+        store->put("customer", {{"id", "c1"}, {"phone", "0300-1234567"}});
         store->put("outbox", {{"mutation_id", "m1"}, {"status", "pending"}});
     }
     alter(
-        "DROP INDEX \"product_variant.barcode\"; DROP INDEX \"outbox.status\";"
+        "DROP INDEX \"product_variant.barcode\"; DROP INDEX \"customer.phone\";"
+        "CREATE INDEX \"customer.phone\" ON \"customer\"(k1);"
         "CREATE INDEX \"outbox.status\" ON \"outbox\"(k1)");
     auto store = reopen();
     const auto barcode = store::findTable("product_variant")->index("barcode");
     EXPECT_EQ(
         scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'product_variant.barcode'"),
         barcode->schemaSql);
-    EXPECT_EQ(scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'outbox.status'"),
-              store::findTable("outbox")->index("status")->schemaSql);
+    EXPECT_EQ(scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'customer.phone'"),
+              store::findTable("customer")->index("phone")->schemaSql);
+    EXPECT_EQ(scalar(*store, "SELECT count(*) FROM sqlite_schema WHERE name = 'outbox.status'"),
+              "0");
     EXPECT_EQ(store->getAllByIndex("product_variant", "barcode", "8964000000011").size(), 1u);
+    EXPECT_EQ(store->getAllByIndex("customer", "phone", "0300-1234567").size(), 1u);
     EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 1u);
     EXPECT_EQ(storeIntegrityProblems(*store), std::vector<std::string>{});
+}
+
+// A store written by the till of schema 3 (tests/data/store/schema3.db: three sales of this
+// device, one pulled, a customer, a product, four outbox entries of which the first was
+// refused): opened, it keeps every record, the outbox's order and counts and the counters,
+// loses the indexes it no longer keeps, and goes on numbering the outbox after its entries.
+TEST_F(SchemaUpkeepTest, AStoreWrittenBySchema3IsUpgradedKeepingEveryRecordAndTheOutboxOrder) {
+    std::filesystem::copy_file(std::filesystem::path(QUENDRIX_TEST_DATA) / "store/schema3.db",
+                               path());
+    std::vector<std::string> pendingBefore;
+    std::vector<std::string> salesBefore;
+    {
+        sqlite3* db = openRaw(path());
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT k1 FROM outbox WHERE x_status = 'pending' ORDER BY w", -1,
+                           &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            pendingBefore.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(db, "SELECT doc FROM sale ORDER BY k1", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            salesBefore.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(pendingBefore.size(), 3u);
+    ASSERT_EQ(salesBefore.size(), 4u);
+
+    auto store = reopen();
+    EXPECT_EQ(scalar(*store, "PRAGMA user_version"), std::to_string(store::kSchemaVersion));
+    for (const char* gone : {"sale.number", "outbox.status", "outbox.created_at"}) {
+        EXPECT_EQ(scalar(*store, std::string("SELECT count(*) FROM sqlite_schema WHERE name = '") +
+                                     gone + "'"),
+                  "0")
+            << gone;
+    }
+    EXPECT_EQ(scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'outbox'"),
+              store::findTable("outbox")->schemaSql);
+    EXPECT_EQ(mutationIds(store->firstWrittenByIndex("outbox", "status", "pending")),
+              pendingBefore);
+    EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 3u);
+    EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 1u);
+    EXPECT_EQ(store->firstWrittenByIndex("outbox", "status", "rejected").at(0)["error"], "stock");
+
+    std::vector<std::string> salesAfter;
+    for (const Json& sale : store->all("sale")) salesAfter.push_back(sale.dump());
+    std::vector<std::string> salesBeforeParsed;
+    for (const std::string& text : salesBefore)
+        salesBeforeParsed.push_back(Json::parse(text).dump());
+    EXPECT_EQ(salesAfter, salesBeforeParsed);
+    const auto briefs = store->listBriefByIndex("sale", "sold_at", Order::Descending);
+    ASSERT_EQ(briefs.size(), 4u);
+    EXPECT_EQ(briefs.at(3)["number"], "INV-D02-000009");
+    EXPECT_EQ(briefs.at(3)["status"], "void");
+    EXPECT_EQ(store->getAllByIndex("sale", "number", "INV-D07-000001").size(), 1u);
+    EXPECT_EQ(getSetting(*store, "counter:INV"), Json(2));
+    EXPECT_EQ(getSetting(*store, "counter:PAY"), Json(3));
+    EXPECT_EQ(getSetting(*store, "counter:RET"), Json(1));
+    EXPECT_EQ(getSetting(*store, "cursor"), Json(12));
+    EXPECT_EQ(store->getAllByIndex("product_variant", "barcode", "8964000000011").size(), 1u);
+    EXPECT_EQ(store->getAllByIndex("customer", "name", "Amna Bibi").size(), 1u);
+    EXPECT_EQ(storeIntegrityProblems(*store), std::vector<std::string>{});
+
+    store->put("outbox", {{"mutation_id", "m-new"},
+                          {"created_at", "2000-01-01T00:00:00.000Z"},
+                          {"status", "pending"}});
+    const auto pending = mutationIds(store->firstWrittenByIndex("outbox", "status", "pending"));
+    ASSERT_EQ(pending.size(), 4u);
+    EXPECT_EQ(pending.back(), "m-new");
+    EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 4u);
+    // Opening it again finds it in order and changes nothing.
+    store.reset();
+    EXPECT_EQ(mutationIds(reopen()->firstWrittenByIndex("outbox", "status", "pending")), pending);
 }
 
 TEST_F(SchemaUpkeepTest, AMissingTableOfPulledRecordsIsMadeAgainAndTheFeedPulledAgain) {

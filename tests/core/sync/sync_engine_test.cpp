@@ -495,6 +495,10 @@ TEST(Outbox, EnvelopeAndEntryFollowTheWireOrder) {
     EXPECT_EQ(entry["status"], "pending");
     EXPECT_EQ(entry["payload"], envelope);
     EXPECT_THROW(appendMutation(*store, Json{{"entity", "sale"}}), StoreError);
+    // The same envelope twice is refused: its entry stays as first queued, once.
+    EXPECT_THROW(appendMutation(*store, envelope), StoreError);
+    EXPECT_EQ(store->count("outbox"), 1u);
+    EXPECT_EQ(pendingCount(*store), 1u);
 }
 
 }  // namespace
