@@ -35,7 +35,7 @@ std::optional<Ymd> parseDay(std::string_view s) {
 }
 
 std::string dayText(const Ymd& ymd) {
-    char buf[16];
+    char buf[40];  // room for any int, so nothing is cut
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", ymd.year, ymd.month, ymd.day);
     return buf;
 }

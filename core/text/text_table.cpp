@@ -151,6 +151,7 @@ const std::vector<TextEntry>& textTable() {
         {"پاس ورڈ", "Password"},
         {"کاروبار کا کوڈ", "Business code"},
         {"دو قدمی لاگ اِن کا کوڈ", "Two-step sign-in code"},
+        {"اس آلے کا نام", "Device name"},
         {"کاؤنٹر 1", "Counter 1"},
         {"جوڑیں", "Connect"},
         {"نام لکھیں یا بارکوڈ اسکین کریں", "Type a name or scan a barcode"},
