@@ -101,6 +101,8 @@ class DayFinder {
 
 }  // namespace
 
+bool isVoidedSale(const Json& sale) { return sale.is_object() && isVoided(fieldsOf(sale)); }
+
 double amountOf(const Json& value) {
     double number = 0;
     if (value.is_number()) {

@@ -31,6 +31,9 @@ struct SalesSummary {
 // else (absent, null, other text, non-finite) counts as 0.
 double amountOf(const Json& value);
 
+// Whether a sale is voided (a `voided_at` time, or status "void"): it counts in no figure.
+bool isVoidedSale(const Json& sale);
+
 // Two places by plain rounding: ties go toward positive infinity, no correction added.
 double roundPlain(double value);
 
