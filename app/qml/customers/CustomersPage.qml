@@ -114,7 +114,6 @@ AppCard {
                                 }
                                 AppText {
                                     visible: customerRow.modelData.phone.length > 0
-                                    LayoutMirroring.enabled: false
                                     font.family: Theme.latinFont
                                     color: Theme.muted
                                     scale: 0.8
@@ -127,7 +126,6 @@ AppCard {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 12
                                 anchors.verticalCenter: parent.verticalCenter
-                                LayoutMirroring.enabled: false
                                 font.family: Theme.latinFont
                                 color: Theme.amberText
                                 bold: true

@@ -54,7 +54,8 @@ AppCard {
                 anchors.verticalCenter: parent.verticalCenter
                 dot: true
                 dotColor: page.model.open ? Theme.ok : Theme.muted
-                text: page.model.open ? qsTr("شفٹ کھلی ہے") + " · " + page.model.openedText
+                // The time isolated left to right, so an Urdu line keeps its order.
+                text: page.model.open ? qsTr("شفٹ کھلی ہے") + " · \u2066" + page.model.openedText + "\u2069"
                                       : qsTr("کوئی شفٹ کھلی نہیں")
             }
         }
@@ -242,8 +243,8 @@ AppCard {
                                 width: shiftRow.width - 24
                                 wrapMode: Text.NoWrap
                                 elide: Text.ElideRight
-                                text: (Theme.rtl ? "\u200f" : "") + shiftRow.modelData.openedText
-                                      + " – " + shiftRow.modelData.closedText
+                                text: (Theme.rtl ? "\u200f" : "") + "\u2066" + shiftRow.modelData.openedText
+                                      + " – " + shiftRow.modelData.closedText + "\u2069"
                             }
                             AppText {
                                 objectName: "shiftClosedDifference" + shiftRow.index
