@@ -12,6 +12,7 @@
 #include "app/controller/preferences.h"
 #include "app/models/bill_detail_model.h"
 #include "app/models/bills_model.h"
+#include "app/models/customers_model.h"
 #include "app/models/help_model.h"
 #include "app/models/home_model.h"
 #include "app/models/milk_bills_model.h"
@@ -20,6 +21,7 @@
 #include "app/models/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/setup_model.h"
+#include "app/models/shift_model.h"
 #include "app/models/till_model.h"
 #include "app/models/update_model.h"
 #include "core/net/api_error.h"
@@ -114,6 +116,16 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_update = new UpdateModel(*this, this);
     m_printer = new PrinterModel(*this, this);
     m_help = new HelpModel(this);
+    m_shift = new ShiftModel(*m_store, *m_language, *m_receipt, this);
+    connect(m_shift, &ShiftModel::failed, this,
+            [this](const QString& urdu) { showError(textOf(urdu)); });
+    connect(m_shift, &ShiftModel::noted, this, [this](const QString& urdu) {
+        setError(QString());
+        showNote(textOf(urdu));
+    });
+    m_customers = new CustomersModel(*m_store, *m_language, this);
+    connect(m_customers, &CustomersModel::failed, this,
+            [this](const QString& urdu) { showError(textOf(urdu)); });
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
 
@@ -333,6 +345,10 @@ void AppController::navigate(const QString& target) {
         m_printer->load();
     } else if (target == QStringLiteral("milkbills")) {
         m_milkBills->load();
+    } else if (target == QStringLiteral("shift")) {
+        m_shift->load();
+    } else if (target == QStringLiteral("customers")) {
+        m_customers->load();
     } else if (target == QStringLiteral("pos")) {
         QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
     }
@@ -383,6 +399,9 @@ void AppController::autoSync() {
 void AppController::afterSave() {
     refreshStatus();
     guarded([this] { m_home->refreshHome(); });
+    // The open shift's figures and the customers' credit take the new bill in.
+    if (m_screen == QStringLiteral("shift")) m_shift->load();
+    if (m_screen == QStringLiteral("customers")) m_customers->load();
     if (m_online) runSync(false);
 }
 
@@ -436,6 +455,7 @@ void AppController::runSync(bool quiet) {
                 m_till->refreshTillLists();
                 m_home->refreshHome();
                 if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
+                if (m_screen == QStringLiteral("customers")) m_customers->load();
             } catch (...) {
                 // The store could not be read back: a failure with the store's message.
                 showFailure(std::current_exception());

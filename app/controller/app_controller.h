@@ -36,6 +36,8 @@ class MilkModel;
 class MilkBillsModel;
 class UpdateModel;
 class PrinterModel;
+class ShiftModel;
+class CustomersModel;
 struct SystemLooks;
 
 // What the host (or a test) gives the controller.
@@ -56,6 +58,8 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/controller/jobs.h")
     Q_MOC_INCLUDE("app/controller/language.h")
     Q_MOC_INCLUDE("app/models/milk_bills_model.h")
+    Q_MOC_INCLUDE("app/models/shift_model.h")
+    Q_MOC_INCLUDE("app/models/customers_model.h")
     Q_MOC_INCLUDE("app/models/setup_model.h")
     Q_MOC_INCLUDE("app/models/till_model.h")
     Q_MOC_INCLUDE("app/models/bills_model.h")
@@ -101,6 +105,8 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
     Q_PROPERTY(quendrix::PrinterModel* printer READ printer CONSTANT)
     Q_PROPERTY(quendrix::HelpModel* help READ help CONSTANT)
+    Q_PROPERTY(quendrix::ShiftModel* shift READ shift CONSTANT)
+    Q_PROPERTY(quendrix::CustomersModel* customers READ customers CONSTANT)
 
   public:
     static constexpr int kClockPeriodMs = 60'000;
@@ -185,6 +191,8 @@ class AppController : public QObject {
     UpdateModel* update() const { return m_update; }
     PrinterModel* printer() const { return m_printer; }
     HelpModel* help() const { return m_help; }
+    ShiftModel* shift() const { return m_shift; }
+    CustomersModel* customers() const { return m_customers; }
 
     // ---- operations offered to the screens ----
     // "windows" in the desktop host, "web" otherwise.
@@ -284,6 +292,8 @@ class AppController : public QObject {
     UpdateModel* m_update = nullptr;
     PrinterModel* m_printer = nullptr;
     HelpModel* m_help = nullptr;
+    ShiftModel* m_shift = nullptr;
+    CustomersModel* m_customers = nullptr;
 
     QString m_screen = QStringLiteral("loading");
     QString m_server;

@@ -32,7 +32,12 @@ constexpr KeyRow kRows[] = {
     {"save", {"F9", "Ctrl+Return", "Ctrl+Enter"}, "F9 · Ctrl+Enter", "بل محفوظ کریں"},
     {"receivedSave", {}, "Enter", "وصول رقم میں: بل محفوظ کریں"},
     {"print", {"F10"}, "F10", "بل محفوظ کر کے پرنٹ کریں"},
+    {"hold", {"F7"}, "F7", "بل روکیں اور اگلا بل شروع کریں"},
     {"escape", {}, "Esc", "بند کریں، تلاش خالی کریں یا بل صاف کریں"},
+    {"customers", {"F8"}, "F8", "گاہک اور ان کا ادھار"},
+    {"shift", {"F12"}, "F12", "شفٹ کھولیں یا بند کریں"},
+    {"shiftDone", {}, "Enter", "شفٹ میں: رقم لکھ کر شفٹ کھولیں یا بند کریں"},
+    {"shiftPrint", {"Ctrl+P"}, "Ctrl+P", "شفٹ میں: رپورٹ پرنٹ کریں"},
 };
 
 const KeyRow* rowOf(const QString& action) {

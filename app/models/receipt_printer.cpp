@@ -74,6 +74,20 @@ void ReceiptPrinter::printBill(const Json& sale) {
 }
 
 void ReceiptPrinter::printSlip(const ReceiptText& text, const QString& docName) {
+    const PrinterSettings settings = printerSettings();
+    if (settings.direct()) {
+        PrintJob job;
+        job.receipt = rasterReceipt(text, settings.paperDots);
+        m_direct->send(settings, std::move(job),
+                       [this](const QString& message, const PrintOutcome& outcome) {
+                           if (!message.isEmpty())
+                               m_app.setError(message);
+                           else if (outcome.paperLow)
+                               m_app.setNote(m_app.tr(QString::fromUtf8(kPaperLow)));
+                           Q_EMIT directPrintFinished(message);
+                       });
+        return;
+    }
     m_waiting.push_back({docName, [text](QPrinter& p) { return printReceipt(text, p); }});
     QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
 }

@@ -72,8 +72,9 @@ class ReceiptPrinter : public QObject {
     DirectPrinter* direct() const { return m_direct; }
     bool printing() const;
     bool printFailed() const;
-    // A slip other than a bill (a route sheet, a month bill) through the same dialog, after
-    // any dialog that is open or waiting. The last bill stays as it is.
+    // A slip other than a bill (a route sheet, a month bill, a shift's report): to the
+    // receipt printer when one is chosen, else through the same dialog, after any dialog
+    // that is open or waiting. The last bill stays as it is.
     void printSlip(const ReceiptText& text, const QString& docName);
 
     // The receipt of the last bill in the chosen language (empty content when none).

@@ -19,6 +19,7 @@
 #include "core/sales/customers.h"
 #include "core/sales/money.h"
 #include "core/sales/record_sale.h"
+#include "core/sales/returns.h"
 #include "core/store/json_number.h"
 #include "core/store/record_fields.h"
 #include "core/store/stored_time.h"
@@ -189,6 +190,7 @@ void TillModel::showError(const std::exception& e) {
 void TillModel::refreshTillLists() {
     try {
         quendrix::refreshTillLists(m_app.store(), m_bill);
+        m_customerCredit = creditByCustomer(m_app.store());
         Q_EMIT listsChanged();
         Q_EMIT customerChanged();
         Q_EMIT paymentMethodChanged();
@@ -466,11 +468,21 @@ QVariantList TillModel::customerMatches(const QString& typed) const {
     for (std::size_t i : matchCustomers(m_bill.customers(), typed.toStdString())) {
         QVariantMap row;
         row[QStringLiteral("index")] = static_cast<int>(i) + 1;
-        row[QStringLiteral("label")] =
-            labels.at(static_cast<int>(i)).toMap().value(QStringLiteral("label"));
+        const QVariantMap entry = labels.at(static_cast<int>(i)).toMap();
+        row[QStringLiteral("label")] = entry.value(QStringLiteral("label"));
+        row[QStringLiteral("credit")] = entry.value(QStringLiteral("credit"));
         list.append(row);
     }
     return list;
+}
+
+void TillModel::readCustomerCredit() {
+    try {
+        // The picker reads it when its list opens.
+        m_customerCredit = creditByCustomer(m_app.store());
+    } catch (const std::exception&) {
+        // The credit beside the names stays as it was; the bill is saved.
+    }
 }
 
 QVariantList TillModel::customers() const {
@@ -483,6 +495,10 @@ QVariantList TillModel::customers() const {
         CustomerEntry shown = c;
         shown.name = "\u2068" + c.name + "\u2069";
         row[QStringLiteral("label")] = qs(shown.label());
+        const auto credit = m_customerCredit.find(c.id);
+        row[QStringLiteral("credit")] = credit == m_customerCredit.end() || credit->second == 0
+                                            ? QString()
+                                            : qs(formatAmount(credit->second));
         list.push_back(row);
     }
     return list;
@@ -686,6 +702,7 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
             Q_EMIT lastBillChanged();
             Q_EMIT savingChanged();
             Q_EMIT saved();
+            readCustomerCredit();
             m_app.afterSave();
             // The drawer and the receipt come after the bill is stored, and cannot undo it.
             m_app.receipt()->billSaved(stored, print);

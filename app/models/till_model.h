@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <unordered_map>
 
 #include "core/sales/catalog.h"
 #include "core/sales/held_bills.h"
@@ -27,6 +28,7 @@ class TillModel : public QObject {
     Q_PROPERTY(quendrix::TillResultsModel* resultRows READ resultRows CONSTANT)
     Q_PROPERTY(quendrix::TillLinesModel* lines READ lines CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY totalsChanged)
+    // Per customer: id, label, credit (their credit on bills as text, "" at 0).
     Q_PROPERTY(QVariantList customers READ customers NOTIFY listsChanged)
     Q_PROPERTY(QVariantList paymentMethods READ paymentMethods NOTIFY listsChanged)
     Q_PROPERTY(QString customerId READ customerId WRITE setCustomerId NOTIFY customerChanged)
@@ -153,7 +155,7 @@ class TillModel : public QObject {
     Q_INVOKABLE void clearBill();
     // Save (F9, Ctrl+Enter), or save and print the saved bill (F10).
     Q_INVOKABLE void saveByKey(bool print);
-    // The customer picker's entries for typed text: {index, label} with index as in
+    // The customer picker's entries for typed text: {index, label, credit} with index as in
     // customerIndex (0 is the walk-in customer, listed only while nothing is typed).
     Q_INVOKABLE QVariantList customerMatches(const QString& typed) const;
     Q_INVOKABLE void removeLine(int row);
@@ -232,6 +234,9 @@ class TillModel : public QObject {
     TillLinesModel* m_lines = nullptr;
     TillResultsModel* m_resultRows = nullptr;
     std::shared_ptr<const Catalog> m_catalogue;
+    // Each customer's credit on bills, shown beside the name in the picker.
+    std::unordered_map<std::string, double> m_customerCredit;
+    void readCustomerCredit();
     Json m_catalogueMark;
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;

@@ -123,4 +123,15 @@ Window {
         enabled: App.working && !App.help.shown
         onActivated: App.openTill()
     }
+    // F8: the customers and their credit; F12: the shift.
+    Shortcut {
+        sequences: App.help.sequences("customers")
+        enabled: App.working && !App.help.shown
+        onActivated: App.navigate("customers")
+    }
+    Shortcut {
+        sequences: App.help.sequences("shift")
+        enabled: App.working && !App.help.shown
+        onActivated: App.navigate("shift")
+    }
 }

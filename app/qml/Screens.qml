@@ -15,7 +15,9 @@ Column {
             { name: "milk", source: "milk/MilkPage.qml" },
             { name: "printer", source: "printer/PrinterPage.qml" },
             { name: "milkbills", source: "milkbills/MilkBillsPage.qml" },
-            { name: "billdetail", source: "billdetail/BillDetailPage.qml" }
+            { name: "billdetail", source: "billdetail/BillDetailPage.qml" },
+            { name: "shift", source: "shift/ShiftPage.qml" },
+            { name: "customers", source: "customers/CustomersPage.qml" }
         ]
         delegate: Loader {
             required property var modelData

@@ -84,6 +84,8 @@ class DayFinder {
 
 }  // namespace
 
+bool isVoidedSale(const Json& sale) { return sale.is_object() && isVoided(fieldsOf(sale)); }
+
 double roundPlain(double value) {
     const double scaled = value * 100;
     double whole = std::floor(scaled);

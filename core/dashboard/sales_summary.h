@@ -27,6 +27,9 @@ struct SalesSummary {
     double best = 1;             // the largest day total, never below 1
 };
 
+// Whether a sale is voided (a `voided_at` time, or status "void"): it counts in no figure.
+bool isVoidedSale(const Json& sale);
+
 // Two places by plain rounding: ties go toward positive infinity, no correction added.
 double roundPlain(double value);
 

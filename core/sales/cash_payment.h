@@ -10,4 +10,8 @@ namespace quendrix {
 // `kind` is "cash". A method that is not stored counts as not cash. Throws StoreError.
 bool paidInCash(LocalStore& store, const Json& sale);
 
+// Whether the stored payment method `methodId` (a text or number key) has `kind` "cash".
+// A method that is not stored counts as not cash. Throws StoreError.
+bool isCashMethod(LocalStore& store, const Json& methodId);
+
 }  // namespace quendrix

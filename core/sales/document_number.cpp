@@ -112,4 +112,15 @@ std::string nextDocumentNumber(LocalStore& store, std::string_view prefix,
     return documentNumber(head, next);
 }
 
+bool isOwnSaleNumber(std::string_view number, std::string_view devicePrefix) {
+    for (const std::string_view kind : {std::string_view("INV-"), std::string_view("RET-")}) {
+        if (number.size() > kind.size() + devicePrefix.size() + 1 &&
+            number.substr(0, kind.size()) == kind &&
+            number.substr(kind.size(), devicePrefix.size()) == devicePrefix &&
+            number[kind.size() + devicePrefix.size()] == '-')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace quendrix

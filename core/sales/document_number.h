@@ -12,6 +12,10 @@ namespace quendrix {
 // The device's part of every number: `doc_prefix` of the `device` setting, or "D00".
 std::string devicePrefix(LocalStore& store);
 
+// Whether a sale was numbered by this device: INV- or RET-, then `devicePrefix`, then "-".
+// Sales of the website or of another till are not.
+bool isOwnSaleNumber(std::string_view number, std::string_view devicePrefix);
+
 // Draws the next number for `prefix` ("INV", "RET", "PAY") and stores the advanced counter
 // under "counter:" + prefix. Runs inside the caller's transaction, so a rolled-back
 // recording consumes no number. A stored counter that is not a whole number from 0 to

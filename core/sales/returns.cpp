@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/sales/business_rule_error.h"
 #include "core/sales/money.h"
@@ -150,13 +151,21 @@ Json recordReturn(LocalStore& store, const Json& sale, const std::vector<ReturnL
     return recorded;
 }
 
-double customerCredit(LocalStore& store, const std::string& customerId) {
-    double credit = 0;
+std::unordered_map<std::string, double> creditByCustomer(LocalStore& store) {
+    std::unordered_map<std::string, double> credit;
     for (const Json& sale : store.all("sale")) {
-        if (keyText(sale.value("customer_id", Json())) != customerId) continue;
-        credit += (isReturn(sale) ? -1 : 1) * jsonNumberOr(sale, "due_total");
+        const std::string customer = keyText(sale.value("customer_id", Json()));
+        if (customer.empty()) continue;
+        credit[customer] += (isReturn(sale) ? -1 : 1) * jsonNumberOr(sale, "due_total");
     }
-    return roundMoney(credit);
+    for (auto& [customer, amount] : credit) amount = roundMoney(amount);
+    return credit;
+}
+
+double customerCredit(LocalStore& store, const std::string& customerId) {
+    const auto credit = creditByCustomer(store);
+    const auto it = credit.find(customerId);
+    return it == credit.end() ? 0 : it->second;
 }
 
 }  // namespace quendrix

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/sales/record_sale.h"
@@ -63,6 +64,8 @@ Json recordReturn(LocalStore& store, const Json& sale, const std::vector<ReturnL
 // The customer's credit on the bills of this device and those synced in: the due totals of
 // their bills less those of their returns. Payments taken on the website are not in it.
 double customerCredit(LocalStore& store, const std::string& customerId);
+// customerCredit of every customer with a bill, in one reading of the sales.
+std::unordered_map<std::string, double> creditByCustomer(LocalStore& store);
 
 inline constexpr const char* kNothingToReturnMessage = "واپسی کے لیے کوئی تعداد نہیں";
 inline constexpr const char* kReturnTooManyMessage = "واپسی کی تعداد بیچی گئی تعداد سے زیادہ ہے";

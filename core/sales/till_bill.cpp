@@ -334,6 +334,19 @@ Json TillBill::save(LocalStore& store) {
     return sale;
 }
 
+std::vector<CustomerEntry> readCustomerEntries(LocalStore& store) {
+    std::vector<CustomerEntry> customers;
+    for (const Json& c : store.listByIndex("customer", "name", Order::Ascending)) {
+        if (!isActive(c)) continue;
+        const std::string name = jsonText(c, "name");
+        if (name.empty()) continue;
+        const std::string phone = jsonText(c, "phone");
+        customers.push_back({keyText(c.value("id", Json())), name,
+                             phone.empty() ? std::nullopt : std::optional<std::string>(phone)});
+    }
+    return customers;
+}
+
 void refreshTillLists(LocalStore& store, TillBill& till) {
     std::vector<PaymentMethodEntry> methods;
     std::vector<CustomerEntry> customers;
@@ -343,14 +356,7 @@ void refreshTillLists(LocalStore& store, TillBill& till) {
             methods.push_back(
                 {keyText(m.value("id", Json())), jsonText(m, "name"), jsonText(m, "kind")});
         }
-        for (const Json& c : store.listByIndex("customer", "name", Order::Ascending)) {
-            if (!isActive(c)) continue;
-            const std::string name = jsonText(c, "name");
-            if (name.empty()) continue;
-            const std::string phone = jsonText(c, "phone");
-            customers.push_back({keyText(c.value("id", Json())), name,
-                                 phone.empty() ? std::nullopt : std::optional<std::string>(phone)});
-        }
+        customers = readCustomerEntries(store);
     });
     till.setLists(std::move(methods), std::move(customers));
 }

@@ -225,5 +225,7 @@ class TillBill {
 // Reloads the till's payment methods (active ones, by id) and customers (active, named,
 // by name in code-unit order) from the store and makes the automatic method choice.
 void refreshTillLists(LocalStore& store, TillBill& till);
+// The customers the till offers: active and named, by name. Throws StoreError.
+std::vector<CustomerEntry> readCustomerEntries(LocalStore& store);
 
 }  // namespace quendrix

@@ -6,6 +6,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/models/till_model.h"
+#include "core/sales/record_sale.h"
 #include "tools/screenshot-tour/tour.h"
 
 using quendrix::Json;
@@ -178,4 +179,36 @@ QUENDRIX_TOUR_SHOT("till-clear-prompt", [](TourContext& t) {
     scan(t, "8960000000024");
     scan(t, "8960000000055");
     t.click(QStringLiteral("tillClear"));
+});
+
+// Two bills put aside (F7) and the list to recall one from, a third bill on screen.
+QUENDRIX_TOUR_SHOT("till-held", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000017");
+    scan(t, "8960000000031");
+    till->holdBill();
+    scan(t, "8960000000048");
+    till->setCustomerId(QStringLiteral("c2"));
+    till->holdBill();
+    scan(t, "8960000000055");
+    t.click(QStringLiteral("tillHeldButton"));
+    t.waitFor([&] { return t.shown(QStringLiteral("tillHeld0")); });
+});
+
+// The customer picker with each customer's credit on bills beside the name.
+QUENDRIX_TOUR_SHOT("till-customer-credit", [](TourContext& t) {
+    t.seedLinked();
+    seedShop(t.store());
+    quendrix::SaleRequest bill;
+    bill.lines = {{"v4", "Basmati rice – 5 kg", 1, 2050, 0, 0}};
+    bill.payments = {{"m1", 1000}};
+    bill.customerId = "c1";
+    quendrix::recordSale(t.store(), bill);
+    t.start();
+    t.app().navigate("pos");
+    t.waitFor([&] { return !t.app().till()->catalogueLoading(); });
+    t.waitIdle();
+    QTest::qWait(100);
+    t.typeText(QStringLiteral("tillCustomer"), QStringLiteral("0"));
 });

@@ -79,6 +79,21 @@ AppCard {
                 detail: qsTr("%1 میں سے %2 دیا").arg(App.home.milkDueText).arg(App.home.milkDeliveredText)
                 onClicked: App.navigate("milk")
             }
+            HomeActionTile {
+                objectName: "quickShift"
+                width: tiles.tileWidth
+                iconName: "clock"
+                text: qsTr("شفٹ")
+                detail: App.shift.open ? qsTr("شفٹ کھلی ہے") : qsTr("کوئی شفٹ کھلی نہیں")
+                onClicked: App.navigate("shift")
+            }
+            HomeActionTile {
+                objectName: "quickCustomers"
+                width: tiles.tileWidth
+                iconName: "user"
+                text: qsTr("گاہک اور ادھار")
+                onClicked: App.navigate("customers")
+            }
         }
 
         Row {

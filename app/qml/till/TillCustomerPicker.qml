@@ -146,13 +146,29 @@ TextField {
                 height: 40
                 highlighted: index === picker.highlightedIndex
                 focusPolicy: Qt.NoFocus
-                contentItem: AppText {
-                    // A right-to-left mark sets an Urdu line's direction, as the field's is.
-                    text: (Theme.rtl ? "\u200f" : "")
-                          + (modelData.index === 0 ? picker.labels[0] : modelData.label)
-                    wrapMode: Text.NoWrap
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
+                contentItem: Item {
+                    AppText {
+                        // A right-to-left mark sets an Urdu line's direction, as the field's is.
+                        text: (Theme.rtl ? "\u200f" : "")
+                              + (modelData.index === 0 ? picker.labels[0] : modelData.label)
+                        anchors.left: parent.left
+                        anchors.right: creditText.left
+                        anchors.rightMargin: creditText.text ? 8 : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    // The customer's credit on bills, at the end side.
+                    AppText {
+                        id: creditText
+                        objectName: picker.objectName + "Credit" + index
+                        text: modelData.credit ? qsTr("ادھار") + " " + modelData.credit : ""
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.amberText
+                        scale: 0.85
+                        width: text ? implicitWidth : 0
+                    }
                 }
                 background: Rectangle {
                     radius: 8

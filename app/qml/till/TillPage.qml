@@ -152,6 +152,22 @@ Item {
         function onListsChanged() { Qt.callLater(page.showChoices) }
     }
 
+    // A reminder, never a block: the till sells with no shift open. Below the search card,
+    // outside the layout, so nothing of the bill moves for it.
+    AppButton {
+        objectName: "tillNoShift"
+        visible: !App.shift.open && !Theme.compact
+        anchors.left: searchCard.left
+        anchors.top: searchCard.bottom
+        anchors.topMargin: page.gap
+        chip: true
+        iconName: "clock"
+        textColor: Theme.amberText
+        text: qsTr("کوئی شفٹ کھلی نہیں") + " · " + qsTr("شفٹ کھولیں") + " (F12)"
+        focusPolicy: Qt.NoFocus
+        onClicked: App.navigate("shift")
+    }
+
     // ---- search card ----
     AppCard {
         id: searchCard
@@ -726,7 +742,7 @@ Item {
 
     // ---- held bills ----
     Shortcut {
-        sequence: "F7"
+        sequences: App.help.sequences("hold")
         enabled: page.visible
         onActivated: page.till.holdBill()
     }

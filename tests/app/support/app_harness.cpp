@@ -142,6 +142,9 @@ void AppHarness::click(const QString& objectName) {
         qWarning("no item %s to click", qPrintable(objectName));
         return;
     }
+    // A frame first: the layout's pending polish (a language's mirroring, a grid that has
+    // just grown) moves items, and a click aimed before it lands on a neighbour.
+    m_window->grab();
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(m_window->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

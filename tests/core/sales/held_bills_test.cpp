@@ -79,7 +79,7 @@ TEST_F(HeldBillsTest, ADamagedFileIsMovedAsideAndLogged) {
     }
     std::ifstream log(errorLogPath(*store));
     std::string text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(text.find("held bills did not read"), std::string::npos);
+    EXPECT_NE(text.find("held-bills.json did not read"), std::string::npos);
 }
 
 TEST_F(HeldBillsTest, TheSummaryCountsLinesAndTheTotal) {
