@@ -1,10 +1,8 @@
 #include "core/sales/held_bills.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-#include "core/platform/private_files.h"
+#include "core/platform/device_file.h"
 #include "core/store/error_log.h"
 
 namespace quendrix {
@@ -116,17 +114,12 @@ fs::path keptBillsPath(const LocalStore& store) {
 
 KeptBills readKeptBills(const LocalStore& store) {
     const fs::path path = keptBillsPath(store);
-    std::error_code missing;
-    if (!fs::exists(path, missing)) return {};
     try {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return keptBillsFromJson(Json::parse(text.str()));
+        const std::optional<std::string> text = readDeviceFile(path);
+        if (!text) return {};
+        return keptBillsFromJson(Json::parse(*text));
     } catch (const std::exception& e) {
-        const fs::path aside = path.string() + ".damaged";
-        std::error_code ignored;
-        fs::rename(path, aside, ignored);
+        const fs::path aside = setDamagedFileAside(path);
         logError(store, "held bills did not read (" + std::string(e.what()) + "); moved to " +
                             aside.string());
         return {};
@@ -134,18 +127,7 @@ KeptBills readKeptBills(const LocalStore& store) {
 }
 
 void writeKeptBills(const LocalStore& store, const KeptBills& bills) {
-    const fs::path path = keptBillsPath(store);
-    const fs::path part = path.string() + ".part";
-    keepFilePrivate(part);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << keptBillsJson(bills).dump();
-        out.flush();
-        if (!out) throw std::runtime_error("held bills: cannot write " + part.string());
-    }
-    syncToDisk(part);
-    fs::rename(part, path);
-    syncToDisk(path.parent_path());
+    writeDeviceFile(keptBillsPath(store), keptBillsJson(bills).dump());
 }
 
 HeldBillSummary summarize(const BillDraft& bill) {
