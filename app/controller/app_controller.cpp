@@ -12,6 +12,7 @@
 #include "app/models/bill_detail_model.h"
 #include "app/models/bills_model.h"
 #include "app/models/help_model.h"
+#include "app/models/cashier_lock_model.h"
 #include "app/models/home_model.h"
 #include "app/models/milk_bills_model.h"
 #include "app/models/milk_model.h"
@@ -109,6 +110,7 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_update = new UpdateModel(*this, this);
     m_printer = new PrinterModel(*this, this);
     m_help = new HelpModel(this);
+    m_lock = new CashierLockModel(*m_store, m_language, this);
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
 

@@ -21,6 +21,7 @@ namespace quendrix {
 class Appearance;
 class DayWatch;
 class HelpModel;
+class CashierLockModel;
 class NetworkWatch;
 class Jobs;
 class Language;
@@ -67,6 +68,7 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/models/update_model.h")
     Q_MOC_INCLUDE("app/models/printer_model.h")
     Q_MOC_INCLUDE("app/models/help_model.h")
+    Q_MOC_INCLUDE("app/models/cashier_lock_model.h")
     Q_PROPERTY(QString screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(bool working READ working NOTIFY screenChanged)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
@@ -101,6 +103,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
     Q_PROPERTY(quendrix::PrinterModel* printer READ printer CONSTANT)
     Q_PROPERTY(quendrix::HelpModel* help READ help CONSTANT)
+    Q_PROPERTY(quendrix::CashierLockModel* lock READ lock CONSTANT)
 
   public:
     static constexpr int kClockPeriodMs = 60'000;
@@ -183,6 +186,7 @@ class AppController : public QObject {
     UpdateModel* update() const { return m_update; }
     PrinterModel* printer() const { return m_printer; }
     HelpModel* help() const { return m_help; }
+    CashierLockModel* lock() const { return m_lock; }
 
     // ---- operations offered to the screens ----
     // "windows" in the desktop host, "web" otherwise.
@@ -282,6 +286,7 @@ class AppController : public QObject {
     UpdateModel* m_update = nullptr;
     PrinterModel* m_printer = nullptr;
     HelpModel* m_help = nullptr;
+    CashierLockModel* m_lock = nullptr;
 
     QString m_screen = QStringLiteral("loading");
     QString m_server;

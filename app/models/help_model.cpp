@@ -33,6 +33,7 @@ constexpr KeyRow kRows[] = {
     {"receivedSave", {}, "Enter", "وصول رقم میں: بل محفوظ کریں"},
     {"print", {"F10"}, "F10", "بل محفوظ کر کے پرنٹ کریں"},
     {"escape", {}, "Esc", "بند کریں، تلاش خالی کریں یا بل صاف کریں"},
+    {"lock", {"Ctrl+L"}, "Ctrl+L", "ٹِل بند کریں اور کیشیئر بدلیں"},
 };
 
 const KeyRow* rowOf(const QString& action) {

@@ -12,6 +12,8 @@
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
+#include "app/models/cashier_lock_model.h"
+#include "core/cashier/bill_cashier.h"
 #include "core/dashboard/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/sales/barcode_scan.h"
@@ -669,10 +671,10 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
     const std::string path = m_app.storePath().toStdString();
     m_app.jobs()->runStoreWrite(
         this,
-        [path, request = std::move(request)] {
+        [path, request = std::move(request), cashier = m_app.lock()->cashierMark()] {
             // Another program holding the store is told within seconds, not after 15.
             auto store = LocalStore::open(path, kInteractiveBusyTimeout);
-            return recordSale(*store, request);
+            return recordSaleBy(*store, request, cashier);
         },
         [this, print](Json sale) {
             m_lines->reset([&] { m_bill.finishSave(std::move(sale)); });

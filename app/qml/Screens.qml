@@ -15,7 +15,8 @@ Column {
             { name: "milk", source: "milk/MilkPage.qml" },
             { name: "printer", source: "printer/PrinterPage.qml" },
             { name: "milkbills", source: "milkbills/MilkBillsPage.qml" },
-            { name: "billdetail", source: "billdetail/BillDetailPage.qml" }
+            { name: "billdetail", source: "billdetail/BillDetailPage.qml" },
+            { name: "cashiers", source: "lock/CashiersPage.qml" }
         ]
         delegate: Loader {
             required property var modelData
