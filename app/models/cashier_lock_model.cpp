@@ -147,44 +147,10 @@ bool CashierLockModel::unlock(const QString& pin) {
     return false;
 }
 
-bool CashierLockModel::addCashier(const QString& name) {
+bool CashierLockModel::editBook(const std::function<void()>& change) {
     const CashierBook before = m_book;
     try {
-        quendrix::addCashier(m_book, name.toStdString());
-    } catch (const BusinessRuleError& e) {
-        setMessage(e.what());
-        return false;
-    }
-    if (!keep()) {
-        m_book = before;
-        return false;
-    }
-    clearMessage();
-    Q_EMIT cashiersChanged();
-    return true;
-}
-
-void CashierLockModel::removeCashier(const QString& id) {
-    const CashierBook before = m_book;
-    quendrix::removeCashier(m_book, id.toStdString());
-    if (!keep()) {
-        m_book = before;
-        return;
-    }
-    if (id == m_signedInId) {
-        m_signedInId.clear();
-        Q_EMIT signedInChanged();
-    }
-    m_chosen = 0;
-    clearMessage();
-    Q_EMIT chosenChanged();
-    Q_EMIT cashiersChanged();
-}
-
-bool CashierLockModel::setPin(const QString& id, const QString& pin) {
-    const CashierBook before = m_book;
-    try {
-        setCashierPin(m_book, id.toStdString(), pin.toStdString());
+        change();
     } catch (const BusinessRuleError& e) {
         setMessage(e.what());
         return false;
@@ -198,6 +164,24 @@ bool CashierLockModel::setPin(const QString& id, const QString& pin) {
     clearMessage();
     Q_EMIT cashiersChanged();
     return true;
+}
+
+bool CashierLockModel::addCashier(const QString& name) {
+    return editBook([&] { quendrix::addCashier(m_book, name.toStdString()); });
+}
+
+void CashierLockModel::removeCashier(const QString& id) {
+    if (!editBook([&] { quendrix::removeCashier(m_book, id.toStdString()); })) return;
+    if (id == m_signedInId) {
+        m_signedInId.clear();
+        Q_EMIT signedInChanged();
+    }
+    m_chosen = 0;
+    Q_EMIT chosenChanged();
+}
+
+bool CashierLockModel::setPin(const QString& id, const QString& pin) {
+    return editBook([&] { setCashierPin(m_book, id.toStdString(), pin.toStdString()); });
 }
 
 std::optional<CashierMark> CashierLockModel::cashierMark() const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 #include "core/cashier/bill_cashier.h"
@@ -78,6 +79,9 @@ class CashierLockModel : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Writes the book; false (with the message) when it cannot be written.
     bool keep();
+    // Applies `change` to the book and keeps it; a refusal or a failed write leaves the book
+    // as it was and says why in the message.
+    bool editBook(const std::function<void()>& change);
     void setMessage(const char* urdu, qint64 arg = -1);
     void setLocked(bool locked);
 

@@ -10,6 +10,7 @@
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
 #include "app/host/url_scheme.h"
+#include "app/models/till_model.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/business_switch.h"
@@ -335,7 +336,9 @@ void SetupModel::saveLink(const QString& address, const Json& answer, std::funct
 void SetupModel::storeLink(const QString& address, const Json& answer, bool giveUpUnsent,
                            std::function<void()> done) {
     try {
+        const bool anotherBusiness = !isSameBusiness(m_app.store(), answer);
         linkToBusiness(m_app.store(), address.toStdString(), answer, giveUpUnsent);
+        if (anotherBusiness) m_app.till()->forgetBills();
         m_app.reloadLink();
     } catch (const UnsentChangesError& e) {
         m_heldAddress = address;

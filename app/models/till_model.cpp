@@ -99,6 +99,12 @@ void TillModel::billReplaced() {
     Q_EMIT searchFocusRequested();
 }
 
+void TillModel::forgetBills() {
+    m_kept.held.clear();
+    m_lines->reset([&] { m_bill.clear(); });
+    billReplaced();  // writes the kept bills, now none
+}
+
 bool TillModel::holdBill() {
     if (m_bill.lines().empty()) return false;
     m_kept.held.push_back({nowIso(), m_bill.draft()});

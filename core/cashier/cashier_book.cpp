@@ -6,7 +6,7 @@
 #include "core/platform/device_file.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/lower_text.h"
-#include "core/store/error_log.h"
+#include "core/store/device_record.h"
 #include "core/store/record_id.h"
 #include "core/text/trim_text.h"
 #include "core/text/typed_number.h"
@@ -105,17 +105,8 @@ fs::path cashierBookPath(const LocalStore& store) {
 }
 
 CashierBook readCashierBook(const LocalStore& store) {
-    const fs::path path = cashierBookPath(store);
-    try {
-        const std::optional<std::string> text = readDeviceFile(path);
-        if (!text) return {};
-        return cashierBookFromJson(Json::parse(*text));
-    } catch (const std::exception& e) {
-        const fs::path aside = setDamagedFileAside(path);
-        logError(store, "cashiers did not read (" + std::string(e.what()) + "); moved to " +
-                            aside.string());
-        return {};
-    }
+    return readDeviceRecord<CashierBook>(store, cashierBookPath(store), "cashiers",
+                                         cashierBookFromJson);
 }
 
 void writeCashierBook(const LocalStore& store, const CashierBook& book) {

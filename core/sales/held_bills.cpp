@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/platform/device_file.h"
-#include "core/store/error_log.h"
+#include "core/store/device_record.h"
 
 namespace quendrix {
 namespace {
@@ -113,17 +113,8 @@ fs::path keptBillsPath(const LocalStore& store) {
 }
 
 KeptBills readKeptBills(const LocalStore& store) {
-    const fs::path path = keptBillsPath(store);
-    try {
-        const std::optional<std::string> text = readDeviceFile(path);
-        if (!text) return {};
-        return keptBillsFromJson(Json::parse(*text));
-    } catch (const std::exception& e) {
-        const fs::path aside = setDamagedFileAside(path);
-        logError(store, "held bills did not read (" + std::string(e.what()) + "); moved to " +
-                            aside.string());
-        return {};
-    }
+    return readDeviceRecord<KeptBills>(store, keptBillsPath(store), "held bills",
+                                       keptBillsFromJson);
 }
 
 void writeKeptBills(const LocalStore& store, const KeptBills& bills) {

@@ -7,6 +7,8 @@
 
 #include "app/controller/app_controller.h"
 #include "app/models/setup_model.h"
+#include "app/models/till_model.h"
+#include "core/sales/held_bills.h"
 #include "core/sales/record_sale.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
@@ -100,6 +102,17 @@ class RelinkTest : public QObject {
         const Json first = sellOne(store);
         const Json before = *getSetting(store, "business");
         const std::size_t ownProducts = store.count("product");
+        // A bill put aside and one in progress, of this business's goods, scanned.
+        QVERIFY(h.openTill());
+        const QString scan = QString::fromStdString(
+                                 store.all("product_variant").at(0)["barcode"].get<std::string>()) +
+                             QStringLiteral("\n");
+        h.typeText(QStringLiteral("tillSearch"), scan);
+        QVERIFY(h.waitFor([&] { return h.app().till()->lineCount() > 0; }));
+        QVERIFY(h.app().till()->holdBill());
+        h.typeText(QStringLiteral("tillSearch"), scan);
+        QVERIFY(h.waitFor([&] { return h.app().till()->lineCount() > 0; }));
+        QCOMPARE(h.app().till()->heldCount(), 1);
 
         h.app().setupAgain();
         SetupModel* setup = h.app().setup();
@@ -147,6 +160,11 @@ class RelinkTest : public QObject {
         QVERIFY(store.count("product") > 0);
         QVERIFY(store.count("product") < ownProducts);
         QVERIFY(!store.get("sale", first["id"]));
+        // The previous business's bills kept on the device go with it.
+        QCOMPARE(h.app().till()->heldCount(), 0);
+        QCOMPARE(h.app().till()->lineCount(), 0);
+        QVERIFY(readKeptBills(store).held.empty());
+        QVERIFY(!readKeptBills(store).current);
         // The counters stayed: the next bill's number goes on past the last one.
         QVERIFY(numberCount(sellOne(store)) > numberCount(first));
     }

@@ -1,5 +1,6 @@
 #include "support/app_harness.h"
 
+#include <QtQuickTest/quicktest.h>
 #include <unistd.h>
 
 #include <QQuickItem>
@@ -142,6 +143,9 @@ void AppHarness::click(const QString& objectName) {
         qWarning("no item %s to click", qPrintable(objectName));
         return;
     }
+    // Right after start or a change the layouts may not have run yet: the click goes where the
+    // item is drawn, not where it stood before.
+    QQuickTest::qWaitForPolish(m_window->window());
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(m_window->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
