@@ -143,9 +143,10 @@ void AppHarness::click(const QString& objectName) {
         qWarning("no item %s to click", qPrintable(objectName));
         return;
     }
-    // Right after start or a change the layouts may not have run yet: the click goes where the
-    // item is drawn, not where it stood before.
-    QQuickTest::qWaitForPolish(m_window->window());
+    // Right after start or a change the layouts holding the item may not have run yet: the
+    // click goes where the item is drawn, not where it stood before.
+    for (QQuickItem* holder = it; holder; holder = holder->parentItem())
+        if (QQuickTest::qIsPolishScheduled(holder)) QQuickTest::qWaitForPolish(holder);
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(m_window->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
