@@ -1,6 +1,5 @@
 #include "support/app_harness.h"
 
-#include <QtQuickTest/quicktest.h>
 #include <unistd.h>
 
 #include <QQuickItem>
@@ -143,10 +142,6 @@ void AppHarness::click(const QString& objectName) {
         qWarning("no item %s to click", qPrintable(objectName));
         return;
     }
-    // Right after start or a change the layouts holding the item may not have run yet: the
-    // click goes where the item is drawn, not where it stood before.
-    for (QQuickItem* holder = it; holder; holder = holder->parentItem())
-        if (QQuickTest::qIsPolishScheduled(holder)) QQuickTest::qWaitForPolish(holder);
     const QPointF centre = it->mapToScene(QPointF(it->width() / 2, it->height() / 2));
     QTest::mouseClick(m_window->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
