@@ -14,6 +14,7 @@
 #include "app/models/bills_model.h"
 #include "app/models/customers_model.h"
 #include "app/models/help_model.h"
+#include "app/models/cashier_lock_model.h"
 #include "app/models/home_model.h"
 #include "app/models/milk_bills_model.h"
 #include "app/models/milk_model.h"
@@ -126,6 +127,7 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_customers = new CustomersModel(*m_store, *m_language, this);
     connect(m_customers, &CustomersModel::failed, this,
             [this](const QString& urdu) { showError(textOf(urdu)); });
+    m_lock = new CashierLockModel(*m_store, m_language, this);
 
     m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
 

@@ -21,6 +21,7 @@ namespace quendrix {
 class Appearance;
 class DayWatch;
 class HelpModel;
+class CashierLockModel;
 class NetworkWatch;
 class Jobs;
 class Language;
@@ -71,6 +72,7 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/models/update_model.h")
     Q_MOC_INCLUDE("app/models/printer_model.h")
     Q_MOC_INCLUDE("app/models/help_model.h")
+    Q_MOC_INCLUDE("app/models/cashier_lock_model.h")
     Q_PROPERTY(QString screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(bool working READ working NOTIFY screenChanged)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
@@ -107,6 +109,7 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::HelpModel* help READ help CONSTANT)
     Q_PROPERTY(quendrix::ShiftModel* shift READ shift CONSTANT)
     Q_PROPERTY(quendrix::CustomersModel* customers READ customers CONSTANT)
+    Q_PROPERTY(quendrix::CashierLockModel* lock READ lock CONSTANT)
 
   public:
     static constexpr int kClockPeriodMs = 60'000;
@@ -193,6 +196,7 @@ class AppController : public QObject {
     HelpModel* help() const { return m_help; }
     ShiftModel* shift() const { return m_shift; }
     CustomersModel* customers() const { return m_customers; }
+    CashierLockModel* lock() const { return m_lock; }
 
     // ---- operations offered to the screens ----
     // "windows" in the desktop host, "web" otherwise.
@@ -294,6 +298,7 @@ class AppController : public QObject {
     HelpModel* m_help = nullptr;
     ShiftModel* m_shift = nullptr;
     CustomersModel* m_customers = nullptr;
+    CashierLockModel* m_lock = nullptr;
 
     QString m_screen = QStringLiteral("loading");
     QString m_server;

@@ -38,6 +38,7 @@ constexpr KeyRow kRows[] = {
     {"shift", {"F12"}, "F12", "شفٹ کھولیں یا بند کریں"},
     {"shiftDone", {}, "Enter", "شفٹ میں: رقم لکھ کر شفٹ کھولیں یا بند کریں"},
     {"shiftPrint", {"Ctrl+P"}, "Ctrl+P", "شفٹ میں: رپورٹ پرنٹ کریں"},
+    {"lock", {"Ctrl+L"}, "Ctrl+L", "ٹِل بند کریں اور کیشیئر بدلیں"},
 };
 
 const KeyRow* rowOf(const QString& action) {

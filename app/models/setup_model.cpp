@@ -10,6 +10,7 @@
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
 #include "app/host/url_scheme.h"
+#include "app/models/till_model.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/business_switch.h"
@@ -111,10 +112,23 @@ void SetupModel::setDeviceName(const QString& v) {
 }
 
 void SetupModel::setOffers(bool retry, int unsentToLose) {
-    if (retry == m_retryShown && unsentToLose == m_unsentToLose) return;
+    if (retry == m_retryShown && unsentToLose == m_unsentToLose && !m_giveUpAsked) return;
     m_retryShown = retry;
     m_unsentToLose = unsentToLose;
+    m_giveUpAsked = false;
     Q_EMIT offersChanged();
+}
+
+void SetupModel::askGiveUpUnsent() {
+    if (m_heldAnswer.is_null() || m_linking || m_giveUpAsked) return;
+    m_giveUpAsked = true;
+    Q_EMIT offersChanged();
+}
+
+void SetupModel::keepUnsent() {
+    m_heldAnswer = Json();
+    m_heldAddress.clear();
+    setOffers(false, 0);
 }
 
 void SetupModel::pairTyped() {
@@ -126,7 +140,7 @@ void SetupModel::pairTyped() {
 }
 
 void SetupModel::linkGivingUpUnsent() {
-    if (m_heldAnswer.is_null() || m_linking) return;
+    if (m_heldAnswer.is_null() || m_linking || !m_giveUpAsked) return;
     const Json answer = std::exchange(m_heldAnswer, Json());
     setLinking(true);
     m_app.setError(QString());
@@ -322,7 +336,9 @@ void SetupModel::saveLink(const QString& address, const Json& answer, std::funct
 void SetupModel::storeLink(const QString& address, const Json& answer, bool giveUpUnsent,
                            std::function<void()> done) {
     try {
+        const bool anotherBusiness = !isSameBusiness(m_app.store(), answer);
         linkToBusiness(m_app.store(), address.toStdString(), answer, giveUpUnsent);
+        if (anotherBusiness) m_app.till()->forgetBills();
         m_app.reloadLink();
     } catch (const UnsentChangesError& e) {
         m_heldAddress = address;
@@ -342,14 +358,23 @@ void SetupModel::storeLink(const QString& address, const Json& answer, bool give
     Q_EMIT formChanged();
     setOffers(false, 0);
     m_app.setScreen(QStringLiteral("home"));
-    if (done) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(&m_app, &AppController::syncFinished, this, [connection, done](bool) {
-            QObject::disconnect(*connection);
-            done();
-        });
-    }
-    m_app.runSync(false);
+    syncAfterLink(std::move(done));
+}
+
+void SetupModel::syncAfterLink(std::function<void()> done) {
+    // A sync already under way was started under the previous link: the new link's own sync
+    // (which pushes the unsent outbox with the new token) runs once it has ended.
+    const bool earlierSync = m_app.syncing();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(&m_app, &AppController::syncFinished, this,
+                          [this, connection, done, earlierSync](bool) {
+                              QObject::disconnect(*connection);
+                              if (earlierSync)
+                                  syncAfterLink(done);
+                              else if (done)
+                                  done();
+                          });
+    if (!earlierSync) m_app.runSync(false);
 }
 
 }  // namespace quendrix

@@ -28,6 +28,8 @@ class SetupModel : public QObject {
     Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY formChanged)
     Q_PROPERTY(bool retryShown READ retryShown NOTIFY offersChanged)
     Q_PROPERTY(int unsentToLose READ unsentToLose NOTIFY offersChanged)
+    // Giving the unsent changes up was pressed once: the screen asks a second time.
+    Q_PROPERTY(bool giveUpAsked READ giveUpAsked NOTIFY offersChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
     Q_PROPERTY(QString noAccountHint READ noAccountHint NOTIFY hintChanged)
 
@@ -55,6 +57,7 @@ class SetupModel : public QObject {
     bool retryShown() const { return m_retryShown; }
     // Linking to another business was held back: this many unsent changes would be lost.
     int unsentToLose() const { return m_unsentToLose; }
+    bool giveUpAsked() const { return m_giveUpAsked; }
     QString pendingPairCode() const { return m_pendingPairCode; }
     QString formServer() const { return m_formServer; }
     // Tells a user without an account to make one on the website (names its domain).
@@ -76,7 +79,13 @@ class SetupModel : public QObject {
     Q_INVOKABLE void backToLogin();
     // Pairs with the code typed on the setup screen, or says what a code looks like.
     Q_INVOKABLE void pairTyped();
-    // Links to the other business held back by unsent changes, giving those changes up.
+    // The first press on giving the unsent changes up: nothing is lost yet, the screen asks
+    // again in plain words.
+    Q_INVOKABLE void askGiveUpUnsent();
+    // The second question answered no: the link stays as it was, the changes stay unsent.
+    Q_INVOKABLE void keepUnsent();
+    // The second question answered yes: links to the other business held back by unsent
+    // changes, giving those changes up. Does nothing unless askGiveUpUnsent came first.
     Q_INVOKABLE void linkGivingUpUnsent();
     // Stores the link answer `answer` got from `address`, shows home and runs the
     // first visible sync; `done` runs after that sync.
@@ -100,6 +109,8 @@ class SetupModel : public QObject {
     void setOffers(bool retry, int unsentToLose);
     void storeLink(const QString& address, const Json& answer, bool giveUpUnsent,
                    std::function<void()> done);
+    // Runs the first visible sync of a new link, after one still under way; then `done`.
+    void syncAfterLink(std::function<void()> done);
 
     AppController& m_app;
     QString m_step = QStringLiteral("login");
@@ -115,6 +126,7 @@ class SetupModel : public QObject {
     QString m_pendingPairCode;
     bool m_retryShown = false;
     int m_unsentToLose = 0;
+    bool m_giveUpAsked = false;
     // The answer of a link to another business held back by unsent changes.
     QString m_heldAddress;
     Json m_heldAnswer;

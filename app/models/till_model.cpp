@@ -12,6 +12,9 @@
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
+#include "app/models/cashier_lock_model.h"
+#include "core/cashier/bill_cashier.h"
+#include "core/store/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/sales/barcode_scan.h"
 #include "core/sales/business_rule_error.h"
@@ -22,7 +25,6 @@
 #include "core/sales/returns.h"
 #include "core/store/json_number.h"
 #include "core/store/record_fields.h"
-#include "core/store/stored_time.h"
 #include "core/text/typed_number.h"
 
 namespace quendrix {
@@ -97,6 +99,12 @@ void TillModel::billReplaced() {
     Q_EMIT otherPaymentsChanged();
     Q_EMIT heldChanged();
     Q_EMIT searchFocusRequested();
+}
+
+void TillModel::forgetBills() {
+    m_kept.held.clear();
+    m_lines->reset([&] { m_bill.clear(); });
+    billReplaced();  // writes the kept bills, now none
 }
 
 bool TillModel::holdBill() {
@@ -685,10 +693,10 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
     const std::string path = m_app.storePath().toStdString();
     m_app.jobs()->runStoreWrite(
         this,
-        [path, request = std::move(request)] {
+        [path, request = std::move(request), cashier = m_app.lock()->cashierMark()] {
             // Another program holding the store is told within seconds, not after 15.
             auto store = LocalStore::open(path, kInteractiveBusyTimeout);
-            return recordSale(*store, request);
+            return recordSaleBy(*store, request, cashier);
         },
         [this, print](Json sale) {
             m_lines->reset([&] { m_bill.finishSave(std::move(sale)); });

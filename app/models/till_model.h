@@ -79,6 +79,9 @@ class TillModel : public QObject {
     // and, when pulled changes have landed since, rebuilds the search catalogue off the
     // UI thread.
     void refreshTillLists();
+    // The store was linked to another business: the bill in progress and the held bills were
+    // the previous business's goods and customers, and go.
+    void forgetBills();
 
     QString query() const;
     void setQuery(const QString& text);

@@ -115,6 +115,8 @@ Window {
 
         // F1: the keyboard help over any working screen.
         HelpOverlay {}
+        // Ctrl+L and the idle time: the cashier lock over every working screen.
+        LockScreen {}
     }
 
     // F2: the till, with the focus in its search box, from any working screen.

@@ -17,7 +17,8 @@ Column {
             { name: "milkbills", source: "milkbills/MilkBillsPage.qml" },
             { name: "billdetail", source: "billdetail/BillDetailPage.qml" },
             { name: "shift", source: "shift/ShiftPage.qml" },
-            { name: "customers", source: "customers/CustomersPage.qml" }
+            { name: "customers", source: "customers/CustomersPage.qml" },
+            { name: "cashiers", source: "lock/CashiersPage.qml" }
         ]
         delegate: Loader {
             required property var modelData

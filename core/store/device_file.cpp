@@ -1,12 +1,10 @@
 #include "core/store/device_file.h"
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
-#include "core/platform/private_files.h"
-#include "core/store/error_log.h"
+#include "core/platform/device_file.h"
+#include "core/store/device_record.h"
 
 namespace quendrix {
 
@@ -19,37 +17,19 @@ fs::path deviceFilePath(const LocalStore& store, std::string_view name) {
 bool readDeviceFile(const LocalStore& store, std::string_view name,
                     const std::function<void(const Json&)>& take) {
     const fs::path path = deviceFilePath(store, name);
-    std::error_code missing;
-    if (!fs::exists(path, missing)) return false;
     try {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        take(Json::parse(text.str()));
+        const std::optional<std::string> text = readDeviceFile(path);
+        if (!text) return false;
+        take(Json::parse(*text));
         return true;
     } catch (const std::exception& e) {
-        const fs::path aside = path.string() + ".damaged";
-        std::error_code ignored;
-        fs::rename(path, aside, ignored);
-        logError(store, std::string(name) + " did not read (" + std::string(e.what()) +
-                            "); moved to " + aside.string());
+        setDamagedRecordAside(store, path, std::string(name), e.what());
         return false;
     }
 }
 
 void writeDeviceFile(const LocalStore& store, std::string_view name, const Json& content) {
-    const fs::path path = deviceFilePath(store, name);
-    const fs::path part = path.string() + ".part";
-    keepFilePrivate(part);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << content.dump();
-        out.flush();
-        if (!out) throw std::runtime_error(std::string(name) + ": cannot write " + part.string());
-    }
-    syncToDisk(part);
-    fs::rename(part, path);
-    syncToDisk(path.parent_path());
+    writeDeviceFile(deviceFilePath(store, name), content.dump());
 }
 
 }  // namespace quendrix

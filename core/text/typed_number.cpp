@@ -104,4 +104,18 @@ std::optional<TypedNumber> readTypedNumber(std::string_view text, CommaRule comm
     return number;
 }
 
+std::optional<std::string> readTypedDigits(std::string_view text) {
+    text = trimText(text);
+    std::string digits;
+    while (!text.empty()) {
+        std::size_t length = 0;
+        const std::optional<Token> token = nextToken(text, length);
+        if (!token || token->kind != Kind::Digit) return std::nullopt;
+        digits.push_back(token->digit);
+        text.remove_prefix(length);
+    }
+    if (digits.empty()) return std::nullopt;
+    return digits;
+}
+
 }  // namespace quendrix

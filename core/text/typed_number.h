@@ -36,4 +36,9 @@ struct TypedNumber {
 std::optional<TypedNumber> readTypedNumber(std::string_view text,
                                            CommaRule comma = CommaRule::Grouping);
 
+// A run of digits typed as they are, leading zeros kept (a PIN, a code): the digits in
+// ASCII, from Latin, Urdu or Arabic-Indic digits mixed freely, with blanks around them;
+// nullopt when anything but digits was typed, or nothing.
+std::optional<std::string> readTypedDigits(std::string_view text);
+
 }  // namespace quendrix

@@ -2,6 +2,8 @@
 // screen in both languages, typed and saved as the device's own settings (remembered,
 // never synced), refused when wrong, and the test print and drawer test against the
 // stand-in printer on loopback.
+#include <QtQuickTest/quicktest.h>
+
 #include <QQuickItem>
 #include <QtTest>
 
@@ -33,6 +35,8 @@ class PrinterTest : public QObject {
         h->app().handleOffline();
         QVERIFY(h->start());
         QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("quickPrinter")); }));
+        // The home screen's layouts run once after start: the tile is clicked where it is drawn.
+        QVERIFY(QQuickTest::qWaitForPolish(h->quickWindow()));
         h->click(QStringLiteral("quickPrinter"));
         QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("PrinterPage")); }));
         QCOMPARE(h->app().screen(), QStringLiteral("printer"));
@@ -84,6 +88,8 @@ class PrinterTest : public QObject {
         h->create();
         QVERIFY(h->start());
         QTEST(h->text(QStringLiteral("quickPrinter")), "tile");
+        // The home screen's layouts run once after start: the tile is clicked where it is drawn.
+        QVERIFY(QQuickTest::qWaitForPolish(h->quickWindow()));
         h->click(QStringLiteral("quickPrinter"));
         QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("PrinterPage")); }));
         QTEST(h->text(QStringLiteral("printerHeading")), "heading");

@@ -7,6 +7,8 @@
 
 #include "app/controller/app_controller.h"
 #include "app/models/setup_model.h"
+#include "app/models/till_model.h"
+#include "core/sales/held_bills.h"
 #include "core/sales/record_sale.h"
 #include "core/sync/device_link.h"
 #include "core/sync/sync_engine.h"
@@ -19,13 +21,26 @@ using namespace quendrix::testing;
 
 namespace {
 
-// A bill of the first pulled variant, paid with the first payment method.
-std::string sellOne(LocalStore& store) {
-    const Json variant = store.all("product_variant").at(0);
+// A bill of the first pulled variant (a line of its own where the business has none), paid
+// with the first payment method; returns the stored sale.
+Json sellOne(LocalStore& store) {
+    const std::vector<Json> variants = store.all("product_variant");
+    const std::string variant =
+        variants.empty() ? std::string("v-typed") : variants.at(0)["id"].get<std::string>();
     const Json method = store.all("payment_method").at(0);
-    const Json sale = recordSale(store, {{variant["id"].get<std::string>(), "Item", 1, 100}},
-                                 {{method["id"].get<std::string>(), 100}});
-    return sale["number"].get<std::string>();
+    return recordSale(store, {{variant, "Item", 1, 100}}, {{method["id"].get<std::string>(), 100}});
+}
+
+// The counter part of a document number (INV-K01-000012 → 12).
+int numberCount(const Json& sale) {
+    const std::string number = sale["number"].get<std::string>();
+    return std::stoi(number.substr(number.rfind('-') + 1));
+}
+
+// Presses a button by its key, as a person does with the form scrolled anywhere.
+void press(AppHarness& h, const QString& button) {
+    qobject_cast<QQuickItem*>(h.item(button))->forceActiveFocus();
+    QTest::keyClick(h.quickWindow(), Qt::Key_Space);
 }
 
 bool syncOnce(AppHarness& h) {
@@ -56,7 +71,7 @@ class RelinkTest : public QObject {
         AppHarness h;
         QVERIFY(startLinked(h, site));
         LocalStore& store = h.app().store();
-        sellOne(store);
+        const Json sold = sellOne(store);
         storeToken(store, "revoked-token");
         QVERIFY(syncOnce(h));
         QVERIFY(h.app().signedOut());
@@ -72,7 +87,11 @@ class RelinkTest : public QObject {
         QCOMPARE(h.app().screen(), QStringLiteral("home"));
         QCOMPARE(h.app().error(), QString());
         QCOMPARE(pendingCount(store), std::size_t{0});
-        QCOMPARE(store.count("sale"), std::size_t{1});
+        // The bill went up and stays, beside the business's bills pulled from the website.
+        const std::optional<Json> kept = store.get("sale", sold["id"]);
+        QVERIFY(kept);
+        QCOMPARE((*kept)["number"], sold["number"]);
+        QVERIFY(!h.app().signedOut());
     }
 
     void anotherBusinessIsRefusedWhileChangesAreUnsentThenClearsAndNumbersGoOn() {
@@ -80,8 +99,20 @@ class RelinkTest : public QObject {
         AppHarness h;
         QVERIFY(startLinked(h, site));
         LocalStore& store = h.app().store();
-        const std::string first = sellOne(store);
+        const Json first = sellOne(store);
         const Json before = *getSetting(store, "business");
+        const std::size_t ownProducts = store.count("product");
+        // A bill put aside and one in progress, of this business's goods, scanned.
+        QVERIFY(h.openTill());
+        const QString scan = QString::fromStdString(
+                                 store.all("product_variant").at(0)["barcode"].get<std::string>()) +
+                             QStringLiteral("\n");
+        h.typeText(QStringLiteral("tillSearch"), scan);
+        QVERIFY(h.waitFor([&] { return h.app().till()->lineCount() > 0; }));
+        QVERIFY(h.app().till()->holdBill());
+        h.typeText(QStringLiteral("tillSearch"), scan);
+        QVERIFY(h.waitFor([&] { return h.app().till()->lineCount() > 0; }));
+        QCOMPARE(h.app().till()->heldCount(), 1);
 
         h.app().setupAgain();
         SetupModel* setup = h.app().setup();
@@ -111,15 +142,31 @@ class RelinkTest : public QObject {
         QCOMPARE(pendingCount(store), std::size_t{1});
         QVERIFY(h.shown(QStringLiteral("setupGiveUpUnsent")));
 
-        h.click(QStringLiteral("setupGiveUpUnsent"));
+        // The first press only asks again, in plain words; nothing is lost yet.
+        press(h, QStringLiteral("setupGiveUpUnsent"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("setupGiveUpQuestion")); }));
+        QVERIFY(!h.shown(QStringLiteral("setupGiveUpUnsent")));
+        QCOMPARE(*getSetting(store, "business"), before);
+        QCOMPARE(pendingCount(store), std::size_t{1});
+        QCOMPARE(h.app().screen(), QStringLiteral("setup"));
+
+        press(h, QStringLiteral("setupGiveUpConfirm"));
         QVERIFY(h.waitFor([&] { return !setup->linking(); }, 30000));
         QCOMPARE(h.app().screen(), QStringLiteral("home"));
         QVERIFY(*getSetting(store, "business") != before);
         QCOMPARE(pendingCount(store), std::size_t{0});
         QCOMPARE(store.count("sale"), std::size_t{0});
-        QVERIFY(store.count("product_variant") > 0);  // the new business's, pulled afresh
-        const std::string next = sellOne(store);
-        QVERIFY(next != first);
+        // The new business's goods, pulled afresh, and none of the previous one's.
+        QVERIFY(store.count("product") > 0);
+        QVERIFY(store.count("product") < ownProducts);
+        QVERIFY(!store.get("sale", first["id"]));
+        // The previous business's bills kept on the device go with it.
+        QCOMPARE(h.app().till()->heldCount(), 0);
+        QCOMPARE(h.app().till()->lineCount(), 0);
+        QVERIFY(readKeptBills(store).held.empty());
+        QVERIFY(!readKeptBills(store).current);
+        // The counters stayed: the next bill's number goes on past the last one.
+        QVERIFY(numberCount(sellOne(store)) > numberCount(first));
     }
 
     void aTypedPairingCodeIsCheckedAndRetriedAfterNoConnection() {
@@ -150,6 +197,12 @@ class RelinkTest : public QObject {
         h.config.websiteUrl = site.url();
         h.create();
         QVERIFY(h.start());
+        // Over the default name, as a person types a name of their own.
+        auto* nameInput = qvariant_cast<QQuickItem*>(
+            h.item(QStringLiteral("setupDeviceName"))->property("input"));
+        QVERIFY(nameInput);
+        nameInput->forceActiveFocus();
+        QTest::keyClick(h.quickWindow(), Qt::Key_A, Qt::ControlModifier);
         h.typeText(QStringLiteral("setupDeviceName"), QStringLiteral("Front counter"));
         h.typeText(QStringLiteral("setupPairCode"), QStringLiteral("ABCD-1234\n"));
         QVERIFY(h.waitFor([&] { return h.app().screen() == QStringLiteral("home"); }));

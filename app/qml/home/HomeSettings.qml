@@ -72,5 +72,30 @@ AppCard {
             text: qsTr("دوبارہ سیٹ اپ کریں")
             onClicked: App.setupAgain()
         }
+
+        Flow {
+            width: parent.width
+            spacing: 8
+            AppButton {
+                objectName: "settingsCashiers"
+                iconName: "user"
+                text: qsTr("کیشیئر اور پن")
+                onClicked: App.navigate("cashiers")
+            }
+            AppButton {
+                objectName: "settingsLock"
+                visible: App.lock.canLock
+                iconName: "lock"
+                text: App.help.tip(qsTr("ٹِل بند کریں"), "lock")
+                onClicked: App.lock.lock()
+            }
+            Pill {
+                objectName: "settingsCashierName"
+                visible: App.lock.cashierName.length > 0
+                y: 4
+                icon: "user"
+                text: qsTr("کیشیئر: %1").arg(App.lock.cashierName)
+            }
+        }
     }
 }

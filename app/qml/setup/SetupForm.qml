@@ -138,12 +138,54 @@ Item {
         }
         AppButton {
             objectName: "setupGiveUpUnsent"
-            visible: form.setup.unsentToLose > 0
+            visible: form.setup.unsentToLose > 0 && !form.setup.giveUpAsked
             width: parent.width
             iconName: "alert"
             text: qsTr("پھر بھی نئے کاروبار سے جوڑیں (%1 تبدیلیاں ضائع ہوں گی)").arg(form.setup.unsentToLose)
             enabled: !form.setup.linking
-            onClicked: form.setup.linkGivingUpUnsent()
+            onClicked: form.setup.askGiveUpUnsent()
+        }
+        // The second question: nothing is lost until it is answered yes.
+        Rectangle {
+            objectName: "setupGiveUpQuestion"
+            visible: form.setup.giveUpAsked
+            width: parent.width
+            height: visible ? question.implicitHeight + 24 : 0
+            radius: 12
+            color: Theme.alpha(Theme.bad, 0.08)
+            border.width: 1
+            border.color: Theme.alpha(Theme.bad, 0.35)
+            Column {
+                id: question
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 10
+                AppText {
+                    width: parent.width
+                    color: Theme.badText
+                    bold: true
+                    text: qsTr("کیا واقعی یہ %1 تبدیلیاں مٹا دیں؟ یہ کبھی ویب سائٹ تک نہیں پہنچیں گی اور واپس نہیں آ سکتیں۔").arg(form.setup.unsentToLose)
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    AppButton {
+                        objectName: "setupGiveUpConfirm"
+                        iconName: "trash"
+                        textColor: Theme.badText
+                        text: qsTr("ہاں، مٹا کر نئے کاروبار سے جوڑیں")
+                        enabled: !form.setup.linking
+                        onClicked: form.setup.linkGivingUpUnsent()
+                    }
+                    AppButton {
+                        objectName: "setupGiveUpCancel"
+                        primary: true
+                        text: qsTr("نہیں، تبدیلیاں رکھیں")
+                        onClicked: form.setup.keepUnsent()
+                    }
+                }
+            }
         }
         AppField {
             id: pairField
@@ -174,7 +216,11 @@ Item {
             icon: "device"
             text: form.setup.deviceName
             onEditingFinished: form.setup.deviceName = text
-            onAccepted: form.submit()
+            // Enter sends the form before the field's editing ends: the name is taken first.
+            onAccepted: {
+                form.setup.deviceName = text
+                form.submit()
+            }
         }
         AppButton {
             objectName: "setupBackHome"
