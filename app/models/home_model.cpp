@@ -261,7 +261,7 @@ void HomeModel::openingFailed(std::exception_ptr error) {
             m_app.showError(m_app.textOf(QString::fromUtf8(e.noAnswerMessage(kNoConnection))));
             return;
         }
-        message = qs(e.message());
+        message = qs(e.messageIn(m_app.language()->code().toStdString()));
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

@@ -1,11 +1,8 @@
 #include "core/sales/held_bills.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-#include "core/platform/private_files.h"
-#include "core/store/error_log.h"
+#include "core/sales/device_file.h"
 
 namespace quendrix {
 namespace {
@@ -43,6 +40,7 @@ Json draftJson(const BillDraft& bill) {
     for (const TillLine& l : bill.lines)
         lines.push_back({{"variant_id", l.variantId},
                          {"name", l.name},
+                         {"name_ur", l.nameUr},
                          {"quantity", l.quantity},
                          {"unit_price", l.unitPrice},
                          {"discount", l.discount},
@@ -66,6 +64,7 @@ BillDraft draftFromJson(const Json& json) {
         TillLine line;
         line.variantId = textOf(l, "variant_id");
         line.name = textOf(l, "name");
+        line.nameUr = textOf(l, "name_ur");
         line.quantity = textOf(l, "quantity");
         line.unitPrice = textOf(l, "unit_price");
         line.discount = textOf(l, "discount");
@@ -110,42 +109,17 @@ KeptBills keptBillsFromJson(const Json& json) {
     return bills;
 }
 
-fs::path keptBillsPath(const LocalStore& store) {
-    return fs::path(store.path()).parent_path() / "held-bills.json";
-}
+fs::path keptBillsPath(const LocalStore& store) { return deviceFilePath(store, "held-bills.json"); }
 
 KeptBills readKeptBills(const LocalStore& store) {
-    const fs::path path = keptBillsPath(store);
-    std::error_code missing;
-    if (!fs::exists(path, missing)) return {};
-    try {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return keptBillsFromJson(Json::parse(text.str()));
-    } catch (const std::exception& e) {
-        const fs::path aside = path.string() + ".damaged";
-        std::error_code ignored;
-        fs::rename(path, aside, ignored);
-        logError(store, "held bills did not read (" + std::string(e.what()) + "); moved to " +
-                            aside.string());
-        return {};
-    }
+    KeptBills bills;
+    readDeviceFile(store, keptBillsPath(store), "held bills",
+                   [&](const Json& json) { bills = keptBillsFromJson(json); });
+    return bills;
 }
 
 void writeKeptBills(const LocalStore& store, const KeptBills& bills) {
-    const fs::path path = keptBillsPath(store);
-    const fs::path part = path.string() + ".part";
-    keepFilePrivate(part);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << keptBillsJson(bills).dump();
-        out.flush();
-        if (!out) throw std::runtime_error("held bills: cannot write " + part.string());
-    }
-    syncToDisk(part);
-    fs::rename(part, path);
-    syncToDisk(path.parent_path());
+    writeDeviceFile(keptBillsPath(store), keptBillsJson(bills), "held bills");
 }
 
 HeldBillSummary summarize(const BillDraft& bill) {
