@@ -202,6 +202,11 @@ Item {
         anchors.top: parent.top
         width: page.stacked ? page.width : (page.width - page.gap) * page.searchShare
         padding: page.stacked ? 10 : 16
+        // Stacked, the results open over the bill (its totals and Save stay where they are).
+        z: 2
+        height: page.stacked ? search.height + (notFoundRow.visible ? notFoundRow.height + 10 : 0)
+                               + 2 * padding
+                             : implicitHeight
 
         Column {
             width: parent.width
@@ -280,6 +285,7 @@ Item {
             // A scan or an Enter that found nothing says so beside the box; the box keeps
             // its text for another try.
             Row {
+                id: notFoundRow
                 objectName: "tillNotFound"
                 visible: page.till.notFound.length > 0
                 spacing: 6
@@ -308,9 +314,20 @@ Item {
                 id: resultList
                 objectName: "tillResults"
                 width: parent.width
-                // Stacked, the bill below keeps its totals and Save in view.
-                height: Math.min(contentHeight, page.stacked ? Math.max(120, page.room * 0.35)
+                height: Math.min(contentHeight, page.stacked ? Math.max(120, page.room * 0.6)
                                                              : Math.max(160, page.room - 110))
+                // Over the bill when stacked: a card of its own under the search box.
+                Rectangle {
+                    parent: resultList
+                    visible: page.stacked
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    z: -1
+                    radius: 14
+                    color: Theme.card
+                    border.width: 1
+                    border.color: Theme.alpha(Theme.p1, 0.4)
+                }
                 visible: count > 0
                 clip: true
                 spacing: 2
@@ -358,7 +375,11 @@ Item {
         readonly property real roomHeight: page.room - (page.stacked ? searchCard.height + page.gap : 0)
         // The lines' height before the view has made them (a line is at least 50 high), so
         // that a new line is made at once.
-        readonly property real linesWanted: Math.max(linesView.contentHeight, page.till.lineCount * 50)
+        readonly property real linesWanted: page.till.lineCount > 0
+                                            ? Math.max(linesContent, page.till.lineCount * 50) : 0
+        // The view's content height, taken after it changed: the view's own height decides
+        // which lines it has made, and so what it measures.
+        property real linesContent: 0
         readonly property real linesHeight: Math.max(Math.min(linesWanted, 100),
                                                      Math.min(linesWanted, roomHeight - fixedHeight))
         height: fixedHeight + linesHeight
@@ -531,6 +552,7 @@ Item {
                     positionViewAtIndex(page.till.selectedLine, ListView.Contain)
             }
             onCountChanged: Qt.callLater(showSelected)
+            onContentHeightChanged: Qt.callLater(function () { billCard.linesContent = linesView.contentHeight })
             // A new line's fields exist at once (F3 and a scan reach them), not a frame later.
             Connections {
                 target: page.till.lines
