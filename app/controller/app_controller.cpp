@@ -78,8 +78,8 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_day = new DayWatch(this);
 
     m_setup = new SetupModel(*this, this);
+    m_receipt = new ReceiptPrinter(*this, this);  // before the till, which follows its settings
     m_till = new TillModel(*this, this);
-    m_receipt = new ReceiptPrinter(*this, this);
     m_bills = new BillsModel(*m_store, m_language, m_receipt, this);
     connect(m_bills, &BillsModel::opened, this, [this] { setScreen(QStringLiteral("bills")); });
     connect(m_bills, &BillsModel::failed, this, &AppController::showFailure);
@@ -472,6 +472,7 @@ void AppController::runSync(bool quiet) {
             int status = -1;
             QString message;
             std::optional<std::string> tableText;  // made again on a language switch
+            std::optional<ApiError> refused;       // so is its status text
             try {
                 std::rethrow_exception(error);
             } catch (const ApiError& e) {
@@ -479,7 +480,7 @@ void AppController::runSync(bool quiet) {
                 if (status == 0)
                     tableText = std::string(e.noAnswerMessage(kNoInternet));
                 else
-                    message = QString::fromStdString(e.message());
+                    refused = e;
             } catch (const StoreBusyError& e) {
                 tableText = std::string(e.what());  // our own text, not the store's
             } catch (...) {
@@ -493,6 +494,11 @@ void AppController::runSync(bool quiet) {
                 showError(textOf(QString::fromUtf8(kSignedOut)));
             else if (tableText)
                 showError([this, tableText] { return tr(QString::fromUtf8(*tableText)); });
+            else if (refused)
+                showError([this, refused] {
+                    return QString::fromStdString(
+                        refused->messageIn(m_language->code().toStdString()));
+                });
             else
                 setError(message);
             m_signedOut = status == 401;

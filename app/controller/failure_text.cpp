@@ -21,7 +21,9 @@ QString failureText(const std::exception_ptr& error, const Language* language,
         std::rethrow_exception(error);
     } catch (const ApiError& e) {
         if (e.isOffline()) return tableText(e.noAnswerMessage(noAnswerText), language);
-        return QString::fromStdString(e.message());
+        // The website's own words as sent; a bare status in the chosen language.
+        return QString::fromStdString(
+            e.messageIn(language ? language->code().toStdString() : std::string("ur")));
     } catch (const std::exception& e) {
         return tableText(e.what(), language);
     } catch (...) {

@@ -11,6 +11,8 @@ bool flag(const Preferences& prefs, const char* name) {
     return prefs.value(key(name)).value_or(QString()) == QStringLiteral("1");
 }
 
+QString one(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
 }  // namespace
 
 PrinterSettings readPrinterSettings(const Preferences& prefs) {
@@ -28,7 +30,6 @@ PrinterSettings readPrinterSettings(const Preferences& prefs) {
 }
 
 bool writePrinterSettings(Preferences& prefs, const PrinterSettings& s) {
-    const auto one = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     return prefs.setValue(
                key(kPrinterKindKey),
                QString::fromLatin1(printerKindName(s.kind).data(),
@@ -37,6 +38,18 @@ bool writePrinterSettings(Preferences& prefs, const PrinterSettings& s) {
            prefs.setValue(key(kPrinterPaperKey), QString::number(s.paperDots)) &&
            prefs.setValue(key(kPrinterDrawerKey), one(s.drawer)) &&
            prefs.setValue(key(kPrinterAutoPrintKey), one(s.autoPrint));
+}
+
+ReceiptOptions readReceiptOptions(const Preferences& prefs) {
+    ReceiptOptions o;
+    o.detailed = flag(prefs, kReceiptDetailedKey);
+    o.urduItemNames = flag(prefs, kReceiptUrduNamesKey);
+    return o;
+}
+
+bool writeReceiptOptions(Preferences& prefs, const ReceiptOptions& o) {
+    return prefs.setValue(key(kReceiptDetailedKey), one(o.detailed)) &&
+           prefs.setValue(key(kReceiptUrduNamesKey), one(o.urduItemNames));
 }
 
 }  // namespace quendrix

@@ -47,6 +47,7 @@ PrinterModel::PrinterModel(AppController& app, QObject* parent) : QObject(parent
 
 void PrinterModel::load() {
     m_stored = readPrinterSettings(m_app.preferences());
+    m_receiptStored = m_receiptForm = m_app.receipt()->receiptOptions();
     setForm(m_stored, true);
 }
 
@@ -122,6 +123,18 @@ void PrinterModel::setAutoPrint(bool on) {
     setForm(form);
 }
 
+void PrinterModel::setDetailedReceipt(bool on) {
+    if (on == m_receiptForm.detailed) return;
+    m_receiptForm.detailed = on;
+    Q_EMIT formChanged();
+}
+
+void PrinterModel::setUrduItemNames(bool on) {
+    if (on == m_receiptForm.urduItemNames) return;
+    m_receiptForm.urduItemNames = on;
+    Q_EMIT formChanged();
+}
+
 std::optional<PrinterSettings> PrinterModel::checkedForm() {
     try {
         return checkedPrinterSettings(m_form);
@@ -137,11 +150,13 @@ bool PrinterModel::save() {
     m_app.setNote(QString());
     const auto checked = checkedForm();
     if (!checked) return false;
-    if (!writePrinterSettings(m_app.preferences(), *checked)) {
+    if (!writePrinterSettings(m_app.preferences(), *checked) ||
+        !m_app.receipt()->setReceiptOptions(m_receiptForm)) {
         m_app.setError(m_app.tr(QString::fromUtf8(kCouldNotStore)));
         return false;
     }
     m_stored = readPrinterSettings(m_app.preferences());
+    m_receiptStored = m_receiptForm = m_app.receipt()->receiptOptions();
     setForm(m_stored);
     m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));
     return true;

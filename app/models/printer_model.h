@@ -1,7 +1,8 @@
 // The receipt printer's settings screen: how the till reaches the printer (the print
 // dialog, a network printer, a device file or a Windows queue), the paper width, the
-// drawer and auto-print, with a test print and a drawer test. The form is stored only on
-// "Save"; the tests use the form as it stands. Owned by the AppController; UI thread only.
+// drawer and auto-print, what the receipt shows, with a test print and a drawer test. The form is
+// stored only on "Save"; the tests use the form as it stands. Owned by the AppController; UI thread
+// only.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QVariantList>
 
 #include "core/print/printer_settings.h"
+#include "core/sales/receipt.h"
 
 namespace quendrix {
 
@@ -26,6 +28,10 @@ class PrinterModel : public QObject {
     Q_PROPERTY(int paperDots READ paperDots WRITE setPaperDots NOTIFY formChanged)
     Q_PROPERTY(bool drawer READ drawer WRITE setDrawer NOTIFY formChanged)
     Q_PROPERTY(bool autoPrint READ autoPrint WRITE setAutoPrint NOTIFY formChanged)
+    // What the receipt shows: the detailed receipt, the Urdu item names.
+    Q_PROPERTY(
+        bool detailedReceipt READ detailedReceipt WRITE setDetailedReceipt NOTIFY formChanged)
+    Q_PROPERTY(bool urduItemNames READ urduItemNames WRITE setUrduItemNames NOTIFY formChanged)
     // A connection other than the dialog: address, paper, drawer and the tests apply.
     Q_PROPERTY(bool direct READ direct NOTIFY formChanged)
     // The form differs from what is stored.
@@ -52,8 +58,12 @@ class PrinterModel : public QObject {
     void setDrawer(bool on);
     bool autoPrint() const { return m_form.autoPrint; }
     void setAutoPrint(bool on);
+    bool detailedReceipt() const { return m_receiptForm.detailed; }
+    void setDetailedReceipt(bool on);
+    bool urduItemNames() const { return m_receiptForm.urduItemNames; }
+    void setUrduItemNames(bool on);
     bool direct() const { return m_form.direct(); }
-    bool changed() const { return !(m_form == m_stored); }
+    bool changed() const { return !(m_form == m_stored) || !(m_receiptForm == m_receiptStored); }
     QStringList choices() const { return m_choices; }
     bool busy() const { return m_busy; }
     const PrinterSettings& form() const { return m_form; }
@@ -81,6 +91,8 @@ class PrinterModel : public QObject {
     AppController& m_app;
     PrinterSettings m_form;
     PrinterSettings m_stored;
+    ReceiptOptions m_receiptForm;
+    ReceiptOptions m_receiptStored;
     QStringList m_choices;
     bool m_busy = false;
 };

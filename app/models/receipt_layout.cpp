@@ -43,6 +43,8 @@ ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device, doub
     base.setPointSizeF(kReceiptTextPx * 72.0 / 96.0);  // 12 CSS px
     QFont bold = base;
     bold.setBold(true);
+    QFont small = base;
+    small.setPointSizeF(base.pointSizeF() * 0.9);
     QFont heading = bold;
     heading.setPointSizeF(base.pointSizeF() * 1.25);
 
@@ -71,15 +73,28 @@ ReceiptLayout::ReceiptLayout(const ReceiptText& text, QPaintDevice& device, doub
         m_blocks.push_back(b);
     };
 
+    const auto addIfAny = [&](const QString& t, const QFont& font, int align) {
+        if (!t.isEmpty()) add(t, font, align, dir);
+    };
     add(text.heading, heading, Qt::AlignHCenter, dir);
+    addIfAny(text.copyLine, bold, Qt::AlignHCenter);
+    for (const QString& line : text.shopLines) addIfAny(line, base, Qt::AlignHCenter);
     add(text.numberLine, base, Qt::AlignLeft, Qt::LeftToRight);
+    addIfAny(text.customerLine, base, start);
     y += kRowGapMm * mm;
-    for (const auto& row : text.rows)
+    for (const auto& row : text.rows) {
         add(row.label, row.bold ? bold : base, start, dir, row.amount);
+        if (!row.detail.isEmpty()) {
+            // Under its item, closer to it than to the next one.
+            y -= kRowGapMm * mm;
+            add(row.detail, small, start, dir);
+        }
+    }
     y += kRowGapMm * mm;
-    if (!text.discountLine.isEmpty()) add(text.discountLine, base, start, dir);
+    addIfAny(text.discountLine, base, start);
     add(text.totalLine, bold, start, dir);
-    if (!text.creditLine.isEmpty()) add(text.creditLine, base, start, dir);
+    for (const QString& line : text.paymentLines) addIfAny(line, base, start);
+    addIfAny(text.creditLine, base, start);
     y += kRowGapMm * mm;
     add(text.thanks, base, Qt::AlignHCenter, dir);
     m_height = y + kPadMm * mm;

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -18,18 +19,24 @@ inline constexpr double kReceiptWidthMm = 72.0;
 inline constexpr double kReceiptTextPx = 12.0;
 
 // The receipt's texts as they are printed, top to bottom.
+// Empty texts and lists are not printed.
 struct ReceiptText {
     QString heading;
-    QString numberLine;  // always left to right
+    QString copyLine;       // bold, under the heading
+    QStringList shopLines;  // centred under the heading
+    QString numberLine;     // always left to right
+    QString customerLine;
     struct Row {
         QString label;
         QString amount;
         bool bold = false;
+        QString detail = {};  // a line of its own under the label
     };
     QVector<Row> rows;
-    QString discountLine;  // empty: not printed
-    QString totalLine;     // bold
-    QString creditLine;    // empty: not printed
+    QString discountLine;
+    QString totalLine;  // bold
+    QStringList paymentLines;
+    QString creditLine;
     QString thanks;
     bool rightToLeft = false;
     QString fontFamily;

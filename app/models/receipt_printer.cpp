@@ -17,6 +17,7 @@
 #include "core/sales/cash_payment.h"
 #include "core/store/record_fields.h"
 #include "core/store/stored_time.h"
+#include "core/store/error_log.h"
 
 namespace quendrix {
 namespace {
@@ -39,6 +40,8 @@ QString billId(const std::optional<Json>& sale) {
 ReceiptPrinter::ReceiptPrinter(AppController& app, QObject* parent)
     : QObject(parent), m_app(app), m_direct(new DirectPrinter(app, this)) {
     connect(m_direct, &DirectPrinter::busyChanged, this, &ReceiptPrinter::printStateChanged);
+    m_options = readReceiptOptions(m_app.preferences());
+    m_prints = readReceiptPrints(m_app.store());
 }
 
 ReceiptPrinter::~ReceiptPrinter() = default;
@@ -69,7 +72,8 @@ void ReceiptPrinter::printBill(const Json& sale) {
         return;
     }
     // The receipt of the bill that is last when the dialog opens.
-    m_waiting.push_back({lastBillNumber(), [this](QPrinter& p) { return printTo(p); }});
+    m_waiting.push_back(
+        {lastBillNumber(), [this](QPrinter& p) { return printTo(p); }, billId(m_lastBill)});
     QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
 }
 
@@ -92,7 +96,11 @@ void ReceiptPrinter::printSlip(const ReceiptText& text, const QString& docName) 
     QTimer::singleShot(kDialogDelayMs, this, &ReceiptPrinter::openPrintDialog);
 }
 
-void ReceiptPrinter::billSaved(const Json& sale, bool print) {
+void ReceiptPrinter::billSaved(const Json& sale, bool print, const std::optional<Tender>& tender) {
+    if (tender) {
+        m_prints.noteTender(billId(sale).toStdString(), *tender);
+        keepPrintData();
+    }
     try {
         const PrinterSettings settings = printerSettings();
         print = print || settings.autoPrint;
@@ -105,6 +113,38 @@ void ReceiptPrinter::billSaved(const Json& sale, bool print) {
     } catch (const std::exception& e) {
         // Reading the payment methods failed: the bill is saved all the same.
         m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+    }
+}
+
+bool ReceiptPrinter::setReceiptOptions(const ReceiptOptions& options) {
+    if (!writeReceiptOptions(m_app.preferences(), options)) return false;
+    if (options == m_options) return true;
+    m_options = options;
+    Q_EMIT receiptOptionsChanged();
+    return true;
+}
+
+bool ReceiptPrinter::urduItemNamesShown() const {
+    return m_options.urduItemNames && m_app.language()->code() == QStringLiteral("ur");
+}
+
+int ReceiptPrinter::printCount(const std::string& saleId) const {
+    const BillPrintData* data = m_prints.find(saleId);
+    return data ? data->prints : 0;
+}
+
+void ReceiptPrinter::countPrint(const QString& saleId) {
+    if (saleId.isEmpty()) return;
+    m_prints.countPrint(saleId.toStdString());
+    keepPrintData();
+}
+
+void ReceiptPrinter::keepPrintData() {
+    try {
+        writeReceiptPrints(m_app.store(), m_prints);
+    } catch (const std::exception& e) {
+        // The receipt still prints; only a later "Copy" or change line may be missed.
+        logError(m_app.store(), e.what());
     }
 }
 
@@ -137,6 +177,7 @@ void ReceiptPrinter::sendToPrinter(const PrinterSettings& settings, bool openDra
                 if (counted) m_failedBillId = bill;
                 m_app.setError(message + QLatin1Char(' ') + m_app.tr(QString::fromUtf8(kBillKept)));
             } else {
+                if (counted) countPrint(bill);
                 if (counted && m_failedBillId == bill) m_failedBillId.clear();
                 if (outcome.paperLow) m_app.setNote(m_app.tr(QString::fromUtf8(kPaperLow)));
             }
@@ -181,13 +222,19 @@ void ReceiptPrinter::printBillById(const QString& saleId) {
 
 Receipt ReceiptPrinter::receipt() const {
     if (!m_lastBill) return {};
-    std::string name;
+    const std::string language = m_app.language()->code().toStdString();
+    ReceiptExtras extras;
     try {
-        name = businessName(m_app.store(), m_app.language()->code().toStdString());
+        extras = readReceiptExtras(m_app.store(), *m_lastBill, m_options, language);
     } catch (const std::exception&) {
-        // The heading stays empty; the receipt itself comes from memory.
+        // What the store would add stays out; the receipt itself comes from memory.
     }
-    return makeReceipt(*m_lastBill, name, m_app.language()->code().toStdString());
+    const std::string id = billId(m_lastBill).toStdString();
+    if (const BillPrintData* data = m_prints.find(id)) {
+        extras.tender = data->tender;
+        extras.copy = data->prints > 0;
+    }
+    return makeReceipt(*m_lastBill, extras, m_options, language);
 }
 
 QString ReceiptPrinter::receiptTime() const {
@@ -204,11 +251,21 @@ ReceiptText ReceiptPrinter::receiptText() const {
     const Receipt r = receipt();
     const bool rtl = m_app.language()->rtl();
     ReceiptText t;
+    const auto list = [](const std::vector<std::string>& lines) {
+        QStringList out;
+        for (const std::string& line : lines) out << qs(line);
+        return out;
+    };
     t.heading = qs(r.heading);
+    t.copyLine = qs(r.copyLine.value_or(""));
+    t.shopLines = list(r.shopLines);
     t.numberLine = qs(receiptNumberLine(r, receiptTime().toStdString()));
-    for (const auto& row : r.rows) t.rows.push_back({qs(row.label), qs(row.amount)});
+    t.customerLine = qs(r.customerLine.value_or(""));
+    for (const auto& row : r.rows)
+        t.rows.push_back({qs(row.label), qs(row.amount), false, qs(row.detail.value_or(""))});
     t.discountLine = qs(r.discountLine.value_or(""));
     t.totalLine = qs(r.totalLine);
+    t.paymentLines = list(r.paymentLines);
     t.creditLine = qs(r.creditLine.value_or(""));
     t.thanks = qs(r.thanks);
     t.rightToLeft = rtl;
@@ -284,6 +341,7 @@ void ReceiptPrinter::openPrintDialog() {
     try {
         // Runs from a timer: nothing may unwind into Qt's event loop.
         printed = accepted && job.print(printer);
+        if (printed) countPrint(job.saleId);
     } catch (const std::exception& e) {
         m_app.setError(QString::fromUtf8(e.what()));
     }

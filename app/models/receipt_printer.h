@@ -14,6 +14,8 @@
 #include "app/models/receipt_layout.h"
 #include "core/print/print_job.h"
 #include "core/sales/bills.h"
+#include "core/sales/receipt.h"
+#include "core/sales/receipt_prints.h"
 #include "core/store/local_store.h"
 
 class QPrinter;
@@ -61,7 +63,18 @@ class ReceiptPrinter : public QObject {
     // After the till saved `sale` (already the last bill): opens the drawer for a cash bill
     // when the settings say so, and prints the receipt when `print` or auto-print is on.
     // Never throws: a failure shows in the error line and the bill stays saved.
-    void billSaved(const Json& sale, bool print);
+    // `tender` is what the cashier counted in, kept in the device's print data for the
+    // detailed receipt.
+    void billSaved(const Json& sale, bool print, const std::optional<Tender>& tender = {});
+
+    // The owner's receipt settings (device-own, off until turned on).
+    const ReceiptOptions& receiptOptions() const { return m_options; }
+    // False when they could not be stored.
+    bool setReceiptOptions(const ReceiptOptions& options);
+    // The till's lines under the product's Urdu name: the setting on and Urdu chosen.
+    bool urduItemNamesShown() const;
+    // How often this device printed the bill's receipt.
+    int printCount(const std::string& saleId) const;
 
     // The printer settings as stored (device-own).
     PrinterSettings printerSettings() const;
@@ -105,17 +118,22 @@ class ReceiptPrinter : public QObject {
     void printStateChanged();
     // A direct print has ended: `message` is empty when the printer took the job.
     void directPrintFinished(const QString& message);
+    void receiptOptionsChanged();
 
   private:
     void openPrintDialog();
     // Sends the drawer's kick and/or the last bill's receipt to the receipt printer.
     void sendToPrinter(const PrinterSettings& settings, bool openDrawer, bool withReceipt);
+    // One more print of the bill on this device: the next one says "Copy".
+    void countPrint(const QString& saleId);
+    void keepPrintData();
 
     AppController& m_app;
     std::optional<Json> m_lastBill;
     struct DialogPrint {
         QString docName;
         std::function<bool(QPrinter&)> print;
+        QString saleId = {};  // a bill's receipt: counted once printed
     };
     bool m_dialogOpen = false;
     std::deque<DialogPrint> m_waiting;  // presses whose dialog has not opened yet
@@ -123,6 +141,8 @@ class ReceiptPrinter : public QObject {
     DirectPrinter* m_direct = nullptr;
     int m_sending = 0;       // receipts of bills on their way to the printer
     QString m_failedBillId;  // the bill whose receipt last failed to print
+    ReceiptOptions m_options;
+    ReceiptPrints m_prints;
 };
 
 }  // namespace quendrix

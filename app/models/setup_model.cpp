@@ -316,7 +316,7 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
         else if (e.isTooManyTries())
             message = tooManyTriesText(m_app, e);
         else
-            message = QString::fromStdString(e.message());
+            message = QString::fromStdString(e.messageIn(m_app.language()->code().toStdString()));
     } catch (const std::exception& e) {
         message = QString::fromStdString(e.what());
     } catch (...) {

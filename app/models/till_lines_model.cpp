@@ -18,7 +18,9 @@ QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
     const TillLine& line = m_bill.lines()[row];
     switch (role) {
         case Name:
-            return QString::fromStdString(line.name);
+            // The stored line keeps its own name; only what is shown follows the setting.
+            return QString::fromStdString(
+                !line.nameUr.empty() && m_urduNames && m_urduNames() ? line.nameUr : line.name);
         case VariantId:
             return QString::fromStdString(line.variantId);
         case Quantity:
@@ -45,6 +47,10 @@ QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void TillLinesModel::namesChanged() {
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Name});
 }
 
 QHash<int, QByteArray> TillLinesModel::roleNames() const {

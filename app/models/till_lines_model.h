@@ -39,6 +39,10 @@ class TillLinesModel : public QAbstractListModel {
     void reset(const std::function<void()>& change);
     void insertLine(int row, const std::function<void()>& change);
     void removeLine(int row, const std::function<void()>& change);
+    // Names under the product's Urdu name while `shown` says so.
+    void setUrduNames(std::function<bool()> shown) { m_urduNames = std::move(shown); }
+    // The names to show changed (the language or the setting).
+    void namesChanged();
     // One line changed. Its fields hold exactly the text typed, so a field being edited
     // gets back the same text and keeps its cursor.
     void lineChanged(int row);
@@ -48,6 +52,7 @@ class TillLinesModel : public QAbstractListModel {
 
   private:
     const TillBill& m_bill;
+    std::function<bool()> m_urduNames;
 };
 
 }  // namespace quendrix

@@ -21,6 +21,8 @@
 #include "core/sales/customer_search.h"
 #include "core/sales/customers.h"
 #include "core/sales/money.h"
+#include "core/text/typed_number.h"
+#include "core/sales/receipt_prints.h"
 #include "core/sales/record_sale.h"
 #include "core/sales/returns.h"
 #include "core/store/json_number.h"
@@ -59,7 +61,12 @@ TillModel::TillModel(AppController& app, QObject* parent)
             Q_EMIT paymentMethodChanged();
             Q_EMIT totalsChanged();  // the save refusal's text
             Q_EMIT heldChanged();    // the times' locale
+            m_lines->namesChanged();
         });
+    }
+    if (ReceiptPrinter* receipt = m_app.receipt()) {
+        m_lines->setUrduNames([receipt] { return receipt->urduItemNamesShown(); });
+        connect(receipt, &ReceiptPrinter::receiptOptionsChanged, m_lines, &TillLinesModel::namesChanged);
     }
     bool ok = false;
     const int stored = m_app.preferences().value(kScanGapKey).value_or(QString()).toInt(&ok);
@@ -691,6 +698,7 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
     }
     Q_EMIT savingChanged();
     const std::string path = m_app.storePath().toStdString();
+    const std::optional<Tender> tender = tenderOf(m_bill);  // kept for the receipt only
     m_app.jobs()->runStoreWrite(
         this,
         [path, request = std::move(request), cashier = m_app.lock()->cashierMark()] {
@@ -698,7 +706,7 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
             auto store = LocalStore::open(path, kInteractiveBusyTimeout);
             return recordSaleBy(*store, request, cashier);
         },
-        [this, print](Json sale) {
+        [this, print, tender](Json sale) {
             m_lines->reset([&] { m_bill.finishSave(std::move(sale)); });
             const Json& stored = *m_bill.lastBill();
             m_app.receipt()->setLastBill(stored);  // the receipt prints the strip's bill
@@ -713,7 +721,7 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
             readCustomerCredit();
             m_app.afterSave();
             // The drawer and the receipt come after the bill is stored, and cannot undo it.
-            m_app.receipt()->billSaved(stored, print);
+            m_app.receipt()->billSaved(stored, print, tender);
         },
         [this](std::exception_ptr error) {
             m_bill.abandonSave();

@@ -79,7 +79,7 @@ std::string errorAnswerMessage(const Json& body, int status) {
             return message->get<std::string>();
         }
     }
-    return "HTTP " + std::to_string(status);
+    return errorStatusMessage(status, "ur");
 }
 
 std::optional<std::int64_t> retryAfterSeconds(const std::optional<std::string>& header) {

@@ -54,7 +54,7 @@ class ApiClient {
 std::shared_ptr<ApiClient> makeApiClient(ApiClientConfig config);
 
 // The message of an error answer: the first message of the first field in `errors`, else a
-// non-empty `message`, else "HTTP <status>".
+// non-empty `message`, else errorStatusMessage in Urdu.
 std::string errorAnswerMessage(const Json& body, int status);
 
 // A Retry-After value in seconds ("120"); none for anything else, the HTTP-date form included

@@ -1,5 +1,7 @@
 #include "core/net/api_error.h"
 
+#include "core/text/translate.h"
+
 namespace quendrix {
 
 ApiError::ApiError(std::string message, int status, Json errors, Json data,
@@ -15,6 +17,19 @@ ApiError ApiError::noAnswer(HttpCutoff cutoff) {
     ApiError error("offline", 0);
     error.m_cutoff = cutoff;
     return error;
+}
+
+std::string errorStatusMessage(int status, std::string_view language) {
+    std::string text = translate(kErrorStatusMessage, language);
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(status));
+    return text;
+}
+
+std::string ApiError::messageIn(std::string_view language) const {
+    if (m_status != 0 && m_message == errorStatusMessage(m_status, "ur"))
+        return errorStatusMessage(m_status, language);
+    return m_message;
 }
 
 bool ApiError::needsTwoFactorCode() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/net/http_transport.h"
 #include "core/platform/json.h"
@@ -16,6 +17,12 @@ namespace quendrix {
 inline constexpr const char* kUnusableAnswerMessage =
     "ویب سائٹ کا جواب سمجھ نہیں آیا۔ بعد میں دوبارہ کوشش کریں۔";
 
+// An error answer that says nothing of its own: "%1" is the status.
+inline constexpr const char* kErrorStatusMessage = "ویب سائٹ سے غلطی کا جواب آیا (کوڈ %1)۔";
+
+// kErrorStatusMessage in `language` ("ur" or "en") with the status filled in.
+std::string errorStatusMessage(int status, std::string_view language);
+
 class ApiError : public std::runtime_error {
   public:
     ApiError(std::string message, int status, Json errors = Json::object(),
@@ -24,7 +31,11 @@ class ApiError : public std::runtime_error {
     static ApiError noAnswer(HttpCutoff cutoff = HttpCutoff::None);
 
     // What screens show; "offline" when no answer came (callers replace that by their own).
+    // The website's own message as it sent it, else errorStatusMessage in Urdu.
     const std::string& message() const { return m_message; }
+    // message() in `language`: the status text through the text table, the website's own
+    // message as it is.
+    std::string messageIn(std::string_view language) const;
     // The answer's HTTP status, 0 when no answer came.
     int status() const { return m_status; }
     // Field name -> list of message texts; an empty object when the answer had none.

@@ -1,4 +1,4 @@
-// The past-bills list and the receipt of one bill, as data for the screen and the printer.
+// The past-bills list and the shop's name, as data for the screen and the receipt.
 // Plain functions over a LocalStore; call them from the thread that owns it.
 #pragma once
 
@@ -30,30 +30,5 @@ std::string_view listedSign(const Json& sale);
 std::string businessNameIn(const Json& business, std::string_view language);
 // The business name heading the receipt: businessNameIn of the `business` setting, else "".
 std::string businessName(LocalStore& store, std::string_view language = "ur");
-
-struct ReceiptRow {
-    std::string label;   // "Sugar – 1 kg × 1.5"
-    std::string amount;  // formatAmount of the item's line_total
-};
-
-// The receipt's content in the chosen language, top to bottom. A return's heading says
-// it is one, before the business name, and its credit line is credit given back. The number line is
-// `number`, " · ", then the sale time as the app formats the stored `soldAt` value.
-struct Receipt {
-    std::string heading;
-    std::string number;
-    Json soldAt;  // the stored sold_at as it is (readStoredTime reads it)
-    std::vector<ReceiptRow> rows;
-    std::optional<std::string> discountLine;  // only when discount_total is not zero
-    std::string totalLine;                    // printed in bold
-    std::optional<std::string> creditLine;    // only when due_total is not zero
-    std::string thanks;
-};
-
-// `language` is "ur" or "en" (texts through the text table).
-Receipt makeReceipt(const Json& sale, std::string_view businessName, std::string_view language);
-
-// "INV-1 · <dateTimeText>", always written left to right.
-std::string receiptNumberLine(const Receipt& receipt, std::string_view dateTimeText);
 
 }  // namespace quendrix

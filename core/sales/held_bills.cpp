@@ -42,6 +42,7 @@ Json draftJson(const BillDraft& bill) {
     for (const TillLine& l : bill.lines)
         lines.push_back({{"variant_id", l.variantId},
                          {"name", l.name},
+                         {"name_ur", l.nameUr},
                          {"quantity", l.quantity},
                          {"unit_price", l.unitPrice},
                          {"discount", l.discount},
@@ -65,6 +66,7 @@ BillDraft draftFromJson(const Json& json) {
         TillLine line;
         line.variantId = textOf(l, "variant_id");
         line.name = textOf(l, "name");
+        line.nameUr = textOf(l, "name_ur");
         line.quantity = textOf(l, "quantity");
         line.unitPrice = textOf(l, "unit_price");
         line.discount = textOf(l, "discount");

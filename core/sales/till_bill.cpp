@@ -107,6 +107,8 @@ std::size_t TillBill::addResult(const SearchResult& result) {
         TillLine added;
         added.variantId = result.variantId;
         added.name = lineName(result.productName, result.variantName);
+        if (!result.productNameUr.empty())
+            added.nameUr = lineName(result.productNameUr, result.variantName);
         added.quantity = "1";
         added.unitPrice = shortestNumberText(result.unitPrice);
         added.discount = "0";

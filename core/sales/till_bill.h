@@ -40,6 +40,7 @@ struct TillLine {
     std::string unitPrice;
     std::string discount;
     double taxRate = 0;
+    std::string nameUr = {};  // the line under the product's Urdu name; "" when it has none
 
     // The field's number; 0 when it is empty or refused.
     double quantityValue() const;

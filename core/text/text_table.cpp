@@ -322,6 +322,18 @@ const std::vector<TextEntry>& textTable() {
         {"%1 میں سے %2 دیا", "%2 of %1 delivered"},
         // Lists and the receipt.
         {"کاپی", "Copy"},
+        {"فون", "Phone"},
+        {"ٹیکس شامل", "Tax included"},
+        {"ادائیگی", "Payment"},
+        {"اس بل پر باقی ادھار", "Credit left on this bill"},
+        // The receipt's settings.
+        {"رسید پر کیا چھپے", "What the receipt shows"},
+        {"تفصیلی رسید", "Detailed receipt"},
+        {"دکان کا پتا اور فون، گاہک، فی چیز قیمت، ٹیکس، ادائیگی، وصول رقم اور واپسی", "The shop's address and phone, the customer, prices of items, tax, payments, cash received and change"},
+        {"چیزوں کے نام اردو میں", "Urdu item names"},
+        {"اردو چنی ہو تو بل اور رسید پر چیز کا اردو نام", "With Urdu chosen, the bill and the receipt show an item's Urdu name"},
+        // An error answer of the website that says nothing of its own.
+        {"ویب سائٹ سے غلطی کا جواب آیا (کوڈ %1)۔", "The website answered with an error (code %1)."},
         {"ابھی محفوظ نہیں ہوا", "Not saved yet"},
         // This device's own choices.
         {"اس آلے کی ترتیب", "This device's settings"},

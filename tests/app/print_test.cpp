@@ -1,6 +1,8 @@
 // Printing straight to the receipt printer: the receipt's picture against golden images in
-// both languages, what a saved bill sends to the stand-in printer on loopback (drawer,
-// auto-print, "Save and print"), and failures that leave the bill saved and printable.
+// both languages (the design's receipt, the detailed one with Urdu item names, a copy),
+// what a saved bill sends to the stand-in printer on loopback (drawer, auto-print, "Save
+// and print"), failures that leave the bill saved and printable; the receipt settings on
+// the dialog's and the PDF's path and on the till's lines.
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -10,13 +12,18 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
+#include "app/controller/preferences.h"
+#include "app/controller/printer_preferences.h"
 #include "app/models/direct_printer.h"
+#include "app/models/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/receipt_raster.h"
+#include "app/models/till_lines_model.h"
 #include "app/models/till_model.h"
 #include "core/print/printer_error.h"
 #include "core/text/translate.h"
 #include "support/app_harness.h"
+#include "support/pdf_text.h"
 #include "tools/stand-in-printer/stand_in_printer.h"
 
 using namespace quendrix;
@@ -33,6 +40,53 @@ Json goldenBill() {
           {"id":"i1","name":"چینی – 1 کلو","quantity":1.5,"line_total":225},
           {"id":"i2","name":"Basmati rice – 5 kg","quantity":1,"line_total":315},
           {"id":"i3","name":"لپٹن چائے، 190 گرام کا بڑا ڈبہ جو ایک سطر میں نہیں آتا","quantity":2,"line_total":59.99}]})");
+}
+
+// A bill for the detailed receipt: a customer, cash and card, tax, a quantity of 1.5, one
+// product with an Urdu name and one without, part left on credit.
+Json detailedBill() {
+    return Json::parse(R"({"id":"bill-8","number":"INV-8","kind":"pos","customer_id":"c-ahmad",
+        "sold_at":"2024-05-01T10:05:00.000Z","grand_total":1540,"discount_total":0,
+        "tax_total":99.15,"due_total":240,
+        "items":[
+          {"id":"i1","variant_id":"v-rice","name":"Basmati rice – 5 kg","quantity":1,
+           "unit_price":1315,"line_total":1315},
+          {"id":"i2","variant_id":"v-sugar","name":"Sugar – 1 kg","quantity":1.5,
+           "unit_price":150,"line_total":225}],
+        "payments":[{"id":"p1","payment_method_id":"pm-cash","amount":800},
+                    {"id":"p2","payment_method_id":"pm-card","amount":500}]})");
+}
+
+// The shop of the detailed receipt: its address and phone, the customer, the methods and
+// the products (the rice has an Urdu name, the sugar none).
+void seedDetailedShop(AppHarness& h) {
+    h.seedLinked(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("الحمد کریانہ"));
+    LocalStore& s = h.store();
+    Json business = getSetting(s, "business").value_or(Json::object());
+    business["name_en"] = "Al-Hamd Grocery";
+    business["address"] = "مین بازار، ماڈل ٹاؤن، لاہور";
+    business["phone"] = "042-35123456";
+    putSetting(s, "business", business);
+    s.put("customer", {{"id", "c-ahmad"}, {"name", "احمد علی"}});
+    s.put("payment_method", {{"id", "pm-cash"}, {"name", "نقد"}, {"kind", "cash"}});
+    s.put("payment_method", {{"id", "pm-card"}, {"name", "کارڈ"}, {"kind", "card"}});
+    s.put("product", {{"id", "p-rice"}, {"name", "Basmati rice"}, {"name_ur", "باسمتی چاول"}});
+    s.put("product", {{"id", "p-sugar"}, {"name", "Sugar"}});
+    s.put("product_variant", {{"id", "v-rice"},
+                              {"product_id", "p-rice"},
+                              {"name", "5 kg"},
+                              {"barcode", "600"},
+                              {"sale_price", 1315}});
+    s.put("product_variant", {{"id", "v-sugar"},
+                              {"product_id", "p-sugar"},
+                              {"name", "1 kg"},
+                              {"barcode", "500"},
+                              {"sale_price", 150}});
+}
+
+void receiptSettingsOn(AppHarness& h) {
+    h.setPreference(QString::fromLatin1(kReceiptDetailedKey), QStringLiteral("1"));
+    h.setPreference(QString::fromLatin1(kReceiptUrduNamesKey), QStringLiteral("1"));
 }
 
 void seedShop(AppHarness& h) {
@@ -207,7 +261,7 @@ class PrintTest : public QObject {
         QCOMPARE(h->app().till()->lineCount(), 1);
         h->click(QString::fromLatin1(button));
         QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
-        QCOMPARE(h->app().till()->lineCount(), 0);  // saved
+        QCOMPARE(h->app().till()->lineCount(), 0);                        // saved
     }
 
     QString shown(const char* urdu) { return h->app().tr(QString::fromUtf8(urdu)); }
@@ -261,6 +315,159 @@ class PrintTest : public QObject {
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(h->store().count("sale"), 1u);  // printing writes nothing
         QVERIFY(h->app().error().isEmpty());
+    }
+
+    // Both settings on: the detailed receipt with the Urdu item names, first as the bill is
+    // saved (the cash received and the change known), then printed again: a copy.
+    void theDetailedReceiptAndItsCopyAreTheGoldenPictures_data() {
+        theReceiptReachesThePrinterAsTheGoldenPicture_data();
+    }
+    void theDetailedReceiptAndItsCopyAreTheGoldenPictures() {
+        QFETCH(QString, language);
+        startPrinter();
+        h = std::make_unique<AppHarness>();
+        seedDetailedShop(*h);
+        h->store().put("sale", detailedBill());
+        h->setPreference(QString::fromLatin1(Language::kKey), language);
+        receiptSettingsOn(*h);
+        h->setPrinter(printerAt(QStringLiteral("network"), loopback(printer->port()), false, true));
+        h->create();
+        h->app().handleOffline();
+        QVERIFY(h->start());
+        ReceiptPrinter* receipt = h->app().receipt();
+        receipt->setLastBill(detailedBill());
+        receipt->billSaved(detailedBill(), false, Tender{1000, 460});
+        QVERIFY(printer->waitForJobs(1, std::chrono::milliseconds(10000)));
+        QVERIFY(h->waitFor([&] { return !receipt->printing(); }));
+        const MonoBitmap first = decoded(printer->jobs().at(0));
+        QString mismatch =
+            goldenMismatch(first, QStringLiteral("receipt-detailed-%1.png").arg(language));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(receipt->printCount("bill-8"), 1);
+
+        receipt->printBill(detailedBill());
+        QVERIFY(printer->waitForJobs(2, std::chrono::milliseconds(10000)));
+        QVERIFY(h->waitFor([&] { return !receipt->printing(); }));
+        const MonoBitmap copy = decoded(printer->jobs().at(1));
+        QVERIFY(!(copy == first));
+        QVERIFY(copy.height > first.height);  // the "Copy" line
+        mismatch =
+            goldenMismatch(copy, QStringLiteral("receipt-detailed-copy-%1.png").arg(language));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(receipt->printCount("bill-8"), 2);
+        QVERIFY(h->app().error().isEmpty());
+    }
+
+    // The dialog's path and the PDF show the same receipt: the settings' lines, the tender
+    // while the device keeps it, and "Copy" once the dialog printed it.
+    void theDialogAndThePdfFollowTheSettings() {
+        h = std::make_unique<AppHarness>();
+        seedDetailedShop(*h);
+        h->setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("en"));
+        h->create();
+        QVERIFY(h->start());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
+        ReceiptPrinter* receipt = h->app().receipt();
+        receipt->setLastBill(detailedBill());
+        receipt->billSaved(detailedBill(), false, Tender{1000, 460});
+        QVERIFY(receipt->writePdf(pdf));
+        QString text = pdfText(pdf);
+        // Off by default: the design's receipt.
+        QVERIFY2(
+            !text.contains(QStringLiteral("Customer")) && !text.contains(QStringLiteral("Copy")),
+            qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Basmati rice – 5 kg × 1")));
+
+        PrinterModel* settings = h->app().printer();
+        settings->load();
+        QVERIFY(!settings->detailedReceipt() && !settings->urduItemNames());
+        settings->setDetailedReceipt(true);
+        QVERIFY(settings->changed());
+        QVERIFY(settings->save());
+        QVERIFY(!settings->changed());
+        QVERIFY(readReceiptOptions(h->app().preferences()).detailed);  // remembered
+        QVERIFY(receipt->writePdf(pdf));
+        text = pdfText(pdf).simplified();
+        for (const char* line :
+             // pdftotext gives the hyphen as a minus and Urdu in presentation forms.
+             {"Al-Hamd Grocery", "Phone: 042", "35123456", "Customer: ", "Price: 150",
+              "Tax included: 99.15", "Cash: 800", "Card: 500", "Amount received: 1,000",
+              "Change: 460", "Credit left on this bill: 240"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(line + (": " + text)));
+        QVERIFY(!text.contains(QStringLiteral("Copy")));
+        QVERIFY(text.indexOf(QStringLiteral("Total: 1,540")) <
+                text.indexOf(QStringLiteral("Cash: 800")));
+
+        int dialogs = 0;
+        receipt->setDialogForTesting([&](QPrinter& p) {
+            ++dialogs;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+            return true;
+        });
+        receipt->printBill(detailedBill());
+        QVERIFY(h->waitFor([&] { return dialogs == 1; }, 3000));
+        QVERIFY(h->waitFor([&] { return receipt->printCount("bill-8") == 1; }));
+        // The first print was the original; every later one is a copy, on paper and in PDF.
+        QVERIFY(
+            !pdfText(dir.filePath(QStringLiteral("printed.pdf"))).contains(QStringLiteral("Copy")));
+        QVERIFY(receipt->writePdf(pdf));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Copy")));
+        // The print data is the device's own: nothing of it in the store.
+        QCOMPARE(h->store().count("outbox"), 0u);
+    }
+
+    // With Urdu chosen the till's lines and the receipt show the product's Urdu name while
+    // the setting is on; the stored line keeps its own name. The cash typed reaches the
+    // detailed receipt.
+    void urduItemNamesOnTheTillAndTheReceipt() {
+        h = std::make_unique<AppHarness>();
+        seedDetailedShop(*h);
+        h->setPreference(QString::fromLatin1(Language::kKey), QStringLiteral("ur"));
+        h->create();
+        h->app().handleOffline();
+        QVERIFY(h->start());
+        h->app().navigate(QStringLiteral("pos"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("TillPage")); }));
+        QVERIFY(h->waitFor([&] { return !h->app().till()->catalogueLoading(); }));
+        TillModel* till = h->app().till();
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("600\n"));
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("500\n"));
+        QCOMPARE(till->lineCount(), 2);
+        const auto shownName = [&](int row) {
+            return till->lines()->data(till->lines()->index(row), TillLinesModel::Name).toString();
+        };
+        QCOMPARE(shownName(0), QStringLiteral("Basmati rice – 5 kg"));  // off by default
+
+        PrinterModel* settings = h->app().printer();
+        settings->load();
+        settings->setUrduItemNames(true);
+        settings->setDetailedReceipt(true);
+        QVERIFY(settings->save());
+        QCOMPARE(shownName(0), QStringLiteral("باسمتی چاول – 5 kg"));
+        QCOMPARE(shownName(1), QStringLiteral("Sugar – 1 kg"));  // no Urdu name
+        h->app().language()->setLanguage(QStringLiteral("en"));
+        QCOMPARE(shownName(0), QStringLiteral("Basmati rice – 5 kg"));
+        h->app().language()->setLanguage(QStringLiteral("ur"));
+        QCOMPARE(shownName(0), QStringLiteral("باسمتی چاول – 5 kg"));
+
+        h->typeText(QStringLiteral("tillReceived"), QStringLiteral("۲,۰۰۰"));
+        h->click(QStringLiteral("tillSave"));
+        QVERIFY(h->waitFor([&] { return !till->saving(); }));
+        QCOMPARE(till->lineCount(), 0);
+        const Json sale = h->store().all("sale").at(0);
+        QCOMPARE(sale["items"][0]["name"], Json("Basmati rice – 5 kg"));  // stored as it is
+        const Receipt r = h->app().receipt()->receipt();
+        QCOMPARE(QString::fromStdString(r.rows.at(0).label),
+                 QStringLiteral("\u2068باسمتی چاول – 5 kg\u2069 × 1"));
+        QCOMPARE(QString::fromStdString(r.rows.at(1).label),
+                 QStringLiteral("\u2068Sugar – 1 kg\u2069 × 1"));
+        const std::vector<std::string> cash{"وصول رقم: 2,000", "واپس: 535"};
+        QVERIFY(std::search(r.paymentLines.begin(), r.paymentLines.end(), cash.begin(),
+                            cash.end()) != r.paymentLines.end());
+        // The synced record holds none of it.
+        QVERIFY(!sale.contains("received") && !sale.contains("change"));
     }
 
     void everyPaperWidthGetsAPictureOfItsWidth_data() {

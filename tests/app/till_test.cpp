@@ -721,6 +721,9 @@ class TillTest : public QObject {
         QCOMPARE(till()->total(), QStringLiteral("99.99"));
         QCOMPARE(till()->heldCount(), 1);
 
+        // The screen just opened settles below the lines above it before a press lands.
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillHeldButton")); }));
+        QTest::qWait(100);
         h->click(QStringLiteral("tillHeldButton"));
         QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("tillHeld0")); }));
         QTest::keyClick(h->quickWindow(), Qt::Key_Return);

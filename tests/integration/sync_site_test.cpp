@@ -178,7 +178,7 @@ TEST_F(SiteTest, FaultsOfTheSiteReachTheCallerAsStatusOrNoAnswer) {
         {"502 not JSON",
          {{"mode", "status"}, {"status", 502}, {"not_json", true}},
          502,
-         "HTTP 502"},
+         errorStatusMessage(502, "ur")},
         {"dropped mid-body", {{"mode", "drop"}}, 0, "offline"},
         {"stalled answer", {{"mode", "stall"}, {"delay_ms", 3000}}, 0, "offline"},
     };

@@ -72,7 +72,7 @@ int reportApiError(const Context& context, const ApiError& error, const std::str
                        "sign-in ended); link it again\n";
         return kExitRefused;
     }
-    context.err << doing << ": " << error.message() << " (HTTP " << error.status() << ")\n";
+    context.err << doing << ": " << error.messageIn("en") << " (HTTP " << error.status() << ")\n";
     return kExitFailed;
 }
 

@@ -2,7 +2,7 @@ import QtQuick
 import Quendrix
 
 // The receipt printer's settings: the connection, its address, the paper width, the drawer
-// and auto-print, with Save, a test print and a drawer test.
+// and auto-print, what the receipt shows, with Save, a test print and a drawer test.
 AppCard {
     id: page
     objectName: "PrinterPage"
@@ -155,6 +155,51 @@ AppCard {
                 text: qsTr("بل محفوظ ہوتے ہی رسید پرنٹ کریں")
                 checked: page.printer.autoPrint
                 onToggled: page.printer.autoPrint = checked
+            }
+        }
+
+        // What the receipt shows (any connection).
+        Column {
+            objectName: "receiptOptions"
+            width: parent.width
+            spacing: 4
+            AppText {
+                width: parent.width
+                text: qsTr("رسید پر کیا چھپے")
+                color: Theme.muted
+                scale: 0.9
+            }
+            PrinterSwitch {
+                objectName: "receiptDetailed"
+                width: parent.width
+                text: qsTr("تفصیلی رسید")
+                checked: page.printer.detailedReceipt
+                onToggled: page.printer.detailedReceipt = checked
+            }
+            AppText {
+                width: parent.width
+                // Under the switch's label, past its track.
+                leftPadding: Theme.rtl ? 0 : 50
+                rightPadding: Theme.rtl ? 50 : 0
+                text: qsTr("دکان کا پتا اور فون، گاہک، فی چیز قیمت، ٹیکس، ادائیگی، وصول رقم اور واپسی")
+                color: Theme.muted
+                scale: 0.85
+            }
+            PrinterSwitch {
+                objectName: "receiptUrduNames"
+                width: parent.width
+                text: qsTr("چیزوں کے نام اردو میں")
+                checked: page.printer.urduItemNames
+                onToggled: page.printer.urduItemNames = checked
+            }
+            AppText {
+                width: parent.width
+                // Under the switch's label, past its track.
+                leftPadding: Theme.rtl ? 0 : 50
+                rightPadding: Theme.rtl ? 50 : 0
+                text: qsTr("اردو چنی ہو تو بل اور رسید پر چیز کا اردو نام")
+                color: Theme.muted
+                scale: 0.85
             }
         }
 

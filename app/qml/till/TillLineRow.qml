@@ -17,6 +17,11 @@ RowLayout {
     property bool unitPriceRefused
     property bool discountRefused
     property bool zero
+    // The columns' widths, as the table's headings have them.
+    property real qtyWidth: 72
+    property real priceWidth: 92
+    property real discountWidth: 80
+    property real totalWidth: 92
     readonly property bool refused: quantityRefused || unitPriceRefused || discountRefused
 
     spacing: 8
@@ -41,7 +46,7 @@ RowLayout {
     }
     TillNumberField {
         objectName: "tillQty" + line.row
-        Layout.preferredWidth: 72
+        Layout.preferredWidth: line.qtyWidth
         text: line.quantity
         refused: line.quantityRefused
         onTextEdited: App.till.setLineQuantity(line.row, text)
@@ -51,7 +56,7 @@ RowLayout {
     }
     TillNumberField {
         objectName: "tillPrice" + line.row
-        Layout.preferredWidth: 92
+        Layout.preferredWidth: line.priceWidth
         text: line.unitPrice
         refused: line.unitPriceRefused
         onTextEdited: App.till.setLinePrice(line.row, text)
@@ -61,15 +66,16 @@ RowLayout {
     }
     TillNumberField {
         objectName: "tillDiscount" + line.row
-        Layout.preferredWidth: 80
+        Layout.preferredWidth: line.discountWidth
         text: line.discount
         refused: line.discountRefused
         onTextEdited: App.till.setLineDiscount(line.row, text)
     }
     AppText {
         objectName: "tillLineTotal" + line.row
-        Layout.preferredWidth: 92
+        Layout.preferredWidth: line.totalWidth
         text: line.lineTotal
+        elide: Text.ElideLeft
         font.family: Theme.numberFont
         bold: true
         wrapMode: Text.NoWrap

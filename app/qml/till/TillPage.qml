@@ -4,14 +4,52 @@ import QtQuick.Layouts
 import Quendrix
 
 // The till: the search card (two parts of the width) beside the bill card (three parts),
-// one above the other on narrow windows. Everything it shows comes from App.till.
+// one above the other where the bill's columns would not fit beside it. The page is as tall
+// as the window leaves it, so the search box, the totals and Save stay in view and only the
+// bill's lines scroll. Everything it shows comes from App.till.
 Item {
     id: page
     objectName: "TillPage"
     readonly property var till: App.till
     readonly property real gap: 16
-    implicitHeight: Theme.compact ? searchCard.height + gap + billCard.height
-                                  : Math.max(searchCard.height, billCard.height)
+    // One above the other on narrow windows (with the dock); side by side the bill card
+    // gets three fifths, or two thirds where its columns would not fit in less.
+    readonly property bool stacked: page.width < 860
+    readonly property real searchShare: page.width < 1100 ? 1 / 3 : 2 / 5
+    implicitHeight: stacked ? searchCard.height + gap + billCard.height
+                            : Math.max(searchCard.height, billCard.height)
+
+    // The height the window leaves below the header and the lines above the screen (note,
+    // error, update), and above the dock; measured again whenever one of them moves.
+    property real room: 600
+    function scrollingPage() {
+        let flick = page.parent
+        while (flick && flick.objectName !== "page") flick = flick.parent
+        return flick
+    }
+    function measureRoom() {
+        const flick = page.scrollingPage()
+        if (!flick || !page.visible) return
+        const top = page.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = App.working && Theme.narrow ? 88 : 12
+        page.room = Math.max(0, flick.height - top - bottom)
+    }
+    function remeasure() { Qt.callLater(page.measureRoom) }
+    onVisibleChanged: page.remeasure()
+    Connections {
+        target: Theme
+        function onWindowHeightChanged() { page.remeasure() }
+        function onWindowWidthChanged() { page.remeasure() }
+    }
+    // Whatever moves the page down (the header's height, the lines above it) moves one of
+    // the items between it and the scrolling page.
+    function watchAncestors() {
+        const flick = page.scrollingPage()
+        if (!flick) return
+        flick.heightChanged.connect(page.remeasure)
+        for (let p = page.parent; p && p !== flick.contentItem; p = p.parent)
+            p.yChanged.connect(page.remeasure)
+    }
 
     // A prompt or the help covers the screen: its keys are its own.
     readonly property bool prompting: namePrompt.visible || phonePrompt.visible
@@ -46,7 +84,11 @@ Item {
         target: App.help
         function onShownChanged() { if (!App.help.shown) Qt.callLater(page.focusSearch) }
     }
-    Component.onCompleted: page.focusSearch()
+    Component.onCompleted: {
+        page.focusSearch()
+        page.watchAncestors()
+        page.remeasure()
+    }
 
     // A scan reaches the bill wherever the focus is, a prompt over the screen included; the
     // field that had the focus keeps what it held before the burst.
@@ -59,7 +101,8 @@ Item {
 
     // ---- keys ----
     function lineField(prefix) {
-        const row = lineRepeater.itemAt(page.till.selectedLine)
+        linesView.positionViewAtIndex(page.till.selectedLine, ListView.Contain)
+        const row = linesView.itemAtIndex(page.till.selectedLine)
         if (!row) return null
         const line = row.line
         for (let i = 0; i < line.children.length; ++i)
@@ -173,7 +216,13 @@ Item {
         id: searchCard
         anchors.left: parent.left
         anchors.top: parent.top
-        width: Theme.compact ? page.width : (page.width - page.gap) * 2 / 5
+        width: page.stacked ? page.width : (page.width - page.gap) * page.searchShare
+        padding: page.stacked ? 10 : 16
+        // Stacked, the results open over the bill (its totals and Save stay where they are).
+        z: 2
+        height: page.stacked ? search.height + (notFoundRow.visible ? notFoundRow.height + 10 : 0)
+                               + 2 * padding
+                             : implicitHeight
 
         Column {
             width: parent.width
@@ -252,6 +301,7 @@ Item {
             // A scan or an Enter that found nothing says so beside the box; the box keeps
             // its text for another try.
             Row {
+                id: notFoundRow
                 objectName: "tillNotFound"
                 visible: page.till.notFound.length > 0
                 spacing: 6
@@ -280,7 +330,20 @@ Item {
                 id: resultList
                 objectName: "tillResults"
                 width: parent.width
-                height: Math.min(contentHeight, Theme.windowHeight * 0.7)
+                height: Math.min(contentHeight, page.stacked ? Math.max(120, page.room * 0.6)
+                                                             : Math.max(160, page.room - 110))
+                // Over the bill when stacked: a card of its own under the search box.
+                Rectangle {
+                    parent: resultList
+                    visible: page.stacked
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    z: -1
+                    radius: 14
+                    color: Theme.card
+                    border.width: 1
+                    border.color: Theme.alpha(Theme.p1, 0.4)
+                }
                 visible: count > 0
                 clip: true
                 spacing: 2
@@ -307,22 +370,88 @@ Item {
     }
 
     // ---- bill card ----
+    // The bill's columns, narrower where the card is.
+    readonly property bool tightColumns: billCard.width - 2 * billCard.padding < 560
+    readonly property real qtyWidth: tightColumns ? 60 : 72
+    readonly property real priceWidth: tightColumns ? 80 : 92
+    readonly property real discountWidth: tightColumns ? 64 : 80
+    readonly property real totalWidth: 92
+
     AppCard {
         id: billCard
         anchors.right: parent.right
-        anchors.top: Theme.compact ? searchCard.bottom : parent.top
-        anchors.topMargin: Theme.compact ? page.gap : 0
-        width: Theme.compact ? page.width : (page.width - page.gap) * 3 / 5
+        anchors.top: page.stacked ? searchCard.bottom : parent.top
+        anchors.topMargin: page.stacked ? page.gap : 0
+        width: page.stacked ? page.width : (page.width - page.gap) * (1 - page.searchShare)
+        // As tall as the room (less the search card above it), so that the part under the
+        // lines stays in view; never so short that fewer than two lines show.
+        readonly property real fixedHeight: billActions.height + billTop.implicitHeight
+                                            + billBottom.implicitHeight + 3 * billBody.spacing
+                                            + 2 * padding
+        readonly property real roomHeight: page.room - (page.stacked ? searchCard.height + page.gap : 0)
+        // The lines' height before the view has made them (a line is at least 50 high), so
+        // that a new line is made at once.
+        readonly property real linesWanted: page.till.lineCount > 0
+                                            ? Math.max(linesContent, page.till.lineCount * 50) : 0
+        // The view's content height, taken after it changed: the view's own height decides
+        // which lines it has made, and so what it measures.
+        property real linesContent: 0
+        readonly property real linesHeight: Math.max(Math.min(linesWanted, 100),
+                                                     Math.min(linesWanted, roomHeight - fixedHeight))
+        height: fixedHeight + linesHeight
 
-        ColumnLayout {
+        Column {
+            id: billBody
             width: parent.width
             spacing: 14
 
-            // A fresh start for the next customer, asked first (Esc does the same).
+        // The bill's own actions: a fresh start for the next customer, asked first
+        // (Esc does the same); F7 puts the bill aside for the next customer.
+        Flow {
+            id: billActions
+            objectName: "tillBillActions"
+            width: parent.width
+            spacing: 8
+            // Placed at once, not at the next frame: a click that follows a change (a
+            // bill held, the screen just opened) finds each chip where it is drawn.
+            onWidthChanged: forceLayout()
+            onVisibleChildrenChanged: forceLayout()
+            AppButton {
+                objectName: "tillHold"
+                chip: true
+                iconName: "clock"
+                iconSize: 16
+                text: qsTr("بل روکیں") + " (F7)"
+                enabled: page.till.lineCount > 0
+                onClicked: page.till.holdBill()
+            }
+            // Only while bills are held: the bill's actions keep to one row.
+            AppButton {
+                objectName: "tillHeldButton"
+                visible: page.till.heldCount > 0
+                chip: true
+                iconName: "list"
+                iconSize: 16
+                text: qsTr("رکے ہوئے بل") + " (" + page.till.heldCount + ")"
+                enabled: page.till.heldCount > 0
+                onClicked: heldList.open()
+            }
+            // Part of the bill paid another way: its field comes under the payment.
+            AppButton {
+                objectName: "tillSplit"
+                visible: page.till.lineCount > 0 && page.till.paymentMethods.length > 1
+                chip: true
+                iconName: "plus"
+                iconSize: 16
+                text: qsTr("دوسرے طریقے سے ادائیگی")
+                onClicked: {
+                    const others = page.till.paymentMethods.filter(m => m.id !== page.till.paymentMethodId)
+                    if (others.length > 0) page.till.addOtherPayment(others[0].id)
+                }
+            }
             AppButton {
                 objectName: "tillClear"
                 visible: page.till.lineCount > 0
-                Layout.alignment: Qt.AlignRight
                 chip: true
                 iconName: "trash"
                 iconSize: 16
@@ -331,71 +460,40 @@ Item {
                 tooltip: App.help.tip(qsTr("بل صاف کریں"), "escape")
                 onClicked: clearPrompt.ask()
             }
+        }
 
-            // 1. the lines, or the empty state
+        ColumnLayout {
+            id: billTop
+            width: parent.width
+            spacing: 14
+
+            // 1. the lines' headings, or the empty state
             ColumnLayout {
                 objectName: "tillTable"
                 visible: page.till.lineCount > 0
                 Layout.fillWidth: true
                 spacing: 6
                 RowLayout {
+                    objectName: "tillTableHeadings"
                     Layout.fillWidth: true
+                    Layout.leftMargin: 6
+                    Layout.rightMargin: 6
                     spacing: 8
-                    AppText { Layout.fillWidth: true; text: qsTr("چیز"); color: Theme.muted; scale: 0.85 }
-                    AppText { Layout.preferredWidth: 72; text: qsTr("تعداد"); color: Theme.muted; scale: 0.85 }
-                    AppText { Layout.preferredWidth: 92; text: qsTr("قیمت"); color: Theme.muted; scale: 0.85 }
-                    AppText { Layout.preferredWidth: 80; text: qsTr("رعایت"); color: Theme.muted; scale: 0.85 }
+                    AppText { Layout.fillWidth: true; text: qsTr("چیز"); color: Theme.muted; scale: 0.85; wrapMode: Text.NoWrap; elide: Text.ElideRight }
+                    AppText { Layout.preferredWidth: page.qtyWidth; text: qsTr("تعداد"); color: Theme.muted; scale: 0.85; wrapMode: Text.NoWrap; elide: Text.ElideRight }
+                    AppText { Layout.preferredWidth: page.priceWidth; text: qsTr("قیمت"); color: Theme.muted; scale: 0.85; wrapMode: Text.NoWrap; elide: Text.ElideRight }
+                    AppText { Layout.preferredWidth: page.discountWidth; text: qsTr("رعایت"); color: Theme.muted; scale: 0.85; wrapMode: Text.NoWrap; elide: Text.ElideRight }
                     AppText {
-                        Layout.preferredWidth: 92
+                        Layout.preferredWidth: page.totalWidth
                         text: qsTr("کل")
                         color: Theme.muted
                         scale: 0.85
+                        wrapMode: Text.NoWrap
                         horizontalAlignment: Text.AlignRight
                     }
                     Item { Layout.preferredWidth: 36 }
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Theme.line }
-                Repeater {
-                    id: lineRepeater
-                    model: page.till.lines
-                    // The selected line (last added or edited) is marked; + − Delete F3 act on it.
-                    delegate: Item {
-                        objectName: "tillLine" + index
-                        readonly property bool selected: index === page.till.selectedLine
-                        readonly property alias line: lineRow
-                        Layout.fillWidth: true
-                        implicitHeight: lineRow.implicitHeight + 6
-                        TillLineRow {
-                            id: lineRow
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.leftMargin: 6
-                            anchors.rightMargin: 6
-                            anchors.verticalCenter: parent.verticalCenter
-                            row: index
-                            name: model.name
-                            quantity: model.quantity
-                            unitPrice: model.unitPrice
-                            discount: model.discount
-                            lineTotal: model.lineTotal
-                            quantityRefused: model.quantityRefused
-                            unitPriceRefused: model.unitPriceRefused
-                            discountRefused: model.discountRefused
-                            zero: model.zero
-                            // Enter in the line's fields confirms them and goes back to search.
-                            Keys.onReturnPressed: page.focusSearch()
-                            Keys.onEnterPressed: page.focusSearch()
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            z: -1
-                            radius: 10
-                            color: parent.selected ? Theme.alpha(Theme.p1, 0.07) : "transparent"
-                            border.width: parent.selected ? 1 : 0
-                            border.color: Theme.alpha(Theme.p1, 0.35)
-                        }
-                    }
-                }
             }
             EmptyState {
                 objectName: "tillEmpty"
@@ -405,6 +503,92 @@ Item {
                 title: qsTr("ابھی کوئی چیز نہیں")
                 detail: qsTr("اوپر سے چیز تلاش کریں یا بارکوڈ اسکین کریں")
             }
+        }
+
+        // Only the lines scroll; the selected line (last added or edited) is scrolled into
+        // view and marked; + − Delete F3 act on it.
+        ListView {
+            id: linesView
+            objectName: "tillLines"
+            // Never hidden (an empty bill makes it 0 high): a hidden view would make a new
+            // line's fields only at the next frame.
+            width: parent.width
+            height: billCard.linesHeight
+            clip: true
+            spacing: 6
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            // Lines out of view keep their fields, so F3 and the tests find them.
+            cacheBuffer: 4000
+            model: page.till.lines
+            ScrollBar.vertical: ScrollBar { policy: linesView.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+            delegate: Item {
+                objectName: "tillLine" + index
+                readonly property bool selected: index === page.till.selectedLine
+                readonly property alias line: lineRow
+                width: linesView.width
+                implicitHeight: lineRow.implicitHeight + 6
+                height: implicitHeight
+                TillLineRow {
+                    id: lineRow
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 6
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    qtyWidth: page.qtyWidth
+                    priceWidth: page.priceWidth
+                    discountWidth: page.discountWidth
+                    totalWidth: page.totalWidth
+                    row: index
+                    name: model.name
+                    quantity: model.quantity
+                    unitPrice: model.unitPrice
+                    discount: model.discount
+                    lineTotal: model.lineTotal
+                    quantityRefused: model.quantityRefused
+                    unitPriceRefused: model.unitPriceRefused
+                    discountRefused: model.discountRefused
+                    zero: model.zero
+                    // Enter in the line's fields confirms them and goes back to search.
+                    Keys.onReturnPressed: page.focusSearch()
+                    Keys.onEnterPressed: page.focusSearch()
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    z: -1
+                    radius: 10
+                    color: parent.selected ? Theme.alpha(Theme.p1, 0.07) : "transparent"
+                    border.width: parent.selected ? 1 : 0
+                    border.color: Theme.alpha(Theme.p1, 0.35)
+                }
+            }
+            function showSelected() {
+                if (page.till.selectedLine >= 0 && page.till.selectedLine < count)
+                    positionViewAtIndex(page.till.selectedLine, ListView.Contain)
+            }
+            onCountChanged: Qt.callLater(showSelected)
+            onContentHeightChanged: Qt.callLater(function () { billCard.linesContent = linesView.contentHeight })
+            // A new line's fields exist at once (F3 and a scan reach them), not a frame later.
+            Connections {
+                target: page.till.lines
+                function onRowsInserted() { linesView.forceLayout() }
+                function onModelReset() { linesView.forceLayout() }
+            }
+            onHeightChanged: {
+                forceLayout()
+                Qt.callLater(showSelected)
+            }
+            Connections {
+                target: page.till
+                function onSelectedLineChanged() { Qt.callLater(linesView.showSelected) }
+            }
+        }
+
+        ColumnLayout {
+            id: billBottom
+            width: parent.width
+            spacing: 14
 
             // 2. customer
             RowLayout {
@@ -436,7 +620,7 @@ Item {
             // 3. bill discount, method, received
             GridLayout {
                 Layout.fillWidth: true
-                columns: Theme.narrow ? 1 : 3
+                columns: billCard.width - 2 * billCard.padding < 480 ? 1 : 3
                 columnSpacing: 10
                 rowSpacing: 8
                 ColumnLayout {
@@ -543,18 +727,6 @@ Item {
                     }
                 }
             }
-            AppButton {
-                objectName: "tillSplit"
-                visible: page.till.lineCount > 0 && page.till.paymentMethods.length > 1
-                chip: true
-                iconName: "plus"
-                text: qsTr("دوسرے طریقے سے ادائیگی")
-                onClicked: {
-                    const others = page.till.paymentMethods.filter(m => m.id !== page.till.paymentMethodId)
-                    if (others.length > 0) page.till.addOtherPayment(others[0].id)
-                }
-            }
-
             // 4. totals
             RowLayout {
                 Layout.fillWidth: true
@@ -590,7 +762,7 @@ Item {
                             font.family: Theme.numberFont
                             color: Theme.accentText
                             bold: true
-                            scale: 1.9
+                            scale: Theme.narrow ? 1.5 : 1.9
                         }
                     }
                 }
@@ -645,17 +817,14 @@ Item {
                 color: Theme.badText
                 bold: true
             }
-            GridLayout {
+            RowLayout {
                 Layout.fillWidth: true
-                columns: Theme.narrow ? 2 : 3
-                columnSpacing: 10
-                rowSpacing: 8
+                spacing: 10
                 AppButton {
                     id: saveButton
                     objectName: "tillSave"
                     tooltip: App.help.tip(qsTr("بل محفوظ کریں"), "save")
                     Layout.fillWidth: true
-                    Layout.columnSpan: Theme.narrow ? 2 : 1
                     big: true
                     primary: true
                     iconName: "check"
@@ -663,33 +832,14 @@ Item {
                     enabled: page.till.canSave && !page.till.saving
                     onClicked: page.till.save()
                 }
-                // F7 puts the bill aside for the next customer.
                 AppButton {
-                    objectName: "tillHold"
-                    Layout.fillWidth: Theme.narrow
+                    objectName: "tillSaveAndPrint"
                     big: true
-                    iconName: "clock"
-                    text: qsTr("بل روکیں") + " (F7)"
-                    enabled: page.till.lineCount > 0
-                    onClicked: page.till.holdBill()
+                    iconName: "print"
+                    text: qsTr("محفوظ کر کے پرنٹ کریں")
+                    enabled: page.till.lineCount > 0 && !page.till.saving
+                    onClicked: page.till.saveAndPrint()
                 }
-                AppButton {
-                    objectName: "tillHeldButton"
-                    Layout.fillWidth: Theme.narrow
-                    big: true
-                    iconName: "list"
-                    text: qsTr("رکے ہوئے بل") + " (" + page.till.heldCount + ")"
-                    enabled: page.till.heldCount > 0
-                    onClicked: heldList.open()
-                }
-            }
-            AppButton {
-                objectName: "tillSaveAndPrint"
-                Layout.fillWidth: true
-                iconName: "print"
-                text: qsTr("محفوظ کر کے پرنٹ کریں")
-                enabled: page.till.lineCount > 0 && !page.till.saving
-                onClicked: page.till.saveAndPrint()
             }
 
             // 6. last bill
@@ -737,6 +887,7 @@ Item {
                     }
                 }
             }
+        }
         }
     }
 

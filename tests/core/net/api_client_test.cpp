@@ -207,9 +207,10 @@ TEST(ApiClient, ChoosesTheMessageOfAnErrorAnswer) {
          Json::parse(R"({"a":[""],"b":["later"]})")},
         {"two-step code asked", 422, R"({"errors":{"two_factor_code":["Enter the code"]}})",
          "Enter the code", Json::parse(R"({"two_factor_code":["Enter the code"]})")},
-        {"not JSON", 502, "<html>Bad gateway</html>", "HTTP 502", Json::object()},
-        {"empty body", 500, "", "HTTP 500", Json::object()},
-        {"empty message", 403, R"({"message":""})", "HTTP 403", Json::object()},
+        {"not JSON", 502, "<html>Bad gateway</html>", errorStatusMessage(502, "ur"),
+         Json::object()},
+        {"empty body", 500, "", errorStatusMessage(500, "ur"), Json::object()},
+        {"empty message", 403, R"({"message":""})", errorStatusMessage(403, "ur"), Json::object()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +221,10 @@ TEST(ApiClient, ChoosesTheMessageOfAnErrorAnswer) {
             ADD_FAILURE() << "no failure";
         } catch (const ApiError& error) {
             EXPECT_EQ(error.message(), c.message);
+            // The website's own words stay as sent; the status text follows the language.
+            const bool ownWords = c.message != errorStatusMessage(c.status, "ur");
+            EXPECT_EQ(error.messageIn("en"),
+                      ownWords ? c.message : errorStatusMessage(c.status, "en"));
             EXPECT_EQ(error.status(), c.status);
             EXPECT_EQ(error.errors(), c.errors);
             const Json data = Json::parse(c.body, nullptr, false);
@@ -303,7 +308,7 @@ TEST(ApiClient, RefusesAnAnswerNestedTooDeepAsNotUnderstood) {
         ADD_FAILURE() << "a refusal was taken";
     } catch (const ApiError& error) {
         EXPECT_EQ(error.status(), 503);
-        EXPECT_EQ(error.message(), "HTTP 503");
+        EXPECT_EQ(error.message(), errorStatusMessage(503, "ur"));
     }
 }
 
@@ -319,7 +324,10 @@ TEST(ApiClient, TellsABusinessChoiceApart) {
     } catch (const ApiError& error) {
         EXPECT_TRUE(error.isBusinessChoice());
         EXPECT_EQ(error.data()["ticket"], "t-1");
-        EXPECT_EQ(error.message(), "HTTP 409");
+        EXPECT_EQ(error.message(), "ویب سائٹ سے غلطی کا جواب آیا (کوڈ 409)۔");
+        // The status text is the text table's, in either language.
+        EXPECT_EQ(error.messageIn("en"), "The website answered with an error (code 409).");
+        EXPECT_EQ(error.messageIn("ur"), error.message());
     }
 }
 

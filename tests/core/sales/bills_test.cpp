@@ -68,49 +68,5 @@ TEST(BusinessName, FollowsTheLanguageWhenThereIsAnEnglishName) {
     EXPECT_EQ(businessNameIn(Json{{"id", 3}}, "en"), "");
 }
 
-TEST(Receipt, ShowsItemRowsAndOnlyTheLinesThatApply) {
-    const Json sale = Json::parse(R"({"id":"s1","number":"INV-7","sold_at":"2024-05-01 10:00:00",
-        "grand_total":539.99,"discount_total":60,"due_total":"100.00",
-        "items":[{"id":"i1","name":"Sugar – 1 kg","quantity":1.5,"line_total":"225.00"},
-                 {"id":"i2","name":"چائے","quantity":"2","line_total":1234.5}]})");
-    const Receipt en = makeReceipt(sale, "Noor Store", "en");
-    EXPECT_EQ(en.heading, "Noor Store");
-    EXPECT_EQ(en.number, "INV-7");
-    EXPECT_EQ(en.soldAt, "2024-05-01 10:00:00");
-    ASSERT_EQ(en.rows.size(), 2u);
-    EXPECT_EQ(en.rows[0].label, "Sugar – 1 kg × 1.5");
-    EXPECT_EQ(en.rows[0].amount, "225");
-    EXPECT_EQ(en.rows[1].label, "چائے × 2");
-    EXPECT_EQ(en.rows[1].amount, "1,234.5");
-    EXPECT_EQ(en.discountLine, "Discount: 60");
-    EXPECT_EQ(en.totalLine, "Total: 539.99");
-    EXPECT_EQ(en.creditLine, "Credit: 100");
-    EXPECT_EQ(en.thanks, "Thank you");
-    EXPECT_EQ(receiptNumberLine(en, "01/05/2024, 3:00:00 pm"), "INV-7 · 01/05/2024, 3:00:00 pm");
-
-    const Receipt ur = makeReceipt(sale, "", "ur");
-    EXPECT_EQ(ur.heading, "");
-    EXPECT_EQ(ur.discountLine, "رعایت: 60");
-    EXPECT_EQ(ur.totalLine, "کل: 539.99");
-    EXPECT_EQ(ur.creditLine, "ادھار: 100");
-    EXPECT_EQ(ur.thanks, "شکریہ");
-}
-
-TEST(Receipt, PaidInFullWithoutDiscountHasNeitherLine) {
-    for (const Json& zero : {Json(0), Json("0"), Json("0.00"), Json(nullptr), Json("")}) {
-        Json sale = {{"number", "INV-1"}, {"grand_total", 100}};
-        sale["discount_total"] = zero;
-        sale["due_total"] = zero;
-        const Receipt r = makeReceipt(sale, "Shop", "en");
-        EXPECT_FALSE(r.discountLine) << zero.dump();
-        EXPECT_FALSE(r.creditLine) << zero.dump();
-        EXPECT_EQ(r.totalLine, "Total: 100");
-    }
-    const Receipt bare = makeReceipt(Json::object(), "Shop", "en");
-    EXPECT_TRUE(bare.rows.empty());
-    EXPECT_EQ(bare.totalLine, "Total: 0");
-    EXPECT_EQ(bare.number, "");
-}
-
 }  // namespace
 }  // namespace quendrix

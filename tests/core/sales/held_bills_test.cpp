@@ -16,6 +16,7 @@ BillDraft sampleDraft() {
     BillDraft bill;
     bill.lines.push_back({"g-1", "Ghee – 1 kg", "2", "250", "10", 17});
     bill.lines.push_back({"r-1", "Rice", "۱٫۵", "99.99", "0", 0});
+    bill.lines[0].nameUr = "گھی – 1 kg";
     bill.customerId = "c-1";
     bill.billDiscount = "50";
     bill.paymentMethodId = "pm-2";
