@@ -20,8 +20,8 @@
 #include "core/sales/customers.h"
 #include "core/sales/field_values.h"
 #include "core/sales/money.h"
-#include "core/text/typed_number.h"
 #include "core/sales/record_sale.h"
+#include "core/text/typed_number.h"
 
 namespace quendrix {
 
@@ -204,16 +204,19 @@ void TillModel::startCatalogueBuild() {
     }
     m_catalogueLoading = true;
     const std::string path = m_app.storePath().toStdString();
+    // Only the records changed since the mark are read again when the rows are at hand.
+    CatalogSnapshot previous{nullptr, m_catalogueMark, std::move(m_catalogueRows)};
     m_app.jobs()->run(
         this,
-        [path] {
+        [path, previous = std::move(previous)]() mutable {
             auto store = LocalStore::open(path);
-            return loadCatalogSnapshot(*store);
+            return updateCatalogSnapshot(*store, std::move(previous));
         },
         [this](CatalogSnapshot snapshot) {
             m_catalogueLoading = false;
             m_catalogue = std::move(snapshot.catalog);
             m_catalogueMark = std::move(snapshot.mark);
+            m_catalogueRows = std::move(snapshot.rows);
             if (m_catalogueAgain) {
                 m_catalogueAgain = false;
                 startCatalogueBuild();
@@ -232,6 +235,7 @@ const Catalog* TillModel::catalogue() {
         CatalogSnapshot snapshot = loadCatalogSnapshot(m_app.store());
         m_catalogue = std::move(snapshot.catalog);
         m_catalogueMark = std::move(snapshot.mark);
+        if (!m_catalogueLoading) m_catalogueRows = std::move(snapshot.rows);
     }
     return m_catalogue.get();
 }
@@ -600,8 +604,7 @@ QString TillModel::escape() {
     }
     setNotFound(QString());
     const bool anything = lineCount() > 0 || !m_bill.received().empty() ||
-                          m_bill.customerId().has_value() ||
-                          billDiscountTyped();
+                          m_bill.customerId().has_value() || billDiscountTyped();
     return anything ? QStringLiteral("clear") : QString();
 }
 

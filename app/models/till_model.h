@@ -233,6 +233,7 @@ class TillModel : public QObject {
     TillResultsModel* m_resultRows = nullptr;
     std::shared_ptr<const Catalog> m_catalogue;
     Json m_catalogueMark;
+    std::shared_ptr<CatalogRows> m_catalogueRows;  // what it was made from; null while updated
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints
