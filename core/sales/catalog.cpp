@@ -164,6 +164,7 @@ void CatalogRows::apply(std::string_view table, const Json& key,
         Product p;
         p.active = isActive(*record);
         p.name = jsonText(*record, "name");
+        p.nameLower = lowerText(p.name);
         p.nameUr = jsonText(*record, "name_ur");
         const Json& rateId = field(*record, "tax_rate_id");
         if (rateId.is_string() || rateId.is_number()) p.taxRateId = rateId;
@@ -177,6 +178,7 @@ void CatalogRows::apply(std::string_view table, const Json& key,
         v.active = isActive(*record);
         v.productId = field(*record, "product_id");
         v.name = jsonText(*record, "name");
+        v.nameLower = lowerText(v.name);
         v.barcodeText = jsonText(*record, "barcode");
         v.barcode = textOf(*record, "barcode");
         v.sku = textOf(*record, "sku");
@@ -207,7 +209,13 @@ std::unique_ptr<Catalog> Catalog::build(const CatalogRows& rows) {
     std::unordered_map<std::string, double> rates;
     for (const auto& [id, rate] : rows.taxRates) rates.emplace(lookupKey(id), rate);
 
+    // Sized once: growing them step by step was most of the time an index takes to make.
     std::unordered_map<std::string, std::uint32_t> productIndex;
+    productIndex.reserve(rows.products.size());
+    c->m_products.reserve(rows.products.size());
+    c->m_variants.reserve(rows.variants.size());
+    c->m_byBarcode.reserve(rows.variants.size());
+    c->m_bySku.reserve(rows.variants.size());
     for (const auto& [id, p] : rows.products) {
         if (!p.active) continue;
         productIndex.emplace(lookupKey(id), static_cast<std::uint32_t>(c->m_products.size()));
@@ -219,7 +227,7 @@ std::unique_ptr<Catalog> Catalog::build(const CatalogRows& rows) {
             const auto rate = rates.find(lookupKey(p.taxRateId));
             if (rate != rates.end()) product.taxRate = rate->second;
         }
-        c->m_productLower.add(lowerText(product.name));
+        c->m_productLower.add(p.nameLower);
         c->m_productUr.add(product.nameUr);
         c->m_products.push_back(std::move(product));
     }
@@ -240,7 +248,7 @@ std::unique_ptr<Catalog> Catalog::build(const CatalogRows& rows) {
         variant.unitPrice = v.unitPrice;
         if (v.barcode) c->m_byBarcode[*v.barcode].push_back(index);
         if (v.sku) c->m_bySku[*v.sku].push_back(index);
-        c->m_variantLower.add(lowerText(variant.name));
+        c->m_variantLower.add(v.nameLower);
         c->m_variants.push_back(std::move(variant));
     }
     return c;

@@ -46,13 +46,13 @@ struct StoreKeyOrder {
 struct CatalogRows {
     struct Product {
         bool active = true;
-        std::string name, nameUr;
-        Json taxRateId;  // null when it names none
+        std::string name, nameLower, nameUr;  // lowered once, not with every index made
+        Json taxRateId;                       // null when it names none
     };
     struct Variant {
         bool active = true;
         Json productId;
-        std::string name, barcodeText;
+        std::string name, nameLower, barcodeText;
         std::optional<std::string> barcode, sku;  // when the record holds them as text
         double unitPrice = 0;
     };
