@@ -14,14 +14,14 @@ inline constexpr int kCatalogueProducts = 50000;
 
 // Writes the catalogue and its tax rate; the caller's transaction must name
 // product, product_variant and tax_rate.
-inline void putLargeCatalogue(LocalStore& store) {
+inline void putLargeCatalogue(LocalStore& store, int products = kCatalogueProducts) {
     static const char* const kWords[] = {"Rice",  "Sugar", "Tea",     "Milk",    "Soap",
                                          "Flour", "Oil",   "Butter",  "Salt",    "Lentils",
                                          "Ghee",  "Juice", "Biscuit", "Shampoo", "Spice"};
     static const char* const kUrdu[] = {"چاول", "چینی", "چائے", "دودھ", "صابن"};
     std::mt19937 rng(7);
     store.put("tax_rate", {{"id", "tr-17"}, {"rate", "17.00"}});
-    for (int p = 0; p < kCatalogueProducts; ++p) {
+    for (int p = 0; p < products; ++p) {
         char id[16];
         std::snprintf(id, sizeof id, "p%06d", p);
         Json product = {{"id", id},

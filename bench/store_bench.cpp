@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/pulled_product.h"
 #include "core/platform/clock.h"
 #include "core/store/local_store.h"
 #include "core/store/record_id.h"
 
 namespace quendrix {
 namespace {
+
+using bench::pulledProduct;
 
 // A store in its own temporary folder on the machine's disk, removed at the end.
 class BenchStore {
@@ -36,27 +39,6 @@ class BenchStore {
   private:
     std::filesystem::path m_dir;
 };
-
-// About 1 KB of JSON, as the server sends a product with its data fields.
-Json pulledProduct(int i, int version) {
-    Json p = Json::object();
-    p["id"] = "prod-" + std::to_string(100000 + i);
-    p["version"] = version;
-    p["name"] = "Product " + std::to_string(i) + " Basmati Rice Premium";
-    p["name_ur"] = "چاول " + std::to_string(i);
-    p["category_id"] = "cat-" + std::to_string(i % 40);
-    p["tax_rate_id"] = i % 3 ? Json("tax-17") : Json(nullptr);
-    p["is_active"] = true;
-    p["sku"] = "SKU-" + std::to_string(i);
-    p["barcode"] = std::to_string(8964000000000LL + i);
-    p["sale_price"] = "1250.00";
-    p["cost_price"] = "990.50";
-    p["unit"] = "kg";
-    p["description"] = std::string(560, 'd');
-    p["created_at"] = "2024-03-05T07:08:09.010Z";
-    p["updated_at"] = "2024-03-05T07:08:09.010Z";
-    return p;
-}
 
 Json pulledVariant(int i, int version) {
     Json v = pulledProduct(i, version);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pulled_product.h"
 #include "core/store/local_store.h"
 #include "core/sync/sync_engine.h"
 
@@ -22,24 +23,14 @@ constexpr int kPage = 500;
 constexpr int kPages = 60;
 constexpr double kGoal = 170'000;
 
-// About 1 KB of JSON, as the website sends a product change.
+// A product change as the website sends it: about 1 KB of data.
 Json productChange(int i, int version) {
-    Json data = Json::object();
-    data["name"] = "Product " + std::to_string(i) + " Basmati Rice Premium";
-    data["name_ur"] = "چاول " + std::to_string(i);
-    data["category_id"] = "cat-" + std::to_string(i % 40);
-    data["tax_rate_id"] = i % 3 ? Json("tax-17") : Json(nullptr);
-    data["is_active"] = true;
-    data["sku"] = "SKU-" + std::to_string(i);
-    data["barcode"] = std::to_string(8964000000000LL + i);
-    data["sale_price"] = "1250.00";
-    data["cost_price"] = "990.50";
-    data["unit"] = "kg";
-    data["description"] = std::string(560, 'd');
-    data["created_at"] = "2024-03-05T07:08:09.010Z";
-    data["updated_at"] = "2024-03-05T07:08:09.010Z";
+    Json data = bench::pulledProduct(i, version);
+    Json id = data["id"];
+    data.erase("id");
+    data.erase("version");
     return {{"entity", "product"},
-            {"id", "prod-" + std::to_string(100000 + i)},
+            {"id", std::move(id)},
             {"version", version},
             {"deleted", false},
             {"data", std::move(data)}};

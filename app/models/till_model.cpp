@@ -222,16 +222,19 @@ void TillModel::startCatalogueBuild() {
     }
     m_catalogueLoading = true;
     const std::string path = m_app.storePath().toStdString();
+    // Only the records changed since the mark are read again when the rows are at hand.
+    CatalogSnapshot previous{nullptr, m_catalogueMark, std::move(m_catalogueRows)};
     m_app.jobs()->run(
         this,
-        [path] {
+        [path, previous = std::move(previous)]() mutable {
             auto store = LocalStore::open(path);
-            return loadCatalogSnapshot(*store);
+            return updateCatalogSnapshot(*store, std::move(previous));
         },
         [this](CatalogSnapshot snapshot) {
             m_catalogueLoading = false;
             m_catalogue = std::move(snapshot.catalog);
             m_catalogueMark = std::move(snapshot.mark);
+            m_catalogueRows = std::move(snapshot.rows);
             if (m_catalogueAgain) {
                 m_catalogueAgain = false;
                 startCatalogueBuild();
@@ -250,6 +253,7 @@ const Catalog* TillModel::catalogue() {
         CatalogSnapshot snapshot = loadCatalogSnapshot(m_app.store());
         m_catalogue = std::move(snapshot.catalog);
         m_catalogueMark = std::move(snapshot.mark);
+        if (!m_catalogueLoading) m_catalogueRows = std::move(snapshot.rows);
     }
     return m_catalogue.get();
 }

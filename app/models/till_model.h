@@ -241,6 +241,7 @@ class TillModel : public QObject {
     std::unordered_map<std::string, double> m_customerCredit;
     void readCustomerCredit();
     Json m_catalogueMark;
+    std::shared_ptr<CatalogRows> m_catalogueRows;  // what it was made from; null while updated
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints

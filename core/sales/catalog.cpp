@@ -6,6 +6,7 @@
 #include "core/platform/trim_text.h"
 #include "core/sales/lower_text.h"
 #include "core/store/record_fields.h"
+#include "core/store/utf16_collation.h"
 
 namespace quendrix {
 
@@ -121,54 +122,123 @@ std::unique_ptr<Catalog> Catalog::load(LocalStore& store) {
     return build(variants, products, taxRates);
 }
 
+bool StoreKeyOrder::operator()(const Json& a, const Json& b) const {
+    const bool aNumber = a.is_number(), bNumber = b.is_number();
+    if (aNumber != bNumber) return aNumber;
+    if (aNumber) {
+        // Exact for every 64-bit integer, as SQLite compares integers and reals by value.
+        const auto value = [](const Json& n) {
+            if (n.is_number_unsigned()) return static_cast<long double>(n.get<std::uint64_t>());
+            if (n.is_number_integer()) return static_cast<long double>(n.get<std::int64_t>());
+            return static_cast<long double>(n.get<double>());
+        };
+        return value(a) < value(b);
+    }
+    if (!a.is_string() || !b.is_string()) return a < b;  // never a stored key
+    return store::compareUtf16(a.get_ref<const std::string&>(), b.get_ref<const std::string&>()) <
+           0;
+}
+
+void CatalogRows::apply(std::string_view table, const Json& key,
+                        const std::optional<Json>& record) {
+    const auto textOf = [](const Json& r, const char* name) -> std::optional<std::string> {
+        const Json& v = field(r, name);
+        if (!v.is_string()) return std::nullopt;
+        return v.get<std::string>();
+    };
+    if (table == "product") {
+        if (!record) {
+            products.erase(key);
+            return;
+        }
+        Product p;
+        p.active = isActive(*record);
+        p.name = jsonText(*record, "name");
+        p.nameLower = lowerText(p.name);
+        p.nameUr = jsonText(*record, "name_ur");
+        const Json& rateId = field(*record, "tax_rate_id");
+        if (rateId.is_string() || rateId.is_number()) p.taxRateId = rateId;
+        products.insert_or_assign(key, std::move(p));
+    } else if (table == "product_variant") {
+        if (!record) {
+            variants.erase(key);
+            return;
+        }
+        Variant v;
+        v.active = isActive(*record);
+        v.productId = field(*record, "product_id");
+        v.name = jsonText(*record, "name");
+        v.nameLower = lowerText(v.name);
+        v.barcodeText = jsonText(*record, "barcode");
+        v.barcode = textOf(*record, "barcode");
+        v.sku = textOf(*record, "sku");
+        v.unitPrice = jsonNumber(field(*record, "sale_price")).value_or(0);
+        variants.insert_or_assign(key, std::move(v));
+    } else if (table == "tax_rate") {
+        if (!record) {
+            taxRates.erase(key);
+            return;
+        }
+        taxRates.insert_or_assign(key, rateOf(*record).value_or(0));
+    }
+}
+
 std::unique_ptr<Catalog> Catalog::build(const std::vector<Json>& variants,
                                         const std::vector<Json>& products,
                                         const std::vector<Json>& taxRates) {
+    CatalogRows rows;
+    for (const Json& r : taxRates) rows.apply("tax_rate", field(r, "id"), r);
+    for (const Json& p : products) rows.apply("product", field(p, "id"), p);
+    for (const Json& v : variants) rows.apply("product_variant", field(v, "id"), v);
+    return build(rows);
+}
+
+std::unique_ptr<Catalog> Catalog::build(const CatalogRows& rows) {
     std::unique_ptr<Catalog> c(new Catalog());
 
     std::unordered_map<std::string, double> rates;
-    for (const Json& r : taxRates) rates.emplace(lookupKey(field(r, "id")), rateOf(r).value_or(0));
+    for (const auto& [id, rate] : rows.taxRates) rates.emplace(lookupKey(id), rate);
 
+    // Sized once: growing them step by step was most of the time an index takes to make.
     std::unordered_map<std::string, std::uint32_t> productIndex;
-    for (const Json& p : products) {
-        if (!isActive(p)) continue;
-        // A later record with the same key cannot exist in one table; keep the first anyway.
-        const auto [it, fresh] = productIndex.emplace(
-            lookupKey(field(p, "id")), static_cast<std::uint32_t>(c->m_products.size()));
-        if (!fresh) continue;
+    productIndex.reserve(rows.products.size());
+    c->m_products.reserve(rows.products.size());
+    c->m_variants.reserve(rows.variants.size());
+    c->m_byBarcode.reserve(rows.variants.size());
+    c->m_bySku.reserve(rows.variants.size());
+    for (const auto& [id, p] : rows.products) {
+        if (!p.active) continue;
+        productIndex.emplace(lookupKey(id), static_cast<std::uint32_t>(c->m_products.size()));
         Product product;
-        product.id = keyText(field(p, "id"));
-        product.name = jsonText(p, "name");
-        product.nameUr = jsonText(p, "name_ur");
-        const Json& rateId = field(p, "tax_rate_id");
-        if (rateId.is_string() || rateId.is_number()) {
-            const auto rate = rates.find(lookupKey(rateId));
+        product.id = keyText(id);
+        product.name = p.name;
+        product.nameUr = p.nameUr;
+        if (!p.taxRateId.is_null()) {
+            const auto rate = rates.find(lookupKey(p.taxRateId));
             if (rate != rates.end()) product.taxRate = rate->second;
         }
-        c->m_productLower.add(lowerText(product.name));
+        c->m_productLower.add(p.nameLower);
         c->m_productUr.add(product.nameUr);
         c->m_products.push_back(std::move(product));
     }
 
-    for (const Json& v : variants) {
-        const Json& barcode = field(v, "barcode");
-        const auto p = productIndex.find(lookupKey(field(v, "product_id")));
+    for (const auto& [id, v] : rows.variants) {
+        const auto p = productIndex.find(lookupKey(v.productId));
         if (p == productIndex.end()) {
-            if (barcode.is_string()) c->m_byBarcode[barcode.get<std::string>()];
+            if (v.barcode) c->m_byBarcode[*v.barcode];
             continue;
         }
         const auto index = static_cast<std::uint32_t>(c->m_variants.size());
         Variant variant;
         variant.product = p->second;
-        variant.active = isActive(v);
-        variant.id = keyText(field(v, "id"));
-        variant.name = jsonText(v, "name");
-        variant.barcode = jsonText(v, "barcode");
-        variant.unitPrice = jsonNumber(field(v, "sale_price")).value_or(0);
-        if (barcode.is_string()) c->m_byBarcode[barcode.get<std::string>()].push_back(index);
-        const Json& sku = field(v, "sku");
-        if (sku.is_string()) c->m_bySku[sku.get<std::string>()].push_back(index);
-        c->m_variantLower.add(lowerText(variant.name));
+        variant.active = v.active;
+        variant.id = keyText(id);
+        variant.name = v.name;
+        variant.barcode = v.barcodeText;
+        variant.unitPrice = v.unitPrice;
+        if (v.barcode) c->m_byBarcode[*v.barcode].push_back(index);
+        if (v.sku) c->m_bySku[*v.sku].push_back(index);
+        c->m_variantLower.add(v.nameLower);
         c->m_variants.push_back(std::move(variant));
     }
     return c;
@@ -220,31 +290,57 @@ std::vector<SearchResult> Catalog::search(std::string_view text) const {
     return results;
 }
 
-Json catalogMark(LocalStore& store) {
-    return getSoundSetting(store, "cursor", Json(0)).value_or(Json(0));
+Json catalogMark(LocalStore& store) { return Json(store.changeMark()); }
+
+namespace {
+
+std::shared_ptr<CatalogRows> readRows(LocalStore& store) {
+    auto rows = std::make_shared<CatalogRows>();
+    for (const char* table : {"tax_rate", "product", "product_variant"}) {
+        for (const Json& r : store.all(table)) rows->apply(table, field(r, "id"), r);
+    }
+    return rows;
 }
 
+}  // namespace
+
 CatalogSnapshot loadCatalogSnapshot(LocalStore& store) {
-    std::vector<Json> variants, products, taxRates;
-    Json mark;
+    CatalogSnapshot snapshot;
     store.readTransaction([&] {
-        mark = catalogMark(store);
-        variants = store.all("product_variant");
-        products = store.all("product");
-        taxRates = store.all("tax_rate");
+        snapshot.mark = catalogMark(store);
+        snapshot.rows = readRows(store);
     });
-    return {Catalog::build(variants, products, taxRates), std::move(mark)};
+    snapshot.catalog = Catalog::build(*snapshot.rows);
+    return snapshot;
+}
+
+CatalogSnapshot updateCatalogSnapshot(LocalStore& store, CatalogSnapshot previous) {
+    if (!previous.rows || !previous.mark.is_number_unsigned()) return loadCatalogSnapshot(store);
+    CatalogSnapshot next;
+    next.rows = std::move(previous.rows);
+    store.readTransaction([&] {
+        next.mark = catalogMark(store);
+        const auto since = previous.mark.get<std::uint64_t>();
+        // A log made again since holds lower numbers: nothing in it says what changed.
+        if (next.mark.get<std::uint64_t>() < since) {
+            next.rows = readRows(store);
+            return;
+        }
+        for (const LocalStore::Changed& c : store.changedSince(since))
+            next.rows->apply(c.table, c.key, store.get(c.table, c.key));
+    });
+    next.catalog = Catalog::build(*next.rows);
+    return next;
 }
 
 const Catalog& CatalogCache::get(LocalStore& store) {
-    if (!m_catalog || m_stale || catalogMark(store) != m_cursor) {
-        CatalogSnapshot snapshot = loadCatalogSnapshot(store);
-        m_catalog = std::move(snapshot.catalog);
-        m_cursor = std::move(snapshot.mark);
+    if (!m_snapshot.catalog || m_stale || catalogMark(store) != m_snapshot.mark) {
+        if (m_stale) m_snapshot.rows.reset();
+        m_snapshot = updateCatalogSnapshot(store, std::move(m_snapshot));
         m_stale = false;
         ++m_builds;
     }
-    return *m_catalog;
+    return *m_snapshot.catalog;
 }
 
 }  // namespace quendrix

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +35,36 @@ inline constexpr std::size_t kMaxSearchResults = 30;
 // and filtered. Slow on a large catalogue; it is the reference the Catalog must agree with.
 std::vector<SearchResult> searchStore(LocalStore& store, std::string_view text);
 
+// Numbers before texts, numbers by value, texts by UTF-16 code units: the store's key order.
+struct StoreKeyOrder {
+    bool operator()(const Json& a, const Json& b) const;
+};
+
+// What a Catalog is made from: the fields it uses of every product, variant and tax rate,
+// by key in the store's order. Kept beside a catalogue so that the next one is made from
+// the records changed since, not from the whole tables read and parsed again.
+struct CatalogRows {
+    struct Product {
+        bool active = true;
+        std::string name, nameLower, nameUr;  // lowered once, not with every index made
+        Json taxRateId;                       // null when it names none
+    };
+    struct Variant {
+        bool active = true;
+        Json productId;
+        std::string name, nameLower, barcodeText;
+        std::optional<std::string> barcode, sku;  // when the record holds them as text
+        double unitPrice = 0;
+    };
+    std::map<Json, Product, StoreKeyOrder> products;
+    std::map<Json, Variant, StoreKeyOrder> variants;
+    std::map<Json, double, StoreKeyOrder> taxRates;
+
+    // Sets the row of `record` of `table` (product, product_variant or tax_rate); nullopt
+    // removes the row of `key`.
+    void apply(std::string_view table, const Json& key, const std::optional<Json>& record);
+};
+
 class Catalog {
   public:
     // Reads variants, products and tax rates in one read transaction.
@@ -41,6 +73,7 @@ class Catalog {
     static std::unique_ptr<Catalog> build(const std::vector<Json>& variants,
                                           const std::vector<Json>& products,
                                           const std::vector<Json>& taxRates);
+    static std::unique_ptr<Catalog> build(const CatalogRows& rows);
 
     // The same results as searchStore over the tables this catalogue was built from:
     // empty for blank text; variants with exactly this barcode (active or not) when there
@@ -84,19 +117,25 @@ class Catalog {
     std::unordered_map<std::string, std::vector<std::uint32_t>> m_bySku;
 };
 
-// What tells a catalogue that it is out of date: the stored sync cursor, which every
-// applied page of pulled changes moves.
+// What tells a catalogue that it is out of date: the store's change mark, which every write
+// or removal of a product, variant or tax rate moves (a pulled page, whichever connection
+// applied it, or an edit here).
 Json catalogMark(LocalStore& store);
 
 struct CatalogSnapshot {
     std::shared_ptr<const Catalog> catalog;
-    Json mark;  // catalogMark as of the same read
+    Json mark;                          // catalogMark as of the same read
+    std::shared_ptr<CatalogRows> rows;  // what it was made from; null once handed on
 };
 // Reads the tables and the mark in one read transaction. For a job's own connection too.
 CatalogSnapshot loadCatalogSnapshot(LocalStore& store);
+// The catalogue as of now from `previous`: its rows with only the records changed since its
+// mark read again (in one read transaction), or the whole tables when it kept no rows.
+// Takes the rows over; the previous catalogue stays as it is for whoever still reads it.
+CatalogSnapshot updateCatalogSnapshot(LocalStore& store, CatalogSnapshot previous);
 
-// Keeps one Catalog of a store and rebuilds it only when the data may have changed: after
-// a pulled page moved the sync cursor (whichever connection applied it), or invalidate().
+// Keeps one Catalog of a store and makes it again only when the data may have changed:
+// after the change mark moved (whichever connection wrote), or invalidate() (whole tables).
 class CatalogCache {
   public:
     const Catalog& get(LocalStore& store);
@@ -104,8 +143,7 @@ class CatalogCache {
     std::uint64_t builds() const { return m_builds; }
 
   private:
-    std::shared_ptr<const Catalog> m_catalog;
-    Json m_cursor;
+    CatalogSnapshot m_snapshot;
     bool m_stale = true;
     std::uint64_t m_builds = 0;
 };

@@ -688,6 +688,30 @@ void LocalStore::readTransaction(const std::function<void()>& body) {
 
 std::uint64_t LocalStore::changeCounter() const { return m_impl->changes; }
 
+std::uint64_t LocalStore::changeMark() {
+    sqlite3_stmt* s = m_impl->statement(store::changeLog().selectMark);
+    StatementUse use(s);
+    return static_cast<std::uint64_t>(m_impl->readCount(s));
+}
+
+std::vector<LocalStore::Changed> LocalStore::changedSince(std::uint64_t mark) {
+    sqlite3_stmt* s = m_impl->statement(store::changeLog().selectSince);
+    StatementUse use(s);
+    if (sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(mark)) != SQLITE_OK) m_impl->fail();
+    std::vector<Changed> out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        Changed c;
+        c.table = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        Json::object_t key;
+        store::readColumn(key, "k", s, 1);
+        c.key = std::move(key.front().second);
+        out.push_back(std::move(c));
+    }
+    if (rc != SQLITE_DONE) m_impl->fail();
+    return out;
+}
+
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {
     std::error_code ignored;
     const std::filesystem::path parent = pathFromUtf8(path).parent_path();

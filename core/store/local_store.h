@@ -158,6 +158,16 @@ class LocalStore {
     // inside it throw StoreError. Inside a write transaction it just runs the body.
     void readTransaction(const std::function<void()>& body);
 
+    // The number of the latest write or removal of a product, variant or tax rate by any
+    // connection (0: none yet); it only grows while the store is open.
+    std::uint64_t changeMark();
+    struct Changed {
+        std::string table;
+        Json key;
+    };
+    // The keys of those records written or removed after `mark`, each once, oldest first.
+    std::vector<Changed> changedSince(std::uint64_t mark);
+
     // Incremented by every committed write of this connection; lets caches notice change.
     std::uint64_t changeCounter() const;
 

@@ -47,7 +47,16 @@ std::map<std::string, std::string> declared(sqlite3* db) {
     return out;
 }
 
+bool changeLogInOrder(const std::map<std::string, std::string>& found) {
+    const ChangeLogDef& log = changeLog();
+    const auto table = found.find("changed");
+    const auto index = found.find(log.indexName);
+    return table != found.end() && table->second == log.schemaSql && index != found.end() &&
+           index->second == log.indexSql;
+}
+
 bool derivedInOrder(const std::map<std::string, std::string>& found) {
+    if (!changeLogInOrder(found)) return false;
     for (const DerivedDef& d : derived()) {
         auto it = found.find(d.name);
         if (it == found.end() || it->second != d.schemaSql) return false;
@@ -73,6 +82,11 @@ bool inOrder(const std::map<std::string, std::string>& found) {
 
 // The tally and its triggers hold nothing of their own: made again, the tally counted again.
 void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found) {
+    if (!changeLogInOrder(found)) {
+        if (found.count("changed")) exec(db, "DROP TABLE \"changed\"");
+        exec(db, changeLog().schemaSql);
+        exec(db, changeLog().indexSql);
+    }
     for (auto it = derived().rbegin(); it != derived().rend(); ++it) {
         if (!found.count(it->name)) continue;
         const bool table = it->schemaSql.rfind("CREATE TABLE", 0) == 0;

@@ -1,5 +1,7 @@
 #include "core/store/store_schema.h"
 
+#include <tuple>
+
 namespace quendrix::store {
 namespace {
 
@@ -186,8 +188,35 @@ std::vector<TableDef> makeTables() {
     return t;
 }
 
+ChangeLogDef makeChangeLog() {
+    ChangeLogDef log;
+    log.tables = {"product", "product_variant", "tax_rate"};
+    log.schemaSql =
+        "CREATE TABLE \"changed\" (tbl NOT NULL, k1 NOT NULL COLLATE u16, seq INTEGER NOT NULL, "
+        "PRIMARY KEY(tbl, k1)) WITHOUT ROWID";
+    log.indexName = "changed.seq";
+    log.indexSql = "CREATE INDEX \"changed.seq\" ON \"changed\"(seq)";
+    log.selectMark = "SELECT coalesce(max(seq), 0) FROM \"changed\"";
+    log.selectSince = "SELECT tbl, k1 FROM \"changed\" WHERE seq > ?1 ORDER BY seq";
+    return log;
+}
+
 std::vector<DerivedDef> makeDerived() {
     std::vector<DerivedDef> out;
+    for (const std::string& table : changeLog().tables) {
+        const std::string on = " ON " + quotedName(table) + " BEGIN ";
+        const auto logged = [&](const char* row) {
+            return "INSERT INTO \"changed\" (tbl, k1, seq) VALUES ('" + table + "', " + row +
+                   ".k1, (SELECT coalesce(max(seq), 0) + 1 FROM \"changed\")) ON CONFLICT(tbl, "
+                   "k1) DO UPDATE SET seq = excluded.seq; END";
+        };
+        for (const auto& [mark, event, row] :
+             {std::tuple{"~+", " AFTER INSERT", "new"}, std::tuple{"~=", " AFTER UPDATE", "new"},
+              std::tuple{"~-", " AFTER DELETE", "old"}}) {
+            const std::string name = table + mark;
+            out.push_back({name, "CREATE TRIGGER " + quotedName(name) + event + on + logged(row)});
+        }
+    }
     out.push_back({"tally",
                    "CREATE TABLE \"tally\" (name NOT NULL, value NOT NULL COLLATE u16, n INTEGER "
                    "NOT NULL, PRIMARY KEY(name, value)) WITHOUT ROWID"});
@@ -230,6 +259,11 @@ std::vector<std::string> makeRecount() {
 }
 
 }  // namespace
+
+const ChangeLogDef& changeLog() {
+    static const ChangeLogDef kLog = makeChangeLog();
+    return kLog;
+}
 
 const std::vector<DerivedDef>& derived() {
     static const std::vector<DerivedDef> kDerived = makeDerived();

@@ -76,6 +76,20 @@ const std::vector<DerivedDef>& derived();
 // Counts the tallied indexes' values again from their tables; the tally table is empty.
 const std::vector<std::string>& recountTally();
 
+// The change log: for each record of product, product_variant and tax_rate that was written or
+// removed, the number of its latest change, one above the highest logged (kept by triggers, which
+// are derived parts). It lets the till's catalogue read only the records changed since it was
+// built. It holds marks only: made again empty when missing or changed.
+struct ChangeLogDef {
+    std::vector<std::string> tables;
+    std::string schemaSql;  // the table
+    std::string indexSql;   // its index on the change number
+    std::string indexName;
+    std::string selectMark;   // the highest change number, 0 when none
+    std::string selectSince;  // ?1: table name and key of changes after it, by number
+};
+const ChangeLogDef& changeLog();
+
 // The twelve tables in declaration order.
 const std::vector<TableDef>& tables();
 // The table of that name, or nullptr.

@@ -156,18 +156,98 @@ TEST_F(CatalogTest, AgreesWithTheFullStoreSearchOnARandomCatalogue) {
     }
 }
 
-TEST_F(CatalogTest, CacheRebuildsOnlyAfterAPulledPageOrInvalidate) {
+// A catalogue updated page by page from the records changed since its mark answers every
+// search as one made from the whole tables: products, variants and tax rates new, changed,
+// deactivated and deleted, variants before their products, number and text keys mixed.
+TEST_F(CatalogTest, UpdatedByPageAnswersAsAWholeRebuild) {
+    std::mt19937 rng(20261230);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> words = {"milk", "Milk", "tea", "دودھ", "چائے", "ab", "AB", ""};
+    const auto keyOf = [&](const char* prefix, int n) {
+        // Numbers sort before texts and "v10" before "v9": the order results come in.
+        return pick(3) == 0 ? Json(n) : Json(prefix + std::to_string(n));
+    };
+    const std::vector<std::string> queries = {"m", "milk", "ea", "دو", "چ",  "ab", "AB",
+                                              "b", "1",    "2",  "3",  "17", "40", "ta"};
+    CatalogSnapshot snapshot = loadCatalogSnapshot(*store);
+    auto sync = openAnother();
+    for (int page = 0; page < 40; ++page) {
+        sync->transaction({"product", "product_variant", "tax_rate"}, [&] {
+            for (int i = 0; i < 25; ++i) {
+                const int what = pick(10);
+                if (what < 3) {
+                    Json p = {{"id", keyOf("p", pick(30))}};
+                    if (pick(5)) p["name"] = words[pick(words.size())];
+                    if (pick(3) == 0) p["name_ur"] = words[pick(words.size())];
+                    if (pick(4) == 0) p["is_active"] = false;
+                    if (pick(2)) p["tax_rate_id"] = "t" + std::to_string(pick(3));
+                    sync->put("product", p);
+                } else if (what < 7) {
+                    Json v = {{"id", keyOf("v", pick(80))}};
+                    v["product_id"] = keyOf("p", pick(30));
+                    if (pick(4)) v["name"] = words[pick(words.size())];
+                    if (pick(3)) v["barcode"] = std::to_string(pick(40));
+                    if (pick(4) == 0) v["sku"] = words[pick(words.size())];
+                    if (pick(5) == 0) v["is_active"] = false;
+                    v["sale_price"] = pick(1000) / 4.0;
+                    sync->put("product_variant", v);
+                } else if (what == 7) {
+                    sync->put("tax_rate",
+                              {{"id", "t" + std::to_string(pick(3))}, {"rate", pick(20)}});
+                } else if (what == 8) {
+                    sync->remove("product", keyOf("p", pick(30)));
+                } else {
+                    sync->remove("product_variant", keyOf("v", pick(80)));
+                }
+            }
+        });
+        if (page % 10 == 9) sync->remove("tax_rate", Json("t1"));
+        snapshot = updateCatalogSnapshot(*store, std::move(snapshot));
+        ASSERT_EQ(snapshot.mark, catalogMark(*store));
+        const auto whole = Catalog::load(*store);
+        ASSERT_EQ(snapshot.catalog->variantCount(), whole->variantCount()) << "page " << page;
+        for (const auto& q : queries) {
+            const auto updated = snapshot.catalog->search(q);
+            const auto rebuilt = whole->search(q);
+            ASSERT_EQ(updated.size(), rebuilt.size()) << q << " page " << page;
+            for (std::size_t i = 0; i < updated.size(); ++i)
+                EXPECT_EQ(asTuple(updated[i]), asTuple(rebuilt[i])) << q << " #" << i;
+            EXPECT_EQ(ids(rebuilt), ids(searchStore(*store, q))) << q << " page " << page;
+        }
+    }
+}
+
+// A pulled page that deletes records reaches the catalogue too, and a change log made
+// again with lower numbers (a store repaired) makes the catalogue read the whole tables.
+TEST_F(CatalogTest, PulledDeletionsAndAMadeAgainLogReachTheCatalogue) {
+    CatalogSnapshot snapshot = loadCatalogSnapshot(*store);
+    ASSERT_EQ(ids(snapshot.catalog->search("tea")), (std::vector<std::string>{"v06"}));
+    applyChanges(
+        *store,
+        Json::array(
+            {{{"entity", "product_variant"}, {"id", "v06"}, {"version", 9}, {"deleted", true}}}));
+    snapshot = updateCatalogSnapshot(*store, std::move(snapshot));
+    EXPECT_THAT(ids(snapshot.catalog->search("tea")), ::testing::IsEmpty());
+
+    store->put("product_variant", {{"id", "v99"}, {"product_id", "p-tea"}, {"name", "Green"}});
+    Json mark = snapshot.mark;
+    snapshot.mark = Json(mark.get<std::uint64_t>() + 1000);  // ahead of the log
+    snapshot = updateCatalogSnapshot(*store, std::move(snapshot));
+    EXPECT_EQ(ids(snapshot.catalog->search("green")), ids(searchStore(*store, "green")));
+}
+
+TEST_F(CatalogTest, CacheRebuildsOnlyAfterACatalogueChangeOrInvalidate) {
     CatalogCache cache;
     EXPECT_EQ(ids(cache.get(*store).search("tea")), (std::vector<std::string>{"v06"}));
     cache.get(*store);
     EXPECT_EQ(cache.builds(), 1u);
 
-    // The till's own writes do not touch the catalogue.
+    // A sale does not touch the catalogue.
     recordSale(*store, {{"v01", "Milk – 1 litre", 1, 120, 0, 17}}, {{"pm", 120}});
     cache.get(*store);
     EXPECT_EQ(cache.builds(), 1u);
 
-    // A sync job on its own connection applies a page and moves the cursor.
+    // A sync job on its own connection applies a page.
     {
         auto sync = openAnother();
         applyChanges(*sync,
