@@ -185,7 +185,8 @@ const std::vector<TextEntry>& textTable() {
         {"رکے ہوئے بل", "Held bills"},
         {"کوئی رکا ہوا بل نہیں", "No held bills"},
         {"دوسرے طریقے سے ادائیگی", "Pay part another way"},
-        {"چیزیں", "items"},
+        {"%1 چیز", "%1 item"},
+        {"%1 چیزیں", "%1 items"},
         // Returns.
         {"واپسی", "Return"},
         {"اصل بل", "Original bill"},

@@ -53,8 +53,9 @@ Popup {
                 width: parent ? parent.width : 0
                 iconName: "list"
                 // Each part isolated, so digits of one never run into the next in Urdu.
-                text: "\u2068" + modelData.time + "\u2069  ·  \u2068" + modelData.lines + " "
-                      + qsTr("چیزیں") + "\u2069  ·  \u2068" + modelData.total + "\u2069"
+                text: "\u2068" + modelData.time + "\u2069  ·  \u2068"
+                      + (Number(modelData.lines) === 1 ? qsTr("%1 چیز") : qsTr("%1 چیزیں")).arg(modelData.lines)
+                      + "\u2069  ·  \u2068" + modelData.total + "\u2069"
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: {
