@@ -4,13 +4,14 @@
 
 #include "core/platform/clock.h"
 #include "core/platform/device_file.h"
+#include "core/store/device_file.h"
 
 namespace quendrix {
 
 namespace fs = std::filesystem;
 
 fs::path billCashiersPath(const LocalStore& store) {
-    return fs::path(store.path()).parent_path() / "bill-cashiers.jsonl";
+    return deviceFilePath(store, "bill-cashiers.jsonl");
 }
 
 Json recordSaleBy(LocalStore& store, const SaleRequest& request,

@@ -4,17 +4,18 @@
 #include <stdexcept>
 
 #include "core/platform/device_file.h"
+#include "core/platform/trim_text.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/lower_text.h"
-#include "core/store/device_record.h"
+#include "core/store/device_file.h"
 #include "core/store/record_id.h"
-#include "core/platform/trim_text.h"
 #include "core/text/typed_number.h"
 
 namespace quendrix {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr std::string_view kCashierBookFile = "cashiers.json";
 
 constexpr std::int64_t kFirstWaitSeconds = 30;
 constexpr std::int64_t kLongestWaitSeconds = 300;
@@ -101,16 +102,18 @@ CashierBook cashierBookFromJson(const Json& json) {
 }
 
 fs::path cashierBookPath(const LocalStore& store) {
-    return fs::path(store.path()).parent_path() / "cashiers.json";
+    return deviceFilePath(store, kCashierBookFile);
 }
 
 CashierBook readCashierBook(const LocalStore& store) {
-    return readDeviceRecord<CashierBook>(store, cashierBookPath(store), "cashiers",
-                                         cashierBookFromJson);
+    CashierBook book;
+    readDeviceFile(store, kCashierBookFile,
+                   [&](const Json& json) { book = cashierBookFromJson(json); });
+    return book;
 }
 
 void writeCashierBook(const LocalStore& store, const CashierBook& book) {
-    writeDeviceFile(cashierBookPath(store), cashierBookJson(book).dump());
+    writeDeviceFile(store, kCashierBookFile, cashierBookJson(book));
 }
 
 Cashier* findCashier(CashierBook& book, std::string_view id) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/platform/device_file.h"
-#include "core/store/device_record.h"
+#include "core/store/error_log.h"
 
 namespace quendrix {
 
@@ -23,7 +23,9 @@ bool readDeviceFile(const LocalStore& store, std::string_view name,
         take(Json::parse(*text));
         return true;
     } catch (const std::exception& e) {
-        setDamagedRecordAside(store, path, std::string(name), e.what());
+        const fs::path aside = setDamagedFileAside(path);
+        logError(store, std::string(name) + " did not read (" + e.what() + "); moved to " +
+                            aside.string());
         return false;
     }
 }

@@ -16,8 +16,8 @@
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"
 #include "core/milk/milk_days.h"
-#include "core/platform/local_time.h"
 #include "core/platform/clock.h"
+#include "core/platform/local_time.h"
 #include "support/app_harness.h"
 #include "support/milk_fixture.h"
 #include "support/pdf_text.h"
@@ -34,15 +34,8 @@ constexpr const char* kDay = "2024-03-05";
 void seedRound(AppHarness& h) {
     h.seedLinked();
     LocalStore& s = h.store();
-    s.put("product", {{"id", "p1"}, {"name", "Milk"}, {"version", 1}});
-    s.put("product_variant", {{"id", "v1"}, {"product_id", "p1"}, {"name", "1 L"}, {"version", 1}});
-    s.put("customer", {{"id", "c1"},
-                       {"name", "Asad"},
-                       {"phone", "+92 300 1234567"},
-                       {"address", "Street 4"},
-                       {"version", 1}});
+    putMilkHouses(s, "Milk");
     s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"version", 1}});
-    s.put("customer", {{"id", "c3"}, {"name", "Dawood"}, {"version", 1}});
     s.put("other", milkSubscription("s1", "c1", 1, "morning", "r-1"));
     s.put("other", milkSubscription("s2", "c2", 0.5, "morning", "r-1"));
     s.put("other", milkSubscription("s3", "c3", 2.5, "evening", "r-2"));

@@ -28,15 +28,8 @@ constexpr const char* kDay = "2024-03-05";
 void seedRound(AppHarness& h) {
     h.seedLinked();
     LocalStore& s = h.store();
-    s.put("product", {{"id", "p1"}, {"name", "Fresh milk"}, {"version", 1}});
-    s.put("product_variant", {{"id", "v1"}, {"product_id", "p1"}, {"name", "1 L"}, {"version", 1}});
-    s.put("customer", {{"id", "c1"},
-                       {"name", "Asad"},
-                       {"phone", "+92 300 1234567"},
-                       {"address", "Street 4"},
-                       {"version", 1}});
+    putMilkHouses(s, "Fresh milk");
     s.put("customer", {{"id", "c2"}, {"name", "Bilal"}, {"phone", "   "}, {"version", 1}});
-    s.put("customer", {{"id", "c3"}, {"name", "Dawood"}, {"version", 1}});
     s.put("other", milkSubscription("s1", "c1", 1));
     s.put("other", milkSubscription("s2", "c2", 0));
     s.put("other", milkSubscription("s3", "c3", 2.5, "evening", "r-2"));
