@@ -11,6 +11,7 @@
 #include "app/controller/preferences.h"
 #include "app/models/help_model.h"
 #include "app/models/receipt_printer.h"
+#include "app/models/shift_model.h"
 #include "app/models/till_model.h"
 #include "support/app_harness.h"
 
@@ -257,6 +258,18 @@ class TillKeysTest : public QObject {
         QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("MilkPage")); }));
         focus("milkDay");
         scanner(kRice);
+        QCOMPARE(till()->lineCount(), 2);
+        // In the drawer's cash a scan is refused, not read as an amount.
+        h->app().navigate(QStringLiteral("shift"));
+        QVERIFY(h->waitFor([&] { return h->shown(QStringLiteral("shiftOpeningCash")); }));
+        QQuickItem* cash = quick("shiftOpeningCash")->property("input").value<QQuickItem*>();
+        QVERIFY(cash);
+        cash->forceActiveFocus();
+        QVERIFY(h->waitFor([&] { return cash->hasActiveFocus(); }));
+        person(QStringLiteral("500"));
+        scanner(kRice);
+        QVERIFY(!h->app().shift()->open());
+        QCOMPARE(cash->property("text").toString(), QStringLiteral("500"));
         QCOMPARE(till()->lineCount(), 2);
     }
 
@@ -620,7 +633,7 @@ class TillKeysTest : public QObject {
     void theFocusComesBackToSearchAfterSaveAddPromptPrintAndError() {
         ringUpSugar();
         focus("tillBillDiscount");
-        h->click(QStringLiteral("tillSave"));  // saved by a click
+        h->click(QStringLiteral("tillSave"));                             // saved by a click
         QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 1u);
         QVERIFY(h->waitFor([&] { return searchHasFocus(); }));

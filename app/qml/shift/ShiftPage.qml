@@ -25,6 +25,13 @@ AppCard {
         function onOpenChanged() { if (App.screen === "shift") Qt.callLater(page.focusCash) }
     }
     Component.onCompleted: Qt.callLater(page.focusCash)
+    // A scanner's burst is no amount of cash: its Enter goes no further and the field gets
+    // back what it held.
+    TillScanWatch {
+        objectName: "shiftScanWatch"
+        active: page.visible
+        maxGapMs: App.till.scanGapMs
+    }
     Shortcut {
         sequences: App.help.sequences("shiftPrint")
         enabled: App.screen === "shift" && !App.help.shown && page.model.hasReport
