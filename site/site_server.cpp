@@ -12,6 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#endif
+
 #include "site/crypto.h"
 #include "site/html.h"
 #include "site/http_reply.h"
@@ -112,6 +116,10 @@ SiteServer::SiteServer(SiteOptions options)
     // Headers and body go out in separate writes; without this a small answer waits for the
     // peer's delayed ACK (about 40 ms a request).
     m_server->set_tcp_nodelay(true);
+    m_server->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = static_cast<int>(sock);
+    });
     m_server->set_payload_max_length(kLargeBodyLimit);
     m_server->set_keep_alive_max_count(100000);
     m_server->set_keep_alive_timeout(5);
@@ -161,6 +169,12 @@ int SiteServer::bind() {
         throw std::runtime_error("cannot listen on " + m_options.host + ":" +
                                  std::to_string(m_options.port));
     }
+#ifndef _WIN32
+    // The library listens with a queue of 5 unaccepted connections; a burst of side-by-side
+    // requests on a loaded machine overflowed it and had connections reset unanswered.
+    // Listening again on the bound socket only widens the queue.
+    if (m_listenSocket >= 0) ::listen(m_listenSocket, 128);
+#endif
     return m_port;
 }
 

@@ -56,6 +56,7 @@ class SiteServer {
     Faults m_faults;
     std::unique_ptr<httplib::Server> m_server;
     int m_port = 0;
+    int m_listenSocket = -1;  // kept to widen its queue once bound
 };
 
 }  // namespace quendrix::site
