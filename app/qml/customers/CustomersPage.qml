@@ -113,6 +113,8 @@ AppCard {
                                     text: customerRow.modelData.name
                                 }
                                 AppText {
+                                    // As wide as the name, so it sits under it in either direction.
+                                    width: parent.width
                                     visible: customerRow.modelData.phone.length > 0
                                     font.family: Theme.latinFont
                                     color: Theme.muted
@@ -170,7 +172,7 @@ AppCard {
                     }
                     AppText {
                         visible: !!page.account.phone
-                        LayoutMirroring.enabled: false
+                        width: parent.width
                         font.family: Theme.latinFont
                         color: Theme.muted
                         text: page.account.phone || ""
