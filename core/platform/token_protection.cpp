@@ -84,8 +84,9 @@ KeyRead readKey(const std::filesystem::path& keyFile) {
     }
     ::close(fd);
     if (got != kKeySize) return {KeyState::Damaged, {}};
-    key.resize(kKeySize);
-    return {KeyState::Usable, std::move(key)};
+    KeyRead usable{KeyState::Usable, {}};
+    usable.key.assign(key, 0, kKeySize);
+    return usable;
 }
 
 std::optional<std::string> usableKey(const std::filesystem::path& keyFile) {
