@@ -1,7 +1,7 @@
 #include "core/net/api_client.h"
 
 #include "core/net/curl_transport.h"
-#include "core/net/json_text.h"
+#include "core/platform/json_text.h"
 
 namespace quendrix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/store/json_writer.h"
+#include "core/platform/json_text.h"
 #include "core/store/local_store.h"
 
 namespace quendrix::store {
@@ -26,7 +26,11 @@ void bindKept(sqlite3_stmt* s, int pos, const Json* v) {
         rc = sqlite3_bind_zeroblob(s, pos, 0);  // the common case, read back without parsing
     } else {
         std::string text;
-        appendJson(*v, text);
+        try {
+            appendJsonText(*v, text, kStoredJsonForm);
+        } catch (const JsonTextError& e) {
+            throw StoreError(e.what());
+        }
         rc =
             sqlite3_bind_blob(s, pos, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }

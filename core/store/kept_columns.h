@@ -10,7 +10,8 @@ namespace quendrix::store {
 
 // Stores `v` (nullptr: the record has no such field) so that readColumn gives it back:
 // numbers SQLite holds exactly and texts as they are, null as an empty blob, any other value
-// as its JSON text in a blob. Throws StoreError when SQLite refuses the binding.
+// as its JSON text in a blob. Throws StoreError when SQLite refuses the binding or the value
+// holds text that is not UTF-8.
 void bindKept(sqlite3_stmt* s, int pos, const Json* v);
 
 // Appends `name` with the value of column `col` of the current row to `object`, whose names

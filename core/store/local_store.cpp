@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/platform/json_text.h"
 #include "core/platform/paths.h"
 #include "core/platform/private_files.h"
-#include "core/store/json_writer.h"
 #include "core/store/kept_columns.h"
 #include "core/store/local_store_internal.h"
 #include "core/store/schema_upkeep_internal.h"
@@ -282,8 +282,8 @@ struct LocalStore::Impl {
         std::string& doc = buffer;
         doc.clear();
         try {
-            store::appendJson(record, doc);
-        } catch (const StoreError& e) {
+            appendJsonText(record, doc, kStoredJsonForm);
+        } catch (const JsonTextError& e) {
             throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
         }
         beforeWrite(t);

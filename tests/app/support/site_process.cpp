@@ -1,8 +1,8 @@
 #include "support/site_process.h"
 
-#include <QElapsedTimer>
 #include <QUuid>
 #include <QtTest>
+#include <stdexcept>
 
 #include "core/net/curl_transport.h"
 #include "core/platform/json.h"
@@ -31,45 +31,28 @@ bool SiteProcess::start(const QStringList& extraArgs) {
         qWarning("velmora-site was not built (QUENDRIX_SITE_BIN is not set)");
         return false;
     }
-    QStringList args{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--demo"), QStringLiteral("--exit-on-stdin-eof")};
-    args << extraArgs;
+    std::vector<std::string> args{"--host", "127.0.0.1", "--demo"};
+    for (const QString& arg : extraArgs) args.push_back(arg.toStdString());
     // A test that talks to the admin endpoints itself may have chosen the secret already.
     m_adminSecret = qEnvironmentVariable("VELMORA_ADMIN_SECRET");
     if (m_adminSecret.isEmpty()) m_adminSecret = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_ADMIN_SECRET"), m_adminSecret);
-    m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(bin, args);
-    if (!m_process.waitForStarted(5000)) return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 15000) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(200)) {
-            if (m_process.state() != QProcess::Running) return false;
-            continue;
-        }
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            m_output += line + QLatin1Char('\n');
-            const QStringList words = line.split(QLatin1Char(' '));
-            if (line.startsWith(QStringLiteral("url "))) m_url = words.value(1);
-            if (line.startsWith(QStringLiteral("demo pair-code "))) m_pairCode = words.value(2);
-            if (line.startsWith(QStringLiteral("demo business "))) m_business = words.value(2);
-            if (line.startsWith(QStringLiteral("demo login "))) {
-                m_login = words.value(2);
-                m_password = words.value(4);
-            }
-            if (line.startsWith(QStringLiteral("demo owner-login "))) {
-                m_ownerLogin = words.value(2);
-                m_ownerPassword = words.value(4);
-            }
-            if (line == QStringLiteral("ready")) return !m_url.isEmpty();
-        }
+    stop();
+    try {
+        m_site = std::make_unique<SiteStarter>(std::move(args), bin.toStdString(),
+                                               m_adminSecret.toStdString());
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        return false;
     }
-    return false;
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    m_url = text(m_site->url());
+    m_pairCode = text(m_site->word("demo pair-code", 0));
+    m_business = text(m_site->word("demo business", 0));
+    m_login = text(m_site->word("demo login", 0));
+    m_password = text(m_site->word("demo login", 2));
+    m_ownerLogin = text(m_site->word("demo owner-login", 0));
+    m_ownerPassword = text(m_site->word("demo owner-login", 2));
+    return true;
 }
 
 QString SiteProcess::twoFactorCode() const {
@@ -88,13 +71,6 @@ QString SiteProcess::twoFactorCode() const {
     return QString::fromStdString(body["code"].get<std::string>());
 }
 
-void SiteProcess::stop() {
-    if (m_process.state() == QProcess::NotRunning) return;
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-}
+void SiteProcess::stop() { m_site.reset(); }
 
 }  // namespace quendrix::testing

@@ -1,10 +1,12 @@
-// Runs velmora-site (the stand-in website) as a child process on a free loopback port
-// for one test; stops it when destroyed. UI thread of a test only.
+// Runs velmora-site (the stand-in website) with its demo shop for one test, through the
+// shared starter, in Qt's types; stops it when destroyed. UI thread of a test only.
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "tests/support/site_starter.h"
 
 namespace quendrix::testing {
 
@@ -14,7 +16,7 @@ class SiteProcess {
     ~SiteProcess();
 
     // Starts `velmora-site --demo` with `extraArgs`; false (with a QWARN) when it did
-    // not come up within 15 s or the binary is missing (QUENDRIX_SITE_BIN).
+    // not come up within 30 s or the binary is missing (QUENDRIX_SITE_BIN).
     bool start(const QStringList& extraArgs = {});
     void stop();
 
@@ -29,14 +31,12 @@ class SiteProcess {
     // A two-step code of the owner that the site takes now, asked of the site each time (codes
     // change every 30 seconds and each is taken once); empty when the site did not answer.
     QString twoFactorCode() const;
-    // Everything the site printed on its standard output so far.
-    QString output() const { return m_output; }
 
     static bool available();
 
   private:
-    QProcess m_process;
-    QString m_url, m_pairCode, m_login, m_password, m_business, m_output;
+    std::unique_ptr<SiteStarter> m_site;
+    QString m_url, m_pairCode, m_login, m_password, m_business;
     QString m_ownerLogin, m_ownerPassword, m_adminSecret;
 };
 

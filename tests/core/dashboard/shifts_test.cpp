@@ -10,6 +10,8 @@
 #include "core/sales/business_rule_error.h"
 #include "core/sales/record_sale.h"
 #include "core/sales/returns.h"
+#include "golden_text.h"
+#include "tests/core/milk/slip_text.h"
 
 namespace quendrix {
 namespace {
@@ -144,6 +146,9 @@ TEST_F(ShiftTest, TheReportSlipSaysTheFiguresInEitherLanguage) {
     const MilkSlip ur = shiftReportSlip(in, "ur");
     EXPECT_EQ(ur.totalLine, "فرق: -10");
     EXPECT_EQ(side(ur, "دراز میں متوقع نقد"), "5,750");
+    // The whole slip, every row in its place.
+    EXPECT_TRUE(testing::matchesGolden("dashboard/shift-report-en.txt", testing::slipText(en)));
+    EXPECT_TRUE(testing::matchesGolden("dashboard/shift-report-ur.txt", testing::slipText(ur)));
 }
 
 TEST_F(ShiftTest, TypedCashIsReadInEveryScriptAndBadTextIsRefused) {

@@ -5,22 +5,12 @@
 #include <string>
 
 #include "golden_text.h"
+#include "tests/core/milk/slip_text.h"
 
 namespace quendrix {
 namespace {
 
-// The slip as it is printed, one line a row: "label | side", "**" marking bold.
-std::string slipText(const MilkSlip& slip) {
-    std::string text = "# " + slip.heading + "\n" + slip.subheading + "\n";
-    for (const MilkSlipRow& row : slip.rows) {
-        text += (row.bold ? "**" : "") + row.label;
-        if (!row.side.empty()) text += " | " + row.side;
-        text += "\n";
-    }
-    text += "** " + slip.totalLine + "\n";
-    if (!slip.footer.empty()) text += slip.footer + "\n";
-    return text;
-}
+using testing::slipText;
 
 MilkMonthBill februaryBill() {
     MilkMonthBill bill;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/json_text.h"
 #include "core/text/translate.h"
 #include "tests/core/net/fake_transport.h"
 
@@ -127,6 +128,14 @@ TEST(ApiClient, WritesBodiesInFieldOrderWithShortestNumbers) {
               R"({"grand_total":12.5,"tenth":0.1,"whole":100,"count":3,"name":"دودھ"}}]})");
     EXPECT_EQ(*fixture.transport->requests.at(1).body,
               R"({"page":"stock","inapp":"http://127.0.0.1:9"})");
+}
+
+TEST(ApiClient, SendsNothingWhenABodyHoldsTextThatIsNotUtf8) {
+    // Sent as it is or not at all: the website would store a changed name as the shop's.
+    Fixture fixture;
+    const Json mutation = {{"mutation_id", "m1"}, {"changes", {{"name", std::string("a\xff")}}}};
+    EXPECT_THROW(fixture.client->push(Json::array({mutation})), JsonTextError);
+    EXPECT_TRUE(fixture.transport->requests.empty());
 }
 
 TEST(ApiClient, FailsWithOfflineForEveryOperationWithoutAnAnswer) {

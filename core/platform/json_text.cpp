@@ -1,11 +1,11 @@
-#include "core/store/json_writer.h"
+#include "core/platform/json_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace quendrix::store {
+namespace quendrix {
 namespace {
 
 // Length of the valid UTF-8 sequence at s[i], or 0 (overlong forms, surrogates and code
@@ -63,7 +63,7 @@ void appendString(const std::string& s, std::string& out) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
             const std::size_t len = utf8Length(s, i);
-            if (len == 0) throw StoreError("A record holds text that is not UTF-8");
+            if (len == 0) throw JsonTextError("A record holds text that is not UTF-8");
             out.append(s, i, len);
             i += len;
             continue;
@@ -107,7 +107,7 @@ void appendInteger(T v, std::string& out) {
     out.append(buf, r.ptr);
 }
 
-void appendDouble(double v, std::string& out) {
+void appendDouble(double v, bool markWhole, std::string& out) {
     if (!std::isfinite(v)) {
         out += "null";
         return;
@@ -117,12 +117,12 @@ void appendDouble(double v, std::string& out) {
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
     out += text;
     // Keep a whole double a double when read back.
-    if (text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
+    if (markWhole && text.find_first_of(".eEn") == std::string_view::npos) out += ".0";
 }
 
 }  // namespace
 
-void appendJson(const Json& value, std::string& out) {
+void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form) {
     switch (value.type()) {
         case Json::value_t::object: {
             out.push_back('{');
@@ -132,7 +132,7 @@ void appendJson(const Json& value, std::string& out) {
                 first = false;
                 appendString(it.key(), out);
                 out.push_back(':');
-                appendJson(it.value(), out);
+                appendJsonText(it.value(), out, form);
             }
             out.push_back('}');
             break;
@@ -143,7 +143,7 @@ void appendJson(const Json& value, std::string& out) {
             for (const auto& element : value) {
                 if (!first) out.push_back(',');
                 first = false;
-                appendJson(element, out);
+                appendJsonText(element, out, form);
             }
             out.push_back(']');
             break;
@@ -161,10 +161,10 @@ void appendJson(const Json& value, std::string& out) {
             appendInteger(value.get<std::uint64_t>(), out);
             break;
         case Json::value_t::number_float:
-            appendDouble(value.get<double>(), out);
+            appendDouble(value.get<double>(), form.markWholeDoubles, out);
             break;
         case Json::value_t::binary:
-            throw StoreError("A record cannot hold binary values");
+            throw JsonTextError("A record cannot hold binary values");
         case Json::value_t::null:
         case Json::value_t::discarded:
             out += "null";
@@ -172,4 +172,10 @@ void appendJson(const Json& value, std::string& out) {
     }
 }
 
-}  // namespace quendrix::store
+std::string toJsonText(const Json& value, const JsonTextForm& form) {
+    std::string out;
+    appendJsonText(value, out, form);
+    return out;
+}
+
+}  // namespace quendrix

@@ -1,0 +1,36 @@
+// The one writer of JSON text, for the store and for the wire: compact UTF-8, keys in the
+// order they were written, doubles in their shortest round-trip form, NaN and infinities as
+// null. A text that is not UTF-8 is refused, so no record is changed on its way to a file or
+// a peer. Any thread.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "core/platform/json.h"
+
+namespace quendrix {
+
+// A value that JSON text cannot carry as it is: a text that is not UTF-8, a binary value.
+class JsonTextError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct JsonTextForm {
+    // "100.0" for a whole double, so it reads back as a double (the store); the wire sends
+    // the shortest form, "100", as the website expects.
+    bool markWholeDoubles = false;
+};
+
+// The form records take in the store.
+inline constexpr JsonTextForm kStoredJsonForm{.markWholeDoubles = true};
+
+// Appends the JSON text of `value` to `out`. Throws JsonTextError (and leaves `out` with a
+// part of the text) for a text that is not UTF-8 and for a binary value.
+void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form = {});
+
+// The JSON text of `value`; throws as appendJsonText does.
+std::string toJsonText(const Json& value, const JsonTextForm& form = {});
+
+}  // namespace quendrix

@@ -1,0 +1,153 @@
+// The one JSON writer: the wire's form and the store's, and text that is not UTF-8 refused in
+// both, as a value or as a key, however deep.
+#include "core/platform/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quendrix {
+namespace {
+
+std::string stored(const Json& v) { return toJsonText(v, kStoredJsonForm); }
+
+// What the website has always been sent: any change here changes the wire.
+TEST(JsonText, WritesWhatTheWebsiteExpects) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        Json value;
+        std::string text;
+    } cases[] = {
+        {Json(12.5), "12.5"},
+        {Json(0.1), "0.1"},
+        {Json(100.0), "100"},  // shortest round trip: no ".0"
+        {Json(-0.0), "-0"},
+        {Json(0.1 + 0.2), "0.30000000000000004"},
+        {Json(1e21), "1e+21"},
+        {Json(nan), "null"},
+        {Json(-inf), "null"},
+        {Json(7), "7"},
+        {Json(-3), "-3"},
+        {Json(18446744073709551615ull), "18446744073709551615"},
+        {Json(true), "true"},
+        {Json(), "null"},
+        {Json("دودھ"), "\"دودھ\""},
+        {Json("a\"b\n"), "\"a\\\"b\\n\""},
+        {Json(std::string("\0\x1f\x7f", 3)), "\"\\u0000\\u001f\x7f\""},
+        {Json::array({1, 2.5, "x"}), "[1,2.5,\"x\"]"},
+        // Field order as written, compact.
+        {Json{{"b", 1}, {"a", Json::array()}}, "{\"b\":1,\"a\":[]}"},
+        {Json{{"rate", inf}}, "{\"rate\":null}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toJsonText(c.value), c.text) << c.text;
+}
+
+// Valid text, as a person types it or a record carries it, goes out byte for byte as the
+// JSON library's own writer puts it, in both forms (no doubles here, the forms' one
+// difference).
+TEST(JsonText, ValidTextIsWrittenAsTheLibraryWritesIt) {
+    const std::vector<std::string> texts = {
+        "دودھ ۱۲۵۰ روپے",              // Urdu with Urdu digits
+        "نان\u200cخطائی",              // a zero-width non-joiner inside a word
+        "\u202bRTL\u202c \u200f",      // direction marks
+        "😀 \U0010FFFF \uFFFF \u00e9",  // four-byte, the last code point, a noncharacter
+        "quote \" backslash \\ slash / tab \t nl \n cr \r bs \b ff \f",
+        std::string("nul \0 unit \x1f del \x7f", sizeof "nul \0 unit \x1f del \x7f" - 1),
+        "",
+    };
+    for (const std::string& text : texts) {
+        const Json asValue(text);
+        Json asKey = Json::object();
+        asKey[text] = text;
+        for (const Json& v : {asValue, asKey}) {
+            EXPECT_EQ(toJsonText(v), v.dump()) << text;
+            EXPECT_EQ(stored(v), v.dump()) << text;
+            EXPECT_EQ(Json::parse(toJsonText(v)), v) << text;
+        }
+    }
+}
+
+TEST(JsonText, TheStoredFormReadsBackAsTheSameValueWithTheSameTypesAndOrder) {
+    const Json values = Json::parse(R"([
+        {"z":1,"a":2,"m":{"y":[],"b":{}}},
+        "\u0001\u001f\u007f",
+        "اردو چائے ✓ 😀 \uffff",
+        0, -0, 1, -1, 9223372036854775807, -9223372036854775808, 18446744073709551615,
+        0.0, -0.0, 2.0, 0.1, 1e21, 1e-7, 5e-324, 1.7976931348623157e308, 120.5, -3.25e10,
+        true, false, null, [1, "a", [null]]
+    ])");
+    for (const Json& v : values) {
+        const std::string text = stored(v);
+        const Json back = Json::parse(text);
+        EXPECT_EQ(back.dump(), v.dump()) << text;
+        // Signed and unsigned integers are one kind for JSON; whole and fractional are not.
+        EXPECT_EQ(back.is_number_float(), v.is_number_float()) << text;
+        EXPECT_EQ(back.is_number_integer(), v.is_number_integer()) << text;
+        EXPECT_EQ(back, v) << text;
+    }
+    EXPECT_EQ(stored(values[0]), values[0].dump());
+    EXPECT_EQ(stored(Json(100.0)), "100.0");
+    EXPECT_EQ(stored(Json(std::numeric_limits<double>::infinity())), "null");
+    EXPECT_EQ(stored(Json(std::nan(""))), "null");
+}
+
+// Nothing is silently changed on its way out: a text that is not UTF-8 stops the write, in
+// either form, wherever it sits.
+TEST(JsonText, RefusesTextThatIsNotUtf8) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a byte that starts nothing", "\xff"},
+        {"a stray continuation byte", "\x80"},
+        {"overlong slash", "\xc0\xaf"},
+        {"overlong three bytes", "\xe0\x80\xaf"},
+        {"a lone high surrogate, as CESU-8", "\xed\xa0\x80"},
+        {"a lone low surrogate, as CESU-8", "\xed\xbf\xbf"},
+        {"a surrogate pair, as CESU-8", "\xed\xa0\xbd\xed\xb8\x80"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80"},
+        {"cut short at the end", "\xd8"},
+        {"cut short before an ASCII byte",
+         "\xd8"
+         "a"},
+        {"three bytes cut short", "a\xe2\x82"},
+        {"Latin-1 for é", "caf\xe9"},
+        {"Urdu, then a broken byte", "دودھ\xff"},
+    };
+    for (const auto& c : cases) {
+        Json asKey = Json::object();
+        asKey[c.bytes] = 1;
+        const Json deep = Json{{"changes", Json::array({Json{{"name", c.bytes}}})}};
+        for (const Json& v : {Json(c.bytes), asKey, deep}) {
+            EXPECT_THROW(toJsonText(v), JsonTextError) << c.what;
+            EXPECT_THROW(stored(v), JsonTextError) << c.what;
+        }
+    }
+    EXPECT_THROW(toJsonText(Json::binary({1, 2})), JsonTextError);
+}
+
+// JSON text can carry a surrogate only as an escape: a pair reads as its one code point and
+// is written as UTF-8; a lone one is refused when read, so no record ever holds it.
+TEST(JsonText, SurrogateEscapesArePairedOrRefusedWhenRead) {
+    EXPECT_EQ(toJsonText(Json::parse(R"("\ud83d\ude00")")), "\"😀\"");
+    EXPECT_EQ(toJsonText(Json::parse(R"("\u062f\u0648\u062f\u06be")")), "\"دودھ\"");
+    for (const char* lone : {R"("\ud800")", R"("\udc00")", R"("a\ud83d b")", R"("\ude00\ud83d")"})
+        EXPECT_TRUE(Json::parse(lone, nullptr, false).is_discarded()) << lone;
+}
+
+TEST(JsonText, DeepNestingIsWrittenWhole) {
+    Json deep = "دودھ";
+    for (int i = 0; i < 2000; ++i) deep = i % 2 ? Json::array({deep}) : Json{{"k", deep}};
+    EXPECT_EQ(toJsonText(deep), deep.dump());
+    EXPECT_EQ(stored(deep), deep.dump());
+
+    Json broken = std::string("\xff");
+    for (int i = 0; i < 2000; ++i) broken = Json::array({1, broken});
+    EXPECT_THROW(toJsonText(broken), JsonTextError);
+}
+
+}  // namespace
+}  // namespace quendrix
