@@ -3,6 +3,8 @@
 // the pages and writing them to the store) rather than waiting for the site.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include "bench/sync_bench_support.h"
 #include "core/sync/sync_engine.h"
 
@@ -10,6 +12,11 @@ namespace quendrix {
 namespace {
 
 constexpr std::int64_t kChanges = 100'000;
+constexpr double kPullGoal = 100'000;  // changes a second, end to end
+constexpr double kApplyGoal = 170'000;
+double g_pullRate = 0;
+double g_clientShare = 0;
+double g_applyRate = 0;
 
 void BM_PullChanges(benchmark::State& state) {
     bench::BenchDir dir;
@@ -39,6 +46,8 @@ void BM_PullChanges(benchmark::State& state) {
     state.counters["changes_per_s"] = benchmark::Counter(
         static_cast<double>(kChanges * state.iterations()), benchmark::Counter::kIsRate);
     state.counters["client_share"] = total > 0 ? (total - waited) / total : 0;
+    g_pullRate = total > 0 ? static_cast<double>(kChanges * state.iterations()) / total : 0;
+    g_clientShare = total > 0 ? (total - waited) / total : 0;
 }
 BENCHMARK(BM_PullChanges)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -59,7 +68,11 @@ void BM_ApplyOnePage(benchmark::State& state) {
                           {"sale_price", "120.50"},
                           {"is_active", true}}}});
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) applyChanges(*store, page);
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_applyRate = spent > 0 ? 500.0 * static_cast<double>(state.iterations()) / spent : 0;
     state.counters["changes_per_s"] = benchmark::Counter(
         static_cast<double>(500 * state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -68,4 +81,15 @@ BENCHMARK(BM_ApplyOnePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace quendrix
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n%-44s %12s   %s\n", "figure", "changes/s", "goal");
+    std::printf("%-44s %12.0f   at least %.0f (%.0f%% of the time in the till)\n",
+                "pull of 100,000 changes, end to end", quendrix::g_pullRate, quendrix::kPullGoal,
+                100 * quendrix::g_clientShare);
+    std::printf("%-44s %12.0f   at least %.0f\n", "one page of 500 small changes applied",
+                quendrix::g_applyRate, quendrix::kApplyGoal);
+    benchmark::Shutdown();
+    return 0;
+}

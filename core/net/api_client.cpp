@@ -1,6 +1,7 @@
 #include "core/net/api_client.h"
 
 #include "core/net/curl_transport.h"
+#include "core/platform/json_reader.h"
 #include "core/platform/json_text.h"
 
 namespace quendrix {
@@ -36,8 +37,8 @@ bool nestedBeyond(const std::string& text, int limit) {
 
 Json readBody(const std::string& text) {
     if (text.empty()) return Json::object();
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    return parsed.is_discarded() ? Json::object() : parsed;
+    std::optional<Json> parsed = readJson(text);
+    return parsed ? std::move(*parsed) : Json::object();
 }
 
 bool keepsMeaningInQuery(unsigned char c) {

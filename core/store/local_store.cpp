@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/platform/json_reader.h"
 #include "core/platform/json_text.h"
 #include "core/platform/paths.h"
 #include "core/platform/private_files.h"
@@ -24,6 +25,13 @@ using store::IndexDef;
 using store::TableDef;
 
 namespace {
+
+// A write's statement journal holds the pages that one statement touched, so that statement
+// alone can be undone; a record's put with its triggers touches a few dozen at most. SQLite
+// moves the journal to a temporary file past 64 KiB, after which every later statement of the
+// transaction writes it through the file system; kept in memory up to 4 MiB, only a statement
+// over many rows (removing a whole table) still spills. Set before SQLite's first use.
+const int kStatementJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
 
 // Resets and clears a cached statement when the operation using it ends.
 class StatementUse {
@@ -213,9 +221,9 @@ struct LocalStore::Impl {
     static Json docAt(sqlite3_stmt* s) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         const int n = sqlite3_column_bytes(s, 0);
-        Json doc = Json::parse(text, text + n, nullptr, false);
-        if (doc.is_discarded()) throw DamagedRecordError("A stored record is damaged");
-        return doc;
+        std::optional<Json> doc = readJson(std::string_view(text, static_cast<std::size_t>(n)));
+        if (!doc) throw DamagedRecordError("A stored record is damaged");
+        return std::move(*doc);
     }
 
     std::size_t readCount(sqlite3_stmt* s) {
@@ -491,8 +499,11 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path,
     keepFilePrivate(path);
     closeToOthers(path + "-wal");
     closeToOthers(path + "-shm");
-    const int rc = sqlite3_open_v2(path.c_str(), &impl->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // No mutex on the connection: a LocalStore is one thread's (see the header), and a list
+    // of a few thousand rows would otherwise take and give it back for every column read.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &impl->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         throw cannot(impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
     }

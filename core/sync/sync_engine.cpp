@@ -47,9 +47,14 @@ void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix) 
         }
         return;
     }
+    // The record is the data with its id and version: made at its full size, as adding to
+    // the data itself would copy every field when its storage grows.
     Json record = Json::object();
+    auto& fields = record.get_ref<Json::object_t&>();
     if (const auto data = change.find("data"); data != change.end() && data->is_object()) {
-        record = std::move(*data);
+        auto& given = data->get_ref<Json::object_t&>();
+        fields.reserve(given.size() + 2);
+        for (auto& [key, value] : given) fields.emplace_back(key, std::move(value));
     }
     record["id"] = id;
     record["version"] = field(change, "version");
@@ -63,6 +68,22 @@ void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix) 
         record["entity"] = entity;
         store.put("other", record);
     }
+}
+
+// The page's changes and, when given, the cursor after them: one transaction, one flush.
+void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) {
+    if (!changes.is_array()) throw StoreError("pulled changes are not a list");
+    store.transaction({"product", "product_variant", "customer", "payment_method", "branch",
+                       "tax_rate", "category", "stock_level", "sale", "other", "meta"},
+                      [&] {
+                          std::string ownPrefix;  // none while the device record is damaged
+                          try {
+                              ownPrefix = storedDevicePrefix(store);
+                          } catch (const DamagedRecordError&) {
+                          }
+                          for (Json& change : changes) applyChange(store, change, ownPrefix);
+                          if (cursor) putSetting(store, "cursor", *cursor);
+                      });
 }
 
 }  // namespace
@@ -126,19 +147,7 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
 
 void applyChanges(LocalStore& store, const Json& changes) { applyChanges(store, Json(changes)); }
 
-void applyChanges(LocalStore& store, Json&& changes) {
-    if (!changes.is_array()) throw StoreError("pulled changes are not a list");
-    store.transaction({"product", "product_variant", "customer", "payment_method", "branch",
-                       "tax_rate", "category", "stock_level", "sale", "other", "meta"},
-                      [&] {
-                          std::string ownPrefix;  // none while the device record is damaged
-                          try {
-                              ownPrefix = storedDevicePrefix(store);
-                          } catch (const DamagedRecordError&) {
-                          }
-                          for (Json& change : changes) applyChange(store, change, ownPrefix);
-                      });
-}
+void applyChanges(LocalStore& store, Json&& changes) { applyPage(store, std::move(changes)); }
 
 std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageCallback& onPage) {
     // A damaged cursor starts the feed again: applying a change twice leaves the same records.
@@ -156,11 +165,10 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
                            answer.is_object() ? answer : Json::object());
         }
         const std::size_t count = changes.is_array() ? changes.size() : 0;
-        applyChanges(store, changes.is_array() ? std::move(answer["changes"]) : Json::array());
+        applyPage(store, changes.is_array() ? std::move(answer["changes"]) : Json::array(), &next);
         received += static_cast<std::int64_t>(count);
         const bool stuck = next == cursor;
         cursor = next;
-        putSetting(store, "cursor", cursor);
         if (onPage) onPage(received);
         const Json& more = field(answer, "has_more");
         // A page that leaves the cursor where it was cannot lead anywhere: the same request

@@ -43,10 +43,10 @@ void applyChanges(LocalStore& store, const Json& changes);
 // The same, taking the records over from `changes` rather than copying them.
 void applyChanges(LocalStore& store, Json&& changes);
 
-// Pulls pages of 500 from the stored cursor until the server has no more, storing the
-// cursor after each applied page and `last_sync_at` at the end. A page answer without a
-// cursor fails with ApiError(kUnusableAnswerMessage) before anything of it is written; a
-// page that leaves the cursor where it was ends the pull (asking again would loop).
+// Pulls pages of 500 from the stored cursor until the server has no more, storing each page
+// with the cursor after it in one transaction, and `last_sync_at` at the end. A page answer without
+// a cursor fails with ApiError(kUnusableAnswerMessage) before anything of it is written; a page
+// that leaves the cursor where it was ends the pull (asking again would loop).
 std::int64_t pullChanges(LocalStore& store, const ApiClient& client,
                          const PageCallback& onPage = {});
 
