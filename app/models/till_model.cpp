@@ -1,6 +1,5 @@
 #include "app/models/till_model.h"
 
-#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -612,16 +611,13 @@ QString TillModel::escape() {
 }
 
 void TillModel::clearBill() {
-    const bool parts = !m_bill.otherPayments().empty();
     m_lines->reset([&] { m_bill.clear(); });
     setSelectedLine(-1);
     setNotFound(QString());
     Q_EMIT customerChanged();
     Q_EMIT billDiscountChanged();
     Q_EMIT receivedChanged();
-    // The parts' rows go once the prompt that asked has closed: Qt 6.4's layouts crash when
-    // a Repeater's rows are destroyed while a popup closes over them.
-    if (parts) QTimer::singleShot(0, this, [this] { Q_EMIT otherPaymentsChanged(); });
+    Q_EMIT otherPaymentsChanged();
     Q_EMIT totalsChanged();
     Q_EMIT searchFocusRequested();
 }
