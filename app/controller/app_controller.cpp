@@ -78,8 +78,20 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_day = new DayWatch(this);
 
     m_setup = new SetupModel(*this, this);
-    m_receipt = new ReceiptPrinter(*this, this);  // before the till, which follows its settings
-    m_till = new TillModel(*this, this);
+    // The receipt printer before the till, which follows its settings and last bill.
+    m_receipt = new ReceiptPrinter(
+        {*m_store, *m_language, *m_prefs, *m_jobs, [this] { return businessName(); }}, this);
+    connect(m_receipt, &ReceiptPrinter::failed, this, &AppController::showFailure);
+    connect(m_receipt, &ReceiptPrinter::noted, this,
+            [this](const QString& urdu) { showNote(textOf(urdu)); });
+    m_till = new TillModel(
+        {*m_store, storePath(), *m_jobs, *m_language, *m_prefs, *m_receipt,
+         [this] { return m_lock ? m_lock->cashierMark() : std::optional<CashierMark>(); }},
+        this);
+    connect(m_till, &TillModel::failed, this, &AppController::showFailure);
+    connect(m_till, &TillModel::failureCleared, this, [this] { setError(QString()); });
+    connect(m_till, &TillModel::saved, this, &AppController::afterSave);
+    connect(m_till, &TillModel::customerCreated, this, &AppController::refreshStatus);
     m_bills = new BillsModel(*m_store, m_language, m_receipt, this);
     connect(m_bills, &BillsModel::opened, this, [this] { setScreen(QStringLiteral("bills")); });
     connect(m_bills, &BillsModel::failed, this, &AppController::showFailure);

@@ -1,35 +1,28 @@
 #include "app/models/direct_printer.h"
 
-#include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "core/print/printer_error.h"
 
 namespace quendrix {
 namespace {
 
-// A printer's failure as the user reads it: the text in the chosen language, then what
-// the system said, as it is.
-QString failureMessage(AppController& app, const std::exception_ptr& error) {
+// The send, its every failure a PrinterError, so the one failure text tells it as a printer's.
+PrintOutcome sendAsPrinterJob(const PrinterSettings& settings, const PrintJob& job,
+                              const PrinterTimeouts& timeouts) {
     try {
-        std::rethrow_exception(error);
-    } catch (const PrinterError& e) {
-        QString message = app.tr(QString::fromStdString(e.text()));
-        // The address and the system's words stay left to right inside an Urdu sentence.
-        if (!e.detail().empty())
-            message += QStringLiteral(" \u202a(") + QString::fromStdString(e.detail()) +
-                       QStringLiteral(")\u202c");
-        return message;
+        return sendPrintJob(settings, job, timeouts);
+    } catch (const PrinterError&) {
+        throw;
     } catch (const std::exception& e) {
-        return app.tr(QString::fromUtf8(kPrinterUnreachable)) + QStringLiteral(" \u202a(") +
-               QString::fromUtf8(e.what()) + QStringLiteral(")\u202c");
+        throw PrinterError(kPrinterUnreachable, e.what());
     } catch (...) {
-        return app.tr(QString::fromUtf8(kPrinterUnreachable));
+        throw PrinterError(kPrinterUnreachable);
     }
 }
 
 }  // namespace
 
-DirectPrinter::DirectPrinter(AppController& app, QObject* parent) : QObject(parent), m_app(app) {}
+DirectPrinter::DirectPrinter(Jobs& jobs, QObject* parent) : QObject(parent), m_jobs(jobs) {}
 
 void DirectPrinter::send(const PrinterSettings& settings, PrintJob job, Done done) {
     m_waiting.push_back({settings, std::move(job), std::move(done)});
@@ -46,22 +39,22 @@ void DirectPrinter::startNext() {
     auto next = std::make_shared<Waiting>(std::move(m_waiting.front()));
     m_waiting.pop_front();
     const PrinterTimeouts timeouts = m_timeouts;
-    m_app.jobs()->run(
-        this, [next, timeouts] { return sendPrintJob(next->settings, next->job, timeouts); },
-        [this, next](PrintOutcome outcome) { finish(*next, QString(), outcome); },
+    m_jobs.run(
+        this, [next, timeouts] { return sendAsPrinterJob(next->settings, next->job, timeouts); },
+        [this, next](PrintOutcome outcome) { finish(*next, nullptr, outcome); },
         [this, next](std::exception_ptr error) {
-            finish(*next, failureMessage(m_app, error), PrintOutcome{});
+            finish(*next, std::move(error), PrintOutcome{});
         });
 }
 
-void DirectPrinter::finish(const Waiting& job, const QString& message,
+void DirectPrinter::finish(const Waiting& job, std::exception_ptr error,
                            const PrintOutcome& outcome) {
     m_running = false;
     // The next job goes out whatever the caller's reply does.
     try {
-        if (job.done) job.done(message, outcome);
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+        if (job.done) job.done(std::move(error), outcome);
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
     }
     startNext();
 }

@@ -4,27 +4,29 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <deque>
+#include <exception>
 #include <functional>
 
 #include "core/print/print_job.h"
 
 namespace quendrix {
 
-class AppController;
+class Jobs;
 
 class DirectPrinter : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
   public:
-    // `message` is empty on success, else the failure as the user reads it.
-    using Done = std::function<void(const QString& message, const PrintOutcome& outcome)>;
+    // `error` is null on success, else a PrinterError (what failureText shows).
+    using Done = std::function<void(std::exception_ptr error, const PrintOutcome& outcome)>;
 
-    explicit DirectPrinter(AppController& app, QObject* parent = nullptr);
+    explicit DirectPrinter(Jobs& jobs, QObject* parent = nullptr);
 
     // Queues `job` for the printer that `settings` name; `done` runs on the UI thread.
+    // Every failure of the send comes as a PrinterError: one that is not is told as the
+    // printer being out of reach, with its words as the detail.
     void send(const PrinterSettings& settings, PrintJob job, Done done);
     // A job is being sent or waits.
     bool busy() const { return m_running || !m_waiting.empty(); }
@@ -34,6 +36,8 @@ class DirectPrinter : public QObject {
 
   Q_SIGNALS:
     void busyChanged();
+    // The reply to a finished job failed (the next job goes out all the same).
+    void failed(std::exception_ptr error);
 
   private:
     struct Waiting {
@@ -42,9 +46,9 @@ class DirectPrinter : public QObject {
         Done done;
     };
     void startNext();
-    void finish(const Waiting& job, const QString& message, const PrintOutcome& outcome);
+    void finish(const Waiting& job, std::exception_ptr error, const PrintOutcome& outcome);
 
-    AppController& m_app;
+    Jobs& m_jobs;
     PrinterTimeouts m_timeouts;
     std::deque<Waiting> m_waiting;
     bool m_running = false;

@@ -7,17 +7,16 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/controller/app_controller.h"
+#include "app/controller/failure_text.h"
 #include "app/controller/language.h"
 #include "app/controller/printer_preferences.h"
 #include "app/models/direct_printer.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_raster.h"
-#include "app/models/till_model.h"
 #include "core/sales/cash_payment.h"
+#include "core/store/error_log.h"
 #include "core/store/record_fields.h"
 #include "core/store/stored_time.h"
-#include "core/store/error_log.h"
 
 namespace quendrix {
 namespace {
@@ -30,25 +29,42 @@ const char* const kTestHeading = "ٹیسٹ پرنٹ";
 const char* const kPrinterWorks = "پرنٹر ٹھیک کام کر رہا ہے";
 const char* const kDots = "نقطے";
 const char* const kMillimetres = "ملی میٹر";
+const char* const kShopNameless = "ویلمورا";
 
 QString billId(const std::optional<Json>& sale) {
     return sale ? qs(keyText(sale->value("id", Json()))) : QString();
 }
 
+// A bill's receipt that did not print: why, then that the bill is kept (failureText shows a
+// failure's cause before its own words).
+std::exception_ptr billKept(std::exception_ptr why) {
+    try {
+        std::rethrow_exception(std::move(why));
+    } catch (...) {
+        try {
+            std::throw_with_nested(std::runtime_error(kBillKept));
+        } catch (...) {
+            return std::current_exception();
+        }
+    }
+}
+
 }  // namespace
 
-ReceiptPrinter::ReceiptPrinter(AppController& app, QObject* parent)
-    : QObject(parent), m_app(app), m_direct(new DirectPrinter(app, this)) {
+ReceiptPrinter::ReceiptPrinter(ReceiptServices services, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_direct(new DirectPrinter(m_services.jobs, this)) {
     connect(m_direct, &DirectPrinter::busyChanged, this, &ReceiptPrinter::printStateChanged);
-    m_options = readReceiptOptions(m_app.preferences());
-    m_prints = readReceiptPrints(m_app.store());
+    connect(m_direct, &DirectPrinter::failed, this, &ReceiptPrinter::failed);
+    m_options = readReceiptOptions(m_services.preferences);
+    m_prints = readReceiptPrints(m_services.store);
 }
 
 ReceiptPrinter::~ReceiptPrinter() = default;
 
 void ReceiptPrinter::setLastBill(const Json& sale) {
     m_lastBill = sale;
-    if (TillModel* till = m_app.till()) till->setLastBill(sale);
     Q_EMIT lastBillChanged();
     Q_EMIT printStateChanged();
 }
@@ -83,12 +99,13 @@ void ReceiptPrinter::printSlip(const ReceiptText& text, const QString& docName) 
         PrintJob job;
         job.receipt = rasterReceipt(text, settings.paperDots);
         m_direct->send(settings, std::move(job),
-                       [this](const QString& message, const PrintOutcome& outcome) {
-                           if (!message.isEmpty())
-                               m_app.setError(message);
+                       [this](std::exception_ptr error, const PrintOutcome& outcome) {
+                           if (error)
+                               Q_EMIT failed(error);
                            else if (outcome.paperLow)
-                               m_app.setNote(m_app.tr(QString::fromUtf8(kPaperLow)));
-                           Q_EMIT directPrintFinished(message);
+                               Q_EMIT noted(QString::fromUtf8(kPaperLow));
+                           Q_EMIT directPrintFinished(
+                               error ? failureText(error, &m_services.language) : QString());
                        });
         return;
     }
@@ -108,16 +125,16 @@ void ReceiptPrinter::billSaved(const Json& sale, bool print, const std::optional
             if (print) printBill(sale);
             return;
         }
-        const bool drawer = settings.drawer && paidInCash(m_app.store(), sale);
+        const bool drawer = settings.drawer && paidInCash(m_services.store, sale);
         if (drawer || print) sendToPrinter(settings, drawer, print);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Reading the payment methods failed: the bill is saved all the same.
-        m_app.setError(m_app.tr(QString::fromUtf8(e.what())));
+        Q_EMIT failed(std::current_exception());
     }
 }
 
 bool ReceiptPrinter::setReceiptOptions(const ReceiptOptions& options) {
-    if (!writeReceiptOptions(m_app.preferences(), options)) return false;
+    if (!writeReceiptOptions(m_services.preferences, options)) return false;
     if (options == m_options) return true;
     m_options = options;
     Q_EMIT receiptOptionsChanged();
@@ -125,7 +142,7 @@ bool ReceiptPrinter::setReceiptOptions(const ReceiptOptions& options) {
 }
 
 bool ReceiptPrinter::urduItemNamesShown() const {
-    return m_options.urduItemNames && m_app.language()->code() == QStringLiteral("ur");
+    return m_options.urduItemNames && m_services.language.code() == QStringLiteral("ur");
 }
 
 int ReceiptPrinter::printCount(const std::string& saleId) const {
@@ -141,15 +158,15 @@ void ReceiptPrinter::countPrint(const QString& saleId) {
 
 void ReceiptPrinter::keepPrintData() {
     try {
-        writeReceiptPrints(m_app.store(), m_prints);
+        writeReceiptPrints(m_services.store, m_prints);
     } catch (const std::exception& e) {
         // The receipt still prints; only a later "Copy" or change line may be missed.
-        logError(m_app.store(), e.what());
+        logError(m_services.store, e.what());
     }
 }
 
 PrinterSettings ReceiptPrinter::printerSettings() const {
-    return readPrinterSettings(m_app.preferences());
+    return readPrinterSettings(m_services.preferences);
 }
 
 bool ReceiptPrinter::printing() const { return m_sending > 0; }
@@ -169,21 +186,21 @@ void ReceiptPrinter::sendToPrinter(const PrinterSettings& settings, bool openDra
         ++m_sending;
         Q_EMIT printStateChanged();
     }
-    m_direct->send(
-        settings, std::move(job),
-        [this, bill, counted](const QString& message, const PrintOutcome& outcome) {
-            if (counted) --m_sending;
-            if (!message.isEmpty()) {
-                if (counted) m_failedBillId = bill;
-                m_app.setError(message + QLatin1Char(' ') + m_app.tr(QString::fromUtf8(kBillKept)));
-            } else {
-                if (counted) countPrint(bill);
-                if (counted && m_failedBillId == bill) m_failedBillId.clear();
-                if (outcome.paperLow) m_app.setNote(m_app.tr(QString::fromUtf8(kPaperLow)));
-            }
-            Q_EMIT printStateChanged();
-            Q_EMIT directPrintFinished(message);
-        });
+    m_direct->send(settings, std::move(job),
+                   [this, bill, counted](std::exception_ptr error, const PrintOutcome& outcome) {
+                       if (counted) --m_sending;
+                       if (error) {
+                           if (counted) m_failedBillId = bill;
+                           Q_EMIT failed(billKept(error));
+                       } else {
+                           if (counted) countPrint(bill);
+                           if (counted && m_failedBillId == bill) m_failedBillId.clear();
+                           if (outcome.paperLow) Q_EMIT noted(QString::fromUtf8(kPaperLow));
+                       }
+                       Q_EMIT printStateChanged();
+                       Q_EMIT directPrintFinished(error ? failureText(error, &m_services.language)
+                                                        : QString());
+                   });
 }
 
 void ReceiptPrinter::printTest(const PrinterSettings& settings,
@@ -191,8 +208,8 @@ void ReceiptPrinter::printTest(const PrinterSettings& settings,
     PrintJob job;
     job.receipt = rasterReceipt(testReceiptText(settings.paperDots), settings.paperDots);
     m_direct->send(settings, std::move(job),
-                   [done = std::move(done)](const QString& message, const PrintOutcome&) {
-                       if (done) done(message);
+                   [this, done = std::move(done)](std::exception_ptr error, const PrintOutcome&) {
+                       if (done) done(error ? failureText(error, &m_services.language) : QString());
                    });
 }
 
@@ -201,8 +218,8 @@ void ReceiptPrinter::kickDrawer(const PrinterSettings& settings,
     PrintJob job;
     job.openDrawer = true;
     m_direct->send(settings, std::move(job),
-                   [done = std::move(done)](const QString& message, const PrintOutcome&) {
-                       if (done) done(message);
+                   [this, done = std::move(done)](std::exception_ptr error, const PrintOutcome&) {
+                       if (done) done(error ? failureText(error, &m_services.language) : QString());
                    });
 }
 
@@ -214,18 +231,18 @@ void ReceiptPrinter::printBill(const QVariantMap& sale) {
 
 void ReceiptPrinter::printBillById(const QString& saleId) {
     try {
-        if (auto sale = m_app.store().get("sale", saleId.toStdString())) printBill(*sale);
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+        if (auto sale = m_services.store.get("sale", saleId.toStdString())) printBill(*sale);
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
     }
 }
 
 Receipt ReceiptPrinter::receipt() const {
     if (!m_lastBill) return {};
-    const std::string language = m_app.language()->code().toStdString();
+    const std::string language = m_services.language.code().toStdString();
     ReceiptExtras extras;
     try {
-        extras = readReceiptExtras(m_app.store(), *m_lastBill, m_options, language);
+        extras = readReceiptExtras(m_services.store, *m_lastBill, m_options, language);
     } catch (const std::exception&) {
         // What the store would add stays out; the receipt itself comes from memory.
     }
@@ -243,13 +260,13 @@ QString ReceiptPrinter::receiptTime() const {
                             ? (*m_lastBill)["sold_at"]
                             : Json();
     const std::optional<std::int64_t> at = readStoredTime(soldAt);
-    return at ? home::formatDateTime(home::localDateTime(*at), m_app.language()->locale())
+    return at ? home::formatDateTime(home::localDateTime(*at), m_services.language.locale())
               : QString();
 }
 
 ReceiptText ReceiptPrinter::receiptText() const {
     const Receipt r = receipt();
-    const bool rtl = m_app.language()->rtl();
+    const bool rtl = m_services.language.rtl();
     ReceiptText t;
     const auto list = [](const std::vector<std::string>& lines) {
         QStringList out;
@@ -274,20 +291,21 @@ ReceiptText ReceiptPrinter::receiptText() const {
 }
 
 ReceiptText ReceiptPrinter::testReceiptText(int paperDots) const {
-    const bool rtl = m_app.language()->rtl();
+    const Language& language = m_services.language;
+    const bool rtl = language.rtl();
     ReceiptText t;
-    t.heading =
-        m_app.businessName().isEmpty() ? m_app.tr(QStringLiteral("ویلمورا")) : m_app.businessName();
-    t.numberLine = home::formatDateTime(QDateTime::currentDateTime(), m_app.language()->locale());
+    const QString shop = m_services.shopName ? m_services.shopName() : QString();
+    t.heading = shop.isEmpty() ? language.tr(QString::fromUtf8(kShopNameless)) : shop;
+    t.numberLine = home::formatDateTime(QDateTime::currentDateTime(), language.locale());
     // Both scripts, whatever the language: the point of the test is that Urdu prints.
     t.rows.push_back({QStringLiteral("ویلمورا — اردو"), QStringLiteral("1,234.50")});
     t.rows.push_back({QStringLiteral("Velmora — English"), QStringLiteral("1,234.50")});
-    t.totalLine = m_app.tr(QString::fromUtf8(kTestHeading)) + QStringLiteral(": ") +
+    t.totalLine = language.tr(QString::fromUtf8(kTestHeading)) + QStringLiteral(": ") +
                   QString::number(paperDots) + QLatin1Char(' ') +
-                  m_app.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
+                  language.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
                   QString::number(paperDots / 8) + QLatin1Char(' ') +
-                  m_app.tr(QString::fromUtf8(kMillimetres));
-    t.thanks = m_app.tr(QString::fromUtf8(kPrinterWorks));
+                  language.tr(QString::fromUtf8(kMillimetres));
+    t.thanks = language.tr(QString::fromUtf8(kPrinterWorks));
     t.rightToLeft = rtl;
     t.fontFamily = receiptFontFamily(rtl);
     return t;
@@ -342,8 +360,8 @@ void ReceiptPrinter::openPrintDialog() {
         // Runs from a timer: nothing may unwind into Qt's event loop.
         printed = accepted && job.print(printer);
         if (printed) countPrint(job.saleId);
-    } catch (const std::exception& e) {
-        m_app.setError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Q_EMIT failed(std::current_exception());
     }
     Q_EMIT dialogFinished(accepted, printed);
 }

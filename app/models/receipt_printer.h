@@ -1,13 +1,15 @@
 // The last bill and its 72 mm receipt: printed through the system print dialog or sent
 // straight to the receipt printer as a picture (as the printer settings say), or written
-// as a PDF (how tests read it). After a save it also opens the cash drawer. Owned by the
-// AppController; UI thread only.
+// as a PDF (how tests read it). After a save it also opens the cash drawer. Given only
+// the services it uses (ReceiptServices); it tells the controller by signals. Made once by
+// the AppController; UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -22,8 +24,22 @@ class QPrinter;
 
 namespace quendrix {
 
-class AppController;
 class DirectPrinter;
+class Jobs;
+class Language;
+class Preferences;
+
+// What the receipt printer uses: the UI thread's store (the sale's payments and extras, the
+// device's print data), the language, the device's preferences (printer and receipt
+// settings), the jobs that send to a receipt printer, and the shop's name as the header
+// shows it (for a test print).
+struct ReceiptServices {
+    LocalStore& store;
+    Language& language;
+    Preferences& preferences;
+    Jobs& jobs;
+    std::function<QString()> shopName;
+};
 
 class ReceiptPrinter : public QObject {
     Q_OBJECT
@@ -38,11 +54,11 @@ class ReceiptPrinter : public QObject {
   public:
     static constexpr int kDialogDelayMs = 50;
 
-    explicit ReceiptPrinter(AppController& app, QObject* parent = nullptr);
+    explicit ReceiptPrinter(ReceiptServices services, QObject* parent = nullptr);
     ~ReceiptPrinter() override;
 
     // The bill the receipt shows: set by every print and by the till after each save.
-    // Setting it also puts it into the till's last-bill strip.
+    // Setting it tells lastBillChanged (the till's last-bill strip follows it).
     const std::optional<Json>& lastBill() const { return m_lastBill; }
     void setLastBill(const Json& sale);
     bool hasLastBill() const { return m_lastBill.has_value(); }
@@ -53,7 +69,7 @@ class ReceiptPrinter : public QObject {
     // later the print dialog opens for the window and only the receipt is printed
     // (cancelling leaves the last bill set and nothing else; a press while a dialog is open
     // gets its own dialog after that one closes, never one on top of it); with a direct
-    // printer the receipt is sent off the UI thread and a failure shows in the error line.
+    // printer the receipt is sent off the UI thread and a failure is reported by `failed`.
     void printBill(const Json& sale);
     // The same for a sale record handed over from QML or by invokeMethod.
     Q_INVOKABLE void printBill(const QVariantMap& sale);
@@ -62,7 +78,7 @@ class ReceiptPrinter : public QObject {
 
     // After the till saved `sale` (already the last bill): opens the drawer for a cash bill
     // when the settings say so, and prints the receipt when `print` or auto-print is on.
-    // Never throws: a failure shows in the error line and the bill stays saved.
+    // Never throws: a failure is reported by `failed` and the bill stays saved.
     // `tender` is what the cashier counted in, kept in the device's print data for the
     // detailed receipt.
     void billSaved(const Json& sale, bool print, const std::optional<Tender>& tender = {});
@@ -79,7 +95,7 @@ class ReceiptPrinter : public QObject {
     // The printer settings as stored (device-own).
     PrinterSettings printerSettings() const;
     // Sends a test receipt, or the drawer's kick alone, to the printer `settings` name;
-    // `done` gets the failure's text, empty on success.
+    // `done` gets the failure's text (failureText), empty on success.
     void printTest(const PrinterSettings& settings, std::function<void(const QString&)> done);
     void kickDrawer(const PrinterSettings& settings, std::function<void(const QString&)> done);
     DirectPrinter* direct() const { return m_direct; }
@@ -119,6 +135,11 @@ class ReceiptPrinter : public QObject {
     // A direct print has ended: `message` is empty when the printer took the job.
     void directPrintFinished(const QString& message);
     void receiptOptionsChanged();
+    // A print or a read for one failed; the controller shows why (AppController::showFailure).
+    // A bill's receipt that did not print says, after why, that the bill is kept.
+    void failed(std::exception_ptr error);
+    // A text of the table to show in the note line (the paper is running low).
+    void noted(const QString& urdu);
 
   private:
     void openPrintDialog();
@@ -128,7 +149,7 @@ class ReceiptPrinter : public QObject {
     void countPrint(const QString& saleId);
     void keepPrintData();
 
-    AppController& m_app;
+    ReceiptServices m_services;
     std::optional<Json> m_lastBill;
     struct DialogPrint {
         QString docName;

@@ -1,6 +1,5 @@
 #include "app/models/till_lines_model.h"
 
-#include "core/sales/money.h"
 #include "core/sales/till_bill.h"
 
 namespace quendrix {
@@ -18,9 +17,7 @@ QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
     const TillLine& line = m_bill.lines()[row];
     switch (role) {
         case Name:
-            // The stored line keeps its own name; only what is shown follows the setting.
-            return QString::fromStdString(
-                !line.nameUr.empty() && m_urduNames && m_urduNames() ? line.nameUr : line.name);
+            return QString::fromStdString(line.shownName(m_urduNames && m_urduNames()));
         case VariantId:
             return QString::fromStdString(line.variantId);
         case Quantity:
@@ -29,13 +26,8 @@ QVariant TillLinesModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(line.unitPrice);
         case Discount:
             return QString::fromStdString(line.discount);
-        case LineTotal: {
-            // A line with a field that cannot be read has no total to show.
-            const LineMarks marks = m_bill.lineMarks(row);
-            if (marks.quantityRefused || marks.unitPriceRefused || marks.discountRefused)
-                return QStringLiteral("—");
-            return QString::fromStdString(formatAmount(m_bill.lineAmountsAt(row).lineTotal));
-        }
+        case LineTotal:
+            return QString::fromStdString(m_bill.lineTotalText(row));
         case QuantityRefused:
             return m_bill.lineMarks(row).quantityRefused;
         case UnitPriceRefused:

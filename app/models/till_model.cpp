@@ -2,9 +2,7 @@
 
 #include <QVariantMap>
 #include <algorithm>
-#include <cmath>
 
-#include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
@@ -12,22 +10,19 @@
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
-#include "app/models/cashier_lock_model.h"
 #include "core/cashier/bill_cashier.h"
-#include "core/store/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/sales/barcode_scan.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customer_search.h"
 #include "core/sales/customers.h"
 #include "core/sales/money.h"
-#include "core/text/typed_number.h"
 #include "core/sales/receipt_prints.h"
 #include "core/sales/record_sale.h"
 #include "core/sales/returns.h"
 #include "core/store/json_number.h"
 #include "core/store/record_fields.h"
-#include "core/text/typed_number.h"
+#include "core/store/stored_time.h"
 
 namespace quendrix {
 
@@ -47,35 +42,37 @@ QString initialOf(const std::string& name) {
 
 }  // namespace
 
-TillModel::TillModel(AppController& app, QObject* parent)
+TillModel::TillModel(TillServices services, QObject* parent)
     : QObject(parent),
-      m_app(app),
+      m_services(std::move(services)),
       m_lines(new TillLinesModel(m_bill, this)),
       m_resultRows(new TillResultsModel(this)) {
-    if (Language* language = m_app.language()) {
-        // Result titles and method names follow the language.
-        connect(language, &Language::changed, this, [this] {
-            resultsUpdated();
-            Q_EMIT listsChanged();
-            Q_EMIT customerChanged();
-            Q_EMIT paymentMethodChanged();
-            Q_EMIT totalsChanged();  // the save refusal's text
-            Q_EMIT heldChanged();    // the times' locale
-            m_lines->namesChanged();
-        });
-    }
-    if (ReceiptPrinter* receipt = m_app.receipt()) {
-        m_lines->setUrduNames([receipt] { return receipt->urduItemNamesShown(); });
-        connect(receipt, &ReceiptPrinter::receiptOptionsChanged, m_lines, &TillLinesModel::namesChanged);
-    }
+    // Result titles and method names follow the language.
+    connect(&m_services.language, &Language::changed, this, [this] {
+        resultsUpdated();
+        Q_EMIT listsChanged();
+        Q_EMIT customerChanged();
+        Q_EMIT paymentMethodChanged();
+        Q_EMIT totalsChanged();  // the save refusal's text
+        Q_EMIT heldChanged();    // the times' locale
+        m_lines->namesChanged();
+    });
+    ReceiptPrinter* receipt = &m_services.receipt;
+    m_lines->setUrduNames([receipt] { return receipt->urduItemNamesShown(); });
+    connect(receipt, &ReceiptPrinter::receiptOptionsChanged, m_lines,
+            &TillLinesModel::namesChanged);
+    // Printing from any screen makes that bill the strip's last bill.
+    connect(receipt, &ReceiptPrinter::lastBillChanged, this, [this, receipt] {
+        if (receipt->lastBill()) setLastBill(*receipt->lastBill());
+    });
     bool ok = false;
-    const int stored = m_app.preferences().value(kScanGapKey).value_or(QString()).toInt(&ok);
+    const int stored = m_services.preferences.value(kScanGapKey).value_or(QString()).toInt(&ok);
     m_scanGapMs = ScanDetector(ok ? stored : kDefaultScanGapMs).maxGapMs();
     // A saved bill leaves nothing to select.
     connect(this, &TillModel::saved, this, [this] { setSelectedLine(-1); });
     // The bill in progress and the held bills come back as they were left, even after a
     // crash: each change of the bill is written before the next one can be made.
-    m_kept = readKeptBills(m_app.store());
+    m_kept = readKeptBills(m_services.store);
     if (m_kept.current) m_lines->reset([&] { m_bill.restoreDraft(*m_kept.current); });
     for (auto signal :
          {&TillModel::totalsChanged, &TillModel::customerChanged, &TillModel::paymentMethodChanged})
@@ -84,14 +81,12 @@ TillModel::TillModel(AppController& app, QObject* parent)
 
 void TillModel::keepBills() {
     KeptBills next = m_kept;
-    next.current = m_bill.lines().empty() && m_bill.otherPayments().empty()
-                       ? std::nullopt
-                       : std::optional<BillDraft>(m_bill.draft());
+    next.current = keptDraft(m_bill);
     try {
-        writeKeptBills(m_app.store(), next);
+        writeKeptBills(m_services.store, next);
         m_kept = std::move(next);
-    } catch (const std::exception& e) {
-        showError(e);
+    } catch (...) {
+        showFailure(std::current_exception());
     }
 }
 
@@ -115,27 +110,24 @@ void TillModel::forgetBills() {
 }
 
 bool TillModel::holdBill() {
-    if (m_bill.lines().empty()) return false;
-    m_kept.held.push_back({nowIso(), m_bill.draft()});
-    m_lines->reset([&] { m_bill.clear(); });
-    billReplaced();
-    return true;
+    bool held = false;
+    m_lines->reset([&] { held = quendrix::holdBill(m_kept, m_bill, nowIso()); });
+    if (held) billReplaced();
+    return held;
 }
 
 bool TillModel::recallBill(int row) {
-    if (row < 0 || row >= heldCount()) return false;
-    const auto at = m_kept.held.begin() + row;
-    BillDraft recalled = at->bill;
-    m_kept.held.erase(at);
-    // The bill on screen is never dropped for another: it takes the recalled one's place.
-    if (!m_bill.lines().empty()) m_kept.held.push_back({nowIso(), m_bill.draft()});
-    m_lines->reset([&] { m_bill.restoreDraft(std::move(recalled)); });
-    billReplaced();
-    return true;
+    if (row < 0) return false;
+    bool recalled = false;
+    m_lines->reset([&] {
+        recalled = quendrix::recallBill(m_kept, m_bill, static_cast<std::size_t>(row), nowIso());
+    });
+    if (recalled) billReplaced();
+    return recalled;
 }
 
 QVariantList TillModel::heldBills() const {
-    const QString locale = m_app.language() ? m_app.language()->locale() : QStringLiteral("ur-PK");
+    const QString locale = m_services.language.locale();
     QVariantList list;
     for (const HeldBill& h : m_kept.held) {
         const HeldBillSummary summary = summarize(h.bill);
@@ -157,7 +149,7 @@ QVariantList TillModel::otherPayments() const {
         row[QStringLiteral("methodId")] = qs(p.paymentMethodId);
         QString name;
         for (const PaymentMethodEntry& m : m_bill.paymentMethods())
-            if (m.id == p.paymentMethodId) name = m_app.tr(qs(m.name));
+            if (m.id == p.paymentMethodId) name = m_services.language.tr(qs(m.name));
         row[QStringLiteral("name")] = name;
         row[QStringLiteral("amount")] = qs(p.amount);
         list.push_back(row);
@@ -167,8 +159,8 @@ QVariantList TillModel::otherPayments() const {
 
 QVariantList TillModel::otherPaymentsRefused() const {
     QVariantList list;
-    for (const OtherPayment& p : m_bill.otherPayments())
-        list.push_back(!readTypedNumber(p.amount).has_value());
+    for (std::size_t i = 0; i < m_bill.otherPayments().size(); ++i)
+        list.push_back(m_bill.otherPaymentRefused(i));
     return list;
 }
 
@@ -194,8 +186,8 @@ void TillModel::removeOtherPayment(int row) {
 
 TillModel::~TillModel() = default;
 
-void TillModel::showError(const std::exception& e) {
-    m_app.showError(m_app.textOf(QString::fromUtf8(e.what())));
+void TillModel::showFailure(std::exception_ptr error) {
+    Q_EMIT failed(std::move(error));
     // The cashier reads it and scans on; an error of a sync leaves the focus where it is.
     Q_EMIT searchFocusRequested();
 }
@@ -204,14 +196,14 @@ void TillModel::showError(const std::exception& e) {
 
 void TillModel::refreshTillLists() {
     try {
-        quendrix::refreshTillLists(m_app.store(), m_bill);
-        m_customerCredit = creditByCustomer(m_app.store());
+        quendrix::refreshTillLists(m_services.store, m_bill);
+        m_customerCredit = creditByCustomer(m_services.store);
         Q_EMIT listsChanged();
         Q_EMIT customerChanged();
         Q_EMIT paymentMethodChanged();
-        if (!m_catalogue || catalogMark(m_app.store()) != m_catalogueMark) startCatalogueBuild();
-    } catch (const std::exception& e) {
-        showError(e);
+        if (!m_catalogue || catalogMark(m_services.store) != m_catalogueMark) startCatalogueBuild();
+    } catch (...) {
+        showFailure(std::current_exception());
     }
 }
 
@@ -221,10 +213,10 @@ void TillModel::startCatalogueBuild() {
         return;
     }
     m_catalogueLoading = true;
-    const std::string path = m_app.storePath().toStdString();
+    const std::string path = m_services.storePath.toStdString();
     // Only the records changed since the mark are read again when the rows are at hand.
     CatalogSnapshot previous{nullptr, m_catalogueMark, std::move(m_catalogueRows)};
-    m_app.jobs()->run(
+    m_services.jobs.run(
         this,
         [path, previous = std::move(previous)]() mutable {
             auto store = LocalStore::open(path);
@@ -250,7 +242,7 @@ void TillModel::startCatalogueBuild() {
 
 const Catalog* TillModel::catalogue() {
     if (!m_catalogue) {
-        CatalogSnapshot snapshot = loadCatalogSnapshot(m_app.store());
+        CatalogSnapshot snapshot = loadCatalogSnapshot(m_services.store);
         m_catalogue = std::move(snapshot.catalog);
         m_catalogueMark = std::move(snapshot.mark);
         if (!m_catalogueLoading) m_catalogueRows = std::move(snapshot.rows);
@@ -275,8 +267,8 @@ void TillModel::runSearch() {
         const Catalog* catalog = catalogue();
         m_bill.search(m_query.toStdString(), *catalog);
         resultsUpdated();
-    } catch (const std::exception& e) {
-        showError(e);
+    } catch (...) {
+        showFailure(std::current_exception());
     }
 }
 
@@ -286,8 +278,7 @@ std::vector<TillResultRow> resultRowsOf(const std::vector<SearchResult>& results
     std::vector<TillResultRow> rows;
     rows.reserve(results.size());
     for (const SearchResult& r : results) {
-        rows.push_back({qs(r.variantId), initialOf(r.productName),
-                        qs(urdu && !r.productNameUr.empty() ? r.productNameUr : r.productName),
+        rows.push_back({qs(r.variantId), initialOf(r.productName), qs(shownProductName(r, urdu)),
                         qs(r.variantName), qs(formatAmount(r.unitPrice))});
     }
     return rows;
@@ -296,7 +287,7 @@ std::vector<TillResultRow> resultRowsOf(const std::vector<SearchResult>& results
 }  // namespace
 
 QVariantList TillModel::results() const {
-    const bool urdu = m_app.language() && m_app.language()->code() == QStringLiteral("ur");
+    const bool urdu = m_services.language.code() == QStringLiteral("ur");
     QVariantList list;
     for (const TillResultRow& r : resultRowsOf(m_bill.results(), urdu)) {
         QVariantMap row;
@@ -311,7 +302,7 @@ QVariantList TillModel::results() const {
 }
 
 void TillModel::resultsUpdated() {
-    const bool urdu = m_app.language() && m_app.language()->code() == QStringLiteral("ur");
+    const bool urdu = m_services.language.code() == QStringLiteral("ur");
     m_resultRows->setRows(resultRowsOf(m_bill.results(), urdu));
     // A highlight belongs to the rows it was moved over.
     setHighlighted(-1);
@@ -327,17 +318,13 @@ void TillModel::addResult(int index) {
 
 void TillModel::addSearchResult(const SearchResult& found, bool keepQuery) {
     const SearchResult result = found;  // the results are replaced below
-    const auto& lines = m_bill.lines();
-    const auto existing = std::find_if(lines.begin(), lines.end(), [&](const TillLine& l) {
-        return l.variantId == result.variantId;
-    });
     int row = 0;
-    if (existing != lines.end()) {
-        row = static_cast<int>(existing - lines.begin());
+    if (const auto existing = m_bill.lineOf(result.variantId)) {
+        row = static_cast<int>(*existing);
         m_bill.addResult(result);
         m_lines->lineChanged(row);
     } else {
-        row = static_cast<int>(lines.size());
+        row = lineCount();
         m_lines->insertLine(row, [&] { m_bill.addResult(result); });
     }
     // The bill emptied its search; a scan gives the box its text and results back.
@@ -362,33 +349,32 @@ bool TillModel::enter() {
         addResult(m_highlighted);
         return true;
     }
-    const QString typed = m_query.trimmed();
     if (results.empty()) {
-        setNotFound(typed);
+        setNotFound(m_query.trimmed());
         return false;
     }
-    if (results.size() != 1 && results.front().barcode != typed.toStdString()) return false;
-    addResult(0);
+    const SearchResult* chosen = enterChoice(results, m_bill.searchText());
+    if (!chosen) return false;
+    addSearchResult(*chosen, false);
     return true;
 }
 
 bool TillModel::scan(const QString& code) {
     const QString typed = code.trimmed();
     if (typed.isEmpty()) return false;
-    std::vector<SearchResult> found;
+    std::optional<SearchResult> found;
     try {
-        found = catalogue()->search(typed.toStdString());
-    } catch (const std::exception& e) {
-        showError(e);
+        found = m_bill.scanned(typed.toStdString(), *catalogue());
+    } catch (...) {
+        showFailure(std::current_exception());
         return false;
     }
-    // The Enter rule of the search box, over the scanned code.
-    if (found.empty() || (found.size() != 1 && found.front().barcode != typed.toStdString())) {
+    if (!found) {
         setNotFound(typed);
         Q_EMIT searchFocusRequested();
         return false;
     }
-    addSearchResult(found.front(), true);
+    addSearchResult(*found, true);
     return true;
 }
 
@@ -464,16 +450,10 @@ void TillModel::selectLine(int step) {
 }
 
 void TillModel::stepSelectedQuantity(int step) {
-    if (m_selectedLine < 0 || m_selectedLine >= lineCount() || step == 0) return;
-    const std::string& text = m_bill.lines()[static_cast<std::size_t>(m_selectedLine)].quantity;
-    // An emptied field counts as 0; a refused one is left for the cashier to mend.
-    const std::optional<TypedNumber> typed = readTypedNumber(text);
-    if (!typed) return;
-    const double quantity = typed->value;
-    // In millionths, so 1.1 + 1 reads 2.1 and not a binary neighbour of it.
-    const double next = std::round((quantity + step) * 1e6) / 1e6;
-    if (next <= 0) return;
-    setLineQuantity(m_selectedLine, qs(shortestNumberText(next)));
+    if (m_selectedLine < 0 || m_selectedLine >= lineCount()) return;
+    if (!m_bill.stepQuantity(static_cast<std::size_t>(m_selectedLine), step)) return;
+    m_lines->lineChanged(m_selectedLine);
+    Q_EMIT totalsChanged();
 }
 
 void TillModel::removeSelectedLine() { removeLine(m_selectedLine); }
@@ -498,7 +478,7 @@ QVariantList TillModel::customerMatches(const QString& typed) const {
 void TillModel::readCustomerCredit() {
     try {
         // The picker reads it when its list opens.
-        m_customerCredit = creditByCustomer(m_app.store());
+        m_customerCredit = creditByCustomer(m_services.store);
     } catch (const std::exception&) {
         // The credit beside the names stays as it was; the bill is saved.
     }
@@ -528,7 +508,7 @@ QVariantList TillModel::paymentMethods() const {
     for (const PaymentMethodEntry& m : m_bill.paymentMethods()) {
         QVariantMap row;
         row[QStringLiteral("id")] = qs(m.id);
-        row[QStringLiteral("name")] = m_app.tr(qs(m.name));
+        row[QStringLiteral("name")] = m_services.language.tr(qs(m.name));
         list.push_back(row);
     }
     return list;
@@ -544,7 +524,7 @@ void TillModel::setCustomerId(const QString& id) {
     // A refused save (credit without a customer) is answered by choosing one: its line goes.
     if (m_saveRefused && !id.isEmpty()) {
         m_saveRefused = false;
-        m_app.setError(QString());
+        Q_EMIT failureCleared();
     }
     Q_EMIT customerChanged();
 }
@@ -596,14 +576,12 @@ void TillModel::setReceived(const QString& text) {
 
 QString TillModel::total() const { return qs(formatAmount(m_bill.totals().grandTotal)); }
 QString TillModel::itemCount() const { return qs(m_bill.itemCount()); }
-bool TillModel::showChange() const { return m_bill.change() > 0; }
-QString TillModel::change() const { return qs(formatAmount(m_bill.change())); }
-bool TillModel::showCredit() const { return m_bill.credit().has_value(); }
-QString TillModel::credit() const { return qs(formatAmount(m_bill.credit().value_or(0))); }
+QString TillModel::change() const { return qs(formatAmount(m_bill.changeDue().value_or(0))); }
+QString TillModel::credit() const { return qs(formatAmount(m_bill.creditLeft().value_or(0))); }
 
 QString TillModel::saveRefusal() const {
     const auto refusal = m_bill.saveRefusal();
-    return refusal ? m_app.tr(qs(*refusal)) : QString();
+    return refusal ? m_services.language.tr(qs(*refusal)) : QString();
 }
 
 QString TillModel::lastBillNumber() const {
@@ -622,12 +600,6 @@ void TillModel::setLastBill(const Json& sale) {
 
 // ---- the whole bill by keyboard ----
 
-// A bill discount other than 0, or text that is not a number, is something to clear.
-bool TillModel::billDiscountTyped() const {
-    const std::optional<TypedNumber> discount = readTypedNumber(m_bill.billDiscount());
-    return !discount || discount->value != 0;
-}
-
 QString TillModel::escape() {
     if (!m_query.isEmpty()) {
         setQuery(QString());
@@ -635,23 +607,17 @@ QString TillModel::escape() {
         return QStringLiteral("search");
     }
     setNotFound(QString());
-    const bool anything = lineCount() > 0 || !m_bill.received().empty() ||
-                          m_bill.customerId().has_value() || billDiscountTyped();
-    return anything ? QStringLiteral("clear") : QString();
+    return m_bill.hasAnythingToClear() ? QStringLiteral("clear") : QString();
 }
 
 void TillModel::clearBill() {
-    m_lines->reset([&] {
-        while (!m_bill.lines().empty()) m_bill.removeLine(m_bill.lines().size() - 1);
-    });
-    m_bill.setBillDiscount("0");
-    m_bill.setReceived({});
-    m_bill.setCustomer(std::nullopt);
+    m_lines->reset([&] { m_bill.clear(); });
     setSelectedLine(-1);
     setNotFound(QString());
     Q_EMIT customerChanged();
     Q_EMIT billDiscountChanged();
     Q_EMIT receivedChanged();
+    Q_EMIT otherPaymentsChanged();
     Q_EMIT totalsChanged();
     Q_EMIT searchFocusRequested();
 }
@@ -668,7 +634,7 @@ void TillModel::setScanGapMs(int ms) {
     const int clamped = ScanDetector(ms).maxGapMs();
     if (clamped == m_scanGapMs) return;
     m_scanGapMs = clamped;
-    m_app.preferences().setValue(kScanGapKey, QString::number(clamped));
+    m_services.preferences.setValue(kScanGapKey, QString::number(clamped));
     Q_EMIT scanGapMsChanged();
 }
 
@@ -684,36 +650,38 @@ bool TillModel::saveAndPrint(bool zeroLinesConfirmed) { return saveBill(true, ze
 bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
     if (m_bill.saving()) return false;
     m_printAsked = false;
-    if (!zeroLinesConfirmed && m_bill.canSave() && m_bill.hasZeroLine()) {
+    if (!zeroLinesConfirmed && m_bill.asksBeforeSaving()) {
         m_printAsked = print;
         Q_EMIT zeroLinesConfirmationRequested();
         return false;
     }
-    m_app.setError(QString());
+    Q_EMIT failureCleared();
     m_saveRefused = false;
     // The bill stays on screen, and takes no edits, until the sale is stored or refused.
     SaleRequest request;
     try {
         request = m_bill.beginSave();
-    } catch (const std::exception& e) {
-        showError(e);
+    } catch (...) {
+        showFailure(std::current_exception());
         m_saveRefused = true;
         return false;
     }
     Q_EMIT savingChanged();
-    const std::string path = m_app.storePath().toStdString();
+    const std::string path = m_services.storePath.toStdString();
     const std::optional<Tender> tender = tenderOf(m_bill);  // kept for the receipt only
-    m_app.jobs()->runStoreWrite(
+    std::optional<CashierMark> cashier;
+    if (m_services.cashier) cashier = m_services.cashier();
+    m_services.jobs.runStoreWrite(
         this,
-        [path, request = std::move(request), cashier = m_app.lock()->cashierMark()] {
+        [path, request = std::move(request), cashier = std::move(cashier)] {
             // Another program holding the store is told within seconds, not after 15.
             auto store = LocalStore::open(path, kInteractiveBusyTimeout);
             return recordSaleBy(*store, request, cashier);
         },
         [this, print, tender](Json sale) {
             m_lines->reset([&] { m_bill.finishSave(std::move(sale)); });
-            const Json& stored = *m_bill.lastBill();
-            m_app.receipt()->setLastBill(stored);  // the receipt prints the strip's bill
+            const Json stored = *m_bill.lastBill();
+            m_services.receipt.setLastBill(stored);  // the receipt prints the strip's bill
             Q_EMIT customerChanged();
             Q_EMIT billDiscountChanged();
             Q_EMIT receivedChanged();
@@ -721,22 +689,15 @@ bool TillModel::saveBill(bool print, bool zeroLinesConfirmed) {
             Q_EMIT otherPaymentsChanged();
             Q_EMIT lastBillChanged();
             Q_EMIT savingChanged();
-            Q_EMIT saved();
             readCustomerCredit();
-            m_app.afterSave();
+            Q_EMIT saved();
             // The drawer and the receipt come after the bill is stored, and cannot undo it.
-            m_app.receipt()->billSaved(stored, print, tender);
+            m_services.receipt.billSaved(stored, print, tender);
         },
         [this](std::exception_ptr error) {
             m_bill.abandonSave();
             Q_EMIT savingChanged();
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                showError(e);
-            } catch (...) {
-                m_app.setError(QStringLiteral("Unexpected failure"));
-            }
+            showFailure(std::move(error));
         });
     return true;
 }
@@ -746,24 +707,24 @@ bool TillModel::createCustomer(const QString& name, const QString& phone) {
     if (name.trimmed().isEmpty()) return false;
     try {
         const NewCustomer c = quendrix::createCustomer(
-            m_app.store(), name.toStdString(),
+            m_services.store, name.toStdString(),
             phone.trimmed().isEmpty() ? std::nullopt
                                       : std::optional<std::string>(phone.toStdString()));
-        quendrix::refreshTillLists(m_app.store(), m_bill);
+        quendrix::refreshTillLists(m_services.store, m_bill);
         m_bill.setCustomer(c.id);
         Q_EMIT listsChanged();
         Q_EMIT customerChanged();
         Q_EMIT paymentMethodChanged();
-        m_app.refreshStatus();
+        Q_EMIT customerCreated();
         return true;
-    } catch (const std::exception& e) {
-        showError(e);
+    } catch (...) {
+        showFailure(std::current_exception());
         return false;
     }
 }
 
 void TillModel::printLastBill() {
-    if (m_bill.lastBill()) m_app.receipt()->printBill(*m_bill.lastBill());
+    if (m_bill.lastBill()) m_services.receipt.printBill(*m_bill.lastBill());
 }
 
 }  // namespace quendrix

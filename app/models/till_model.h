@@ -1,22 +1,45 @@
-// The till screen: search, the bill being built, customers, payment and saving.
-// Owned by the AppController, so the bill stays while other screens show; UI thread only.
+// The till screen: search, the bill being built, customers, payment and saving. What the
+// bill allows and shows is the bill's own (TillBill); this model forwards and binds. Given
+// only the services it uses (TillServices), it tells the controller by signals. Made once
+// by the AppController, so the bill stays while other screens show; UI thread only.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
+#include "core/cashier/bill_cashier.h"
 #include "core/sales/catalog.h"
 #include "core/sales/held_bills.h"
 #include "core/sales/till_bill.h"
 
 namespace quendrix {
 
-class AppController;
+class Jobs;
+class Language;
+class Preferences;
+class ReceiptPrinter;
 class TillLinesModel;
 class TillResultsModel;
+
+// What the till uses: the UI thread's store and the path where jobs open their own, the
+// jobs (a bill is saved on the store lane), the language, the device's preferences (the
+// scanner's gap), the receipt printer (the last bill, the receipt after a save, the Urdu
+// item names) and who is at the till (the cashier lock's mark, read at each save).
+struct TillServices {
+    LocalStore& store;
+    QString storePath;
+    Jobs& jobs;
+    Language& language;
+    Preferences& preferences;
+    ReceiptPrinter& receipt;
+    std::function<std::optional<CashierMark>()> cashier;
+};
 
 class TillModel : public QObject {
     Q_OBJECT
@@ -72,7 +95,7 @@ class TillModel : public QObject {
     Q_PROPERTY(QVariantList otherPaymentsRefused READ otherPaymentsRefused NOTIFY totalsChanged)
 
   public:
-    explicit TillModel(AppController& app, QObject* parent = nullptr);
+    explicit TillModel(TillServices services, QObject* parent = nullptr);
     ~TillModel() override;
 
     // Reloads payment methods and customers from the store (start-up, after each sync)
@@ -103,9 +126,9 @@ class TillModel : public QObject {
     void setReceived(const QString& text);
     QString total() const;
     QString itemCount() const;
-    bool showChange() const;
+    bool showChange() const { return m_bill.changeDue().has_value(); }
     QString change() const;
-    bool showCredit() const;
+    bool showCredit() const { return m_bill.creditLeft().has_value(); }
     QString credit() const;
     bool canSave() const { return m_bill.canSave(); }
     // In the chosen language; empty when nothing stands in the way.
@@ -206,7 +229,15 @@ class TillModel : public QObject {
     void otherPaymentsChanged();
     // Asks the page to put the focus back into the search box.
     void searchFocusRequested();
+    // A bill was stored (the controller's after-save follows; then the drawer and receipt).
     void saved();
+    // A customer was stored from the till (the pending count changed).
+    void customerCreated();
+    // Something failed; the controller shows why (AppController::showFailure).
+    void failed(std::exception_ptr error);
+    // What failed before has been put right (a new save, a customer chosen for a refused
+    // credit): the error line goes.
+    void failureCleared();
     // Asks the page to confirm saving a bill with a line at quantity or price 0.
     void zeroLinesConfirmationRequested();
 
@@ -216,20 +247,20 @@ class TillModel : public QObject {
     // Brings the screen's result rows up to the bill's results, then tells the watchers.
     void resultsUpdated();
     void startCatalogueBuild();
-    void showError(const std::exception& e);
+    // Reports the failure being handled (inside a catch) and puts the focus back.
+    void showFailure(std::exception_ptr error);
     bool saveBill(bool print, bool zeroLinesConfirmed);
     // Adds a result and selects its line; the search box is emptied unless `keepQuery`.
     void addSearchResult(const SearchResult& result, bool keepQuery);
     void setNotFound(const QString& text);
     void setHighlighted(int index);
     void setSelectedLine(int row);
-    bool billDiscountTyped() const;
     // Writes the bill in progress and the held bills to the device's file.
     void keepBills();
     // Tells the screen the whole bill changed (hold, recall).
     void billReplaced();
 
-    AppController& m_app;
+    TillServices m_services;
     TillBill m_bill;
     // The box's text; it differs from the bill's search text only after a failed search,
     // which leaves the earlier results in place.

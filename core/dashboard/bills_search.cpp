@@ -1,33 +1,26 @@
 #include "core/dashboard/bills_search.h"
 
-#include <algorithm>
-#include <cctype>
 #include <limits>
 #include <unordered_map>
 
 #include "core/platform/local_time.h"
 #include "core/platform/trim_text.h"
+#include "core/sales/lower_text.h"
 #include "core/store/record_fields.h"
 #include "core/store/stored_time.h"
 
 namespace quendrix {
 namespace {
 
-std::string folded(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool contains(std::string_view text, const std::string& foldedNeedle) {
-    return folded(text).find(foldedNeedle) != std::string::npos;
+// The catalogue's lower-casing, so a bill is found by the same words as a product.
+bool contains(std::string_view text, const std::string& lowerNeedle) {
+    return lowerText(text).find(lowerNeedle) != std::string::npos;
 }
 
 }  // namespace
 
 BillsPage findBills(LocalStore& store, const BillsQuery& query) {
-    const std::string needle = folded(trimText(query.search));
+    const std::string needle = lowerText(trimText(query.search));
     std::vector<Json> sales;
     std::unordered_map<std::string, std::string> customerText;  // id -> "name phone"
     store.readTransaction([&] {

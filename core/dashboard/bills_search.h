@@ -13,8 +13,8 @@
 
 namespace quendrix {
 
-// Blank search and no day: every bill. Latin letters match in either case; blanks around
-// the search are ignored.
+// Blank search and no day: every bill. Letters match in either case (lowerText, as the
+// catalogue's search); blanks around the search are ignored.
 struct BillsQuery {
     std::string search;
     std::optional<std::string> day;  // "YYYY-MM-DD", local time

@@ -124,6 +124,28 @@ void writeKeptBills(const LocalStore& store, const KeptBills& bills) {
     writeDeviceFile(store, kKeptBillsFile, keptBillsJson(bills));
 }
 
+std::optional<BillDraft> keptDraft(const TillBill& bill) {
+    if (bill.lines().empty() && bill.otherPayments().empty()) return std::nullopt;
+    return bill.draft();
+}
+
+bool holdBill(KeptBills& kept, TillBill& bill, std::string heldAt) {
+    if (bill.saving() || bill.lines().empty()) return false;
+    kept.held.push_back({std::move(heldAt), bill.draft()});
+    bill.clear();
+    return true;
+}
+
+bool recallBill(KeptBills& kept, TillBill& bill, std::size_t index, std::string heldAt) {
+    if (bill.saving() || index >= kept.held.size()) return false;
+    const auto at = kept.held.begin() + static_cast<std::ptrdiff_t>(index);
+    BillDraft recalled = std::move(at->bill);
+    kept.held.erase(at);
+    if (!bill.lines().empty()) kept.held.push_back({std::move(heldAt), bill.draft()});
+    bill.restoreDraft(std::move(recalled));
+    return true;
+}
+
 HeldBillSummary summarize(const BillDraft& bill) {
     TillBill till;
     till.restoreDraft(bill);

@@ -40,6 +40,16 @@ KeptBills readKeptBills(const LocalStore& store);
 // Throws std::runtime_error when it cannot be written.
 void writeKeptBills(const LocalStore& store, const KeptBills& bills);
 
+// The bill in progress as it is kept: none while it has neither lines nor other parts.
+std::optional<BillDraft> keptDraft(const TillBill& bill);
+// Puts the bill aside (held at `heldAt`, ISO) and starts an empty one in its place. False,
+// changing nothing, for a bill without lines or one being saved (it would be kept twice).
+bool holdBill(KeptBills& kept, TillBill& bill, std::string heldAt);
+// Brings back the held bill at `index`; the bill in progress, when it has lines, is held in
+// its place (never dropped for another). False, changing nothing, for no such bill or while
+// the bill is being saved (the recalled one would be cleared with the saved one).
+bool recallBill(KeptBills& kept, TillBill& bill, std::size_t index, std::string heldAt);
+
 // A draft's summary for the list of held bills.
 struct HeldBillSummary {
     std::size_t lineCount = 0;

@@ -1,6 +1,7 @@
 #include "core/sales/till_bill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -37,6 +38,20 @@ std::string CustomerEntry::label() const {
 double TillLine::quantityValue() const { return numberOrZero(quantity); }
 double TillLine::unitPriceValue() const { return numberOrZero(unitPrice); }
 double TillLine::discountValue() const { return numberOrZero(discount); }
+
+const std::string& TillLine::shownName(bool urduNames) const {
+    return urduNames && !nameUr.empty() ? nameUr : name;
+}
+
+const std::string& shownProductName(const SearchResult& result, bool urduNames) {
+    return urduNames && !result.productNameUr.empty() ? result.productNameUr : result.productName;
+}
+
+const SearchResult* enterChoice(const std::vector<SearchResult>& results, std::string_view typed) {
+    if (results.empty()) return nullptr;
+    if (results.size() != 1 && results.front().barcode != trimText(typed)) return nullptr;
+    return &results.front();
+}
 
 std::string lineName(std::string_view productName, std::string_view variantName) {
     if (productName.empty()) return std::string(variantName);
@@ -84,25 +99,37 @@ void TillBill::search(std::string text, const Catalog& catalog) {
 }
 
 bool TillBill::enter() {
-    if (m_saving || !m_resultsCurrent || m_results.empty()) return false;
-    const std::string_view typed = trimText(m_searchText);
-    if (m_results.size() != 1 && m_results.front().barcode != typed) return false;
-    const SearchResult first = m_results.front();
-    addResult(first);
+    if (m_saving || !m_resultsCurrent) return false;
+    const SearchResult* chosen = enterChoice(m_results, m_searchText);
+    if (!chosen) return false;
+    const SearchResult result = *chosen;  // adding empties the results
+    addResult(result);
     return true;
+}
+
+std::optional<SearchResult> TillBill::scanned(std::string_view code, const Catalog& catalog) const {
+    const std::string_view typed = trimText(code);
+    if (typed.empty()) return std::nullopt;
+    const std::vector<SearchResult> found = catalog.search(std::string(typed));
+    const SearchResult* chosen = enterChoice(found, typed);
+    return chosen ? std::optional<SearchResult>(*chosen) : std::nullopt;
+}
+
+std::optional<std::size_t> TillBill::lineOf(std::string_view variantId) const {
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].variantId == variantId) return i;
+    return std::nullopt;
 }
 
 std::size_t TillBill::addResult(const SearchResult& result) {
     if (m_saving) return m_lines.size();
     std::size_t index = 0;
-    const auto existing = std::find_if(m_lines.begin(), m_lines.end(), [&](const TillLine& l) {
-        return l.variantId == result.variantId;
-    });
-    if (existing != m_lines.end()) {
+    if (const auto existing = lineOf(result.variantId)) {
+        TillLine& raised = m_lines[*existing];
         // A refused quantity stays as typed (and marked) rather than being replaced.
-        if (const auto typed = readTypedNumber(existing->quantity))
-            existing->quantity = decimalSum({typed->plain, "1"}, kAllPlaces);
-        index = static_cast<std::size_t>(existing - m_lines.begin());
+        if (const auto typed = readTypedNumber(raised.quantity))
+            raised.quantity = decimalSum({typed->plain, "1"}, kAllPlaces);
+        index = *existing;
     } else {
         TillLine added;
         added.variantId = result.variantId;
@@ -144,6 +171,18 @@ void TillBill::setDiscount(std::size_t index, std::string text) {
     if (!m_saving) l.discount = std::move(text);
 }
 
+bool TillBill::stepQuantity(std::size_t index, int step) {
+    TillLine& l = line(index);
+    if (m_saving || step == 0) return false;
+    // An emptied field counts as 0; a refused one is left for the cashier to mend.
+    const std::optional<TypedNumber> typed = readTypedNumber(l.quantity);
+    if (!typed) return false;
+    const double next = std::round((typed->value + step) * 1e6) / 1e6;
+    if (next <= 0) return false;
+    l.quantity = shortestNumberText(next);
+    return true;
+}
+
 std::vector<BillLine> TillBill::billLines() const {
     std::vector<BillLine> lines;
     lines.reserve(m_lines.size());
@@ -172,6 +211,13 @@ LineMarks TillBill::lineMarks(std::size_t index) const {
 
 bool TillBill::billDiscountRefused() const { return refused(m_billDiscount); }
 bool TillBill::receivedRefused() const { return refused(m_received); }
+
+std::string TillBill::lineTotalText(std::size_t index) const {
+    const LineMarks marks = lineMarks(index);
+    if (marks.quantityRefused || marks.unitPriceRefused || marks.discountRefused)
+        return kNoLineTotal;
+    return formatAmount(lineAmountsAt(index).lineTotal);
+}
 
 BillTotals TillBill::totals() const {
     return billTotals(billLines(), numberOrZero(m_billDiscount));
@@ -220,6 +266,11 @@ std::optional<double> TillBill::otherPaid() const {
     return sum;
 }
 
+bool TillBill::otherPaymentRefused(std::size_t index) const {
+    if (index >= m_otherPayments.size()) throw std::out_of_range("till: no payment part there");
+    return refused(m_otherPayments[index].amount);
+}
+
 BillDraft TillBill::draft() const {
     return {m_lines, m_customerId, m_billDiscount, m_paymentMethodId, m_received, m_otherPayments};
 }
@@ -234,6 +285,7 @@ void TillBill::restoreDraft(BillDraft draft) {
 }
 
 void TillBill::clear() {
+    if (m_saving) return;
     m_lines.clear();
     m_received.clear();
     m_billDiscount = "0";
@@ -256,6 +308,23 @@ std::optional<double> TillBill::credit() const {
     const double left = total - *otherPaid() - *received;
     if (left > 0) return left;
     return std::nullopt;
+}
+
+bool TillBill::hasAnythingToClear() const {
+    const auto discount = readTypedNumber(m_billDiscount);
+    return !m_lines.empty() || !m_received.empty() || m_customerId.has_value() ||
+           !m_otherPayments.empty() || !discount || discount->value != 0;
+}
+
+std::optional<double> TillBill::changeDue() const {
+    const double due = roundMoney(change());
+    return due > 0 ? std::optional<double>(due) : std::nullopt;
+}
+
+std::optional<double> TillBill::creditLeft() const {
+    const auto left = credit();
+    if (!left || roundMoney(*left) <= 0) return std::nullopt;
+    return roundMoney(*left);
 }
 
 std::string TillBill::itemCount() const {

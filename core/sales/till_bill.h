@@ -46,6 +46,9 @@ struct TillLine {
     double quantityValue() const;
     double unitPriceValue() const;
     double discountValue() const;
+    // The name the till shows: the Urdu one when `urduNames` and the product has one; the
+    // stored line keeps `name` whatever is shown.
+    const std::string& shownName(bool urduNames) const;
 };
 
 // A part of the bill paid by another method than the chosen one (a card beside cash): the
@@ -82,6 +85,16 @@ inline constexpr const char* kEnterValidNumberMessage = "نمبر درست لک�
 // The name of a line: product and variant joined by " – ", an empty part left out.
 std::string lineName(std::string_view productName, std::string_view variantName);
 
+// The product name a search result shows: the Urdu one when `urduNames` and it has one.
+const std::string& shownProductName(const SearchResult& result, bool urduNames);
+
+// The Enter rule of the search box: the result that Enter (or a scan of `typed`) adds is
+// the only result, or the first when its barcode is the typed text; null otherwise.
+const SearchResult* enterChoice(const std::vector<SearchResult>& results, std::string_view typed);
+
+// The text a line's total shows while one of its fields is refused: it has no total.
+inline constexpr const char* kNoLineTotal = "—";
+
 class TillBill {
   public:
     // Lookup lists, as refreshTillLists loads them.
@@ -101,10 +114,13 @@ class TillBill {
     void setSearchText(std::string text);
     bool setResults(std::string_view forText, std::vector<SearchResult> results);
     void search(std::string text, const Catalog& catalog);
-    // The Enter key: adds the first result when it is the only one or its barcode is the
-    // searched text. Returns whether a line was added or raised; does nothing while the
-    // results of the current text are still outstanding.
+    // The Enter key: adds enterChoice of the results. Returns whether a line was added or
+    // raised; does nothing while the results of the current text are still outstanding.
     bool enter();
+    // What a scanner's `code` adds, found as if typed into the empty search box and Enter
+    // pressed (enterChoice); nullopt when it finds nothing for sure. The search and the
+    // bill are left as they are. Throws what the catalogue's search throws.
+    std::optional<SearchResult> scanned(std::string_view code, const Catalog& catalog) const;
 
     // Lines.
     const std::vector<TillLine>& lines() const { return m_lines; }
@@ -112,10 +128,16 @@ class TillBill {
     // the search. Returns the index of that line; while the bill is being saved, changes
     // nothing and returns lines().size().
     std::size_t addResult(const SearchResult& result);
+    // The line that adding the variant raises; nullopt when it has none yet.
+    std::optional<std::size_t> lineOf(std::string_view variantId) const;
     void removeLine(std::size_t index);
     void setQuantity(std::size_t index, std::string text);
     void setUnitPrice(std::size_t index, std::string text);
     void setDiscount(std::size_t index, std::string text);
+    // The + (step 1) and − (step −1) keys on a line's quantity, in millionths so that
+    // 1.1 + 1 reads 2.1. − stops above 0 (removing the line is another key), and a
+    // refused quantity is left for the cashier to mend. Returns whether it changed.
+    bool stepQuantity(std::size_t index, int step);
 
     // Customer (none: walk-in), bill discount, payment method, received field.
     const std::optional<std::string>& customerId() const { return m_customerId; }
@@ -142,18 +164,25 @@ class TillBill {
     void removeOtherPayment(std::size_t index);
     // The sum of the other parts that can be read; nullopt while one is refused.
     std::optional<double> otherPaid() const;
+    // Whether the part's amount is not a number (it is marked and stops the save).
+    bool otherPaymentRefused(std::size_t index) const;
 
     // The bill apart from the search and the lists, and putting one back in its place
-    // (the search and the last bill stay). clear() starts an empty bill; the payment
-    // method stays.
+    // (the search and the last bill stay). clear() starts an empty bill (not while it is
+    // being saved); the payment method stays.
     BillDraft draft() const;
     void restoreDraft(BillDraft draft);
     void clear();
+    // Whether clearing would take anything away: a line, a received or other part's
+    // amount, a customer, or a bill discount other than 0 (or one that is not a number).
+    bool hasAnythingToClear() const;
 
     // Fields that are marked on screen.
     LineMarks lineMarks(std::size_t index) const;
     bool billDiscountRefused() const;
     bool receivedRefused() const;
+    // What the line's total shows: its amount, or kNoLineTotal while a field is refused.
+    std::string lineTotalText(std::size_t index) const;
 
     // Derived amounts.
     BillTotals totals() const;
@@ -168,6 +197,10 @@ class TillBill {
     // grand total − other parts − received, unrounded, only while that is above 0 (and
     // every part can be read).
     std::optional<double> credit() const;
+    // What the till shows under the total, in money (rounded as recorded): the change to
+    // give and the credit left on the bill; nullopt when there is none (or it rounds to 0).
+    std::optional<double> changeDue() const;
+    std::optional<double> creditLeft() const;
     // The sum of the quantities, computed in decimal and rounded to at most three places
     // (1.1 + 2.2 is "3.3"); a refused quantity counts as 0.
     std::string itemCount() const;
@@ -181,15 +214,18 @@ class TillBill {
     bool canSave() const { return !m_lines.empty() && !saveRefusal(); }
     // Whether a line has quantity 0 or price 0: saving asks for confirmation first.
     bool hasZeroLine() const;
+    // Saving asks the cashier first: the bill could be saved, but a line is at 0.
+    bool asksBeforeSaving() const { return canSave() && hasZeroLine(); }
 
     // What saving hands to recordSale: each other part, then the chosen method's payment of
     // min(received, what the other parts leave) when it exists and is above 0 in money.
     SaleRequest savePayload() const;
     // Saving in two steps, so that the write can run on another thread. beginSave() refuses
-    // what saveRefusal names (BusinessRuleError), else marks the bill as being saved and returns savePayload(); while it is marked, the bill takes
-    // no edits (lines, customer, discount, method, received), so what is shown is what is
-    // being recorded. finishSave() takes the stored sale: it becomes the last bill and the
-    // bill is cleared (the payment method stays). abandonSave() keeps the bill as it was.
+    // what saveRefusal names (BusinessRuleError), else marks the bill as being saved and returns
+    // savePayload(); while it is marked, the bill takes no edits (lines, customer, discount,
+    // method, received), so what is shown is what is being recorded. finishSave() takes the stored
+    // sale: it becomes the last bill and the bill is cleared (the payment method stays).
+    // abandonSave() keeps the bill as it was.
     bool saving() const { return m_saving; }
     SaleRequest beginSave();
     void finishSave(Json sale);

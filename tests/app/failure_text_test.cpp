@@ -8,6 +8,7 @@
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
 #include "core/net/api_error.h"
+#include "core/print/printer_error.h"
 #include "core/store/local_store.h"
 #include "core/text/translate.h"
 
@@ -52,6 +53,25 @@ class FailureTextTest : public QObject {
         // Words that are not the till's show as they are.
         QCOMPARE(shown(std::make_exception_ptr(std::runtime_error("disk I/O error"))),
                  std::string("disk I/O error"));
+        // A printer's failure: its text, then the system's words as they came, kept left to
+        // right inside an Urdu sentence.
+        QCOMPARE(shown(std::make_exception_ptr(PrinterError(kPrinterUnreachable, "10.0.0.5:9100"))),
+                 table(kPrinterUnreachable) + " \u202a(10.0.0.5:9100)\u202c");
+        QCOMPARE(shown(std::make_exception_ptr(PrinterError(kPrinterPaperOut))),
+                 table(kPrinterPaperOut));
+        // A failure thrown with its cause says why first, then what it means.
+        const char* const billKept = "بل محفوظ ہے، دوبارہ پرنٹ کر سکتے ہیں۔";
+        std::exception_ptr withCause;
+        try {
+            try {
+                throw PrinterError(kPrinterCoverOpen);
+            } catch (...) {
+                std::throw_with_nested(std::runtime_error(billKept));
+            }
+        } catch (...) {
+            withCause = std::current_exception();
+        }
+        QCOMPARE(shown(withCause), table(kPrinterCoverOpen) + " " + table(billKept));
         // Something that is no std::exception still says something, never nothing.
         const std::string unexpected = shown(std::make_exception_ptr(42));
         QVERIFY(!unexpected.empty());

@@ -13,6 +13,7 @@
 #include "app/models/receipt_printer.h"
 #include "app/models/shift_model.h"
 #include "app/models/till_model.h"
+#include "core/sales/held_bills.h"
 #include "support/app_harness.h"
 
 using namespace quendrix;
@@ -628,6 +629,31 @@ class TillKeysTest : public QObject {
         QVERIFY(h->waitFor([&] { return isOpen("TillPage", "tillClearPrompt"); }));
         h->click(QStringLiteral("tillClearPromptOk"));
         QCOMPARE(till()->lineCount(), 0);
+    }
+
+    // A part paid by another method belongs to the bill: clearing the bill takes it too, and
+    // a bill of nothing but such a part is still asked about.
+    void clearingTheBillTakesAnotherMethodsPartWithIt() {
+        till()->addOtherPayment(QStringLiteral("pm-cash"));
+        till()->setOtherPaymentAmount(0, QStringLiteral("۵۰"));
+        focus("tillSearch");
+        press(Qt::Key_Escape);
+        QVERIFY(h->waitFor([&] { return isOpen("TillPage", "tillClearPrompt"); }));
+        QVERIFY(h->waitFor([&] { return hasFocus("tillClearPromptOk"); }));
+        press(Qt::Key_Return);
+        QVERIFY(h->waitFor([&] { return !isOpen("TillPage", "tillClearPrompt"); }));
+        QCOMPARE(till()->otherPayments().size(), 0);
+        QVERIFY(!readKeptBills(h->app().store()).current);  // nor is it kept on the device
+        ringUpSugar();
+        till()->addOtherPayment(QStringLiteral("pm-cash"));
+        till()->setOtherPaymentAmount(0, QStringLiteral("100"));
+        focus("tillSearch");
+        press(Qt::Key_Escape);
+        QVERIFY(h->waitFor([&] { return hasFocus("tillClearPromptOk"); }));
+        press(Qt::Key_Return);
+        QCOMPARE(till()->lineCount(), 0);
+        QCOMPARE(till()->otherPayments().size(), 0);
+        QVERIFY(h->waitFor([&] { return searchHasFocus(); }));
     }
 
     void theFocusComesBackToSearchAfterSaveAddPromptPrintAndError() {

@@ -309,6 +309,7 @@ class TillTest : public QObject {
         QCOMPARE(h->text(QStringLiteral("tillLineTotal0")), QStringLiteral("—"));
         QCOMPARE(h->text(QStringLiteral("tillSaveRefusal")), QStringLiteral("نمبر درست لکھیں"));
         QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+        QVERIFY(!h->item(QStringLiteral("tillSaveAndPrint"))->property("enabled").toBool());
         h->click(QStringLiteral("tillSave"));
         QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
         QCOMPARE(h->app().store().count("sale"), 0u);
@@ -337,6 +338,7 @@ class TillTest : public QObject {
         QVERIFY(!h->shown(QStringLiteral("tillBillDiscountMark")));
         QVERIFY(!h->shown(QStringLiteral("tillSaveRefusal")));
         QVERIFY(h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+        QVERIFY(h->item(QStringLiteral("tillSaveAndPrint"))->property("enabled").toBool());
         pressSave();
         QCOMPARE(h->app().store().count("sale"), 1u);
     }
@@ -464,6 +466,7 @@ class TillTest : public QObject {
         QCOMPARE(h->text(QStringLiteral("tillSaveRefusal")),
                  QStringLiteral("The amount paid is more than the bill"));
         QVERIFY(!h->item(QStringLiteral("tillSave"))->property("enabled").toBool());
+        QVERIFY(!h->item(QStringLiteral("tillSaveAndPrint"))->property("enabled").toBool());
         h->click(QStringLiteral("tillSave"));
         QVERIFY(!till()->save());  // a key that saves gets the same answer
         QCOMPARE(h->app().error(), QStringLiteral("The amount paid is more than the bill"));

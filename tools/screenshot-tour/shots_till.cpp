@@ -212,3 +212,18 @@ QUENDRIX_TOUR_SHOT("till-customer-credit", [](TourContext& t) {
     QTest::qWait(100);
     t.typeText(QStringLiteral("tillCustomer"), QStringLiteral("0"));
 });
+
+// A split payment: a card part beside the cash received, one part refused.
+QUENDRIX_TOUR_SHOT("till-split", [](TourContext& t) {
+    openTill(t);
+    auto* till = t.app().till();
+    scan(t, "8960000000024");
+    scan(t, "8960000000055");
+    const QVariantList methods = till->paymentMethods();
+    const QString other = methods.last().toMap().value(QStringLiteral("id")).toString();
+    till->addOtherPayment(other);
+    till->setOtherPaymentAmount(0, QStringLiteral("500"));
+    till->addOtherPayment(other);
+    till->setOtherPaymentAmount(1, QStringLiteral("1O0"));
+    till->setReceived(QStringLiteral("300"));
+});

@@ -698,32 +698,39 @@ Item {
                 }
             }
 
-            // 3b. other methods' parts of a split payment; change comes from the received part
-            Repeater {
-                objectName: "tillOtherPayments"
-                model: page.till.otherPayments
-                delegate: RowLayout {
-                    required property var modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    spacing: 10
-                    AppText {
-                        text: modelData.name
-                        color: Theme.muted
-                        wrapMode: Text.NoWrap
-                    }
-                    TillNumberField {
-                        objectName: "tillOtherAmount" + index
-                        Layout.fillWidth: true
-                        text: modelData.amount
-                        refused: page.till.otherPaymentsRefused[index] === true
-                        onTextEdited: page.till.setOtherPaymentAmount(index, text)
-                    }
-                    AppButton {
-                        objectName: "tillOtherRemove" + index
-                        text: "×"
-                        chip: true
-                        onClicked: page.till.removeOtherPayment(index)
+            // 3b. other methods' parts of a split payment; change comes from the received part.
+            // The rows sit in a positioner of their own: Qt 6.4's layouts can touch a
+            // Repeater's row that is being destroyed (clearing the bill from its prompt).
+            Column {
+                Layout.fillWidth: true
+                visible: page.till.otherPayments.length > 0
+                spacing: billBottom.spacing
+                Repeater {
+                    objectName: "tillOtherPayments"
+                    model: page.till.otherPayments
+                    delegate: RowLayout {
+                        required property var modelData
+                        required property int index
+                        width: parent ? parent.width : 0
+                        spacing: 10
+                        AppText {
+                            text: modelData.name
+                            color: Theme.muted
+                            wrapMode: Text.NoWrap
+                        }
+                        TillNumberField {
+                            objectName: "tillOtherAmount" + index
+                            Layout.fillWidth: true
+                            text: modelData.amount
+                            refused: page.till.otherPaymentsRefused[index] === true
+                            onTextEdited: page.till.setOtherPaymentAmount(index, text)
+                        }
+                        AppButton {
+                            objectName: "tillOtherRemove" + index
+                            text: "×"
+                            chip: true
+                            onClicked: page.till.removeOtherPayment(index)
+                        }
                     }
                 }
             }
@@ -837,7 +844,8 @@ Item {
                     big: true
                     iconName: "print"
                     text: qsTr("محفوظ کر کے پرنٹ کریں")
-                    enabled: page.till.lineCount > 0 && !page.till.saving
+                    // The bill's one rule of what may be saved, as for Save.
+                    enabled: page.till.canSave && !page.till.saving
                     onClicked: page.till.saveAndPrint()
                 }
             }

@@ -82,6 +82,33 @@ TEST_F(BillsSearchTest, FindsByNumberCustomerNameOrPhoneLatestFirst) {
     }
 }
 
+TEST_F(BillsSearchTest, LettersOfEveryScriptMatchInEitherCaseAsTheCatalogueDoes) {
+    m_store->put("customer", Json{{"id", "c-3"}, {"name", "اسد ABC Traders"}});
+    m_store->put("customer", Json{{"id", "c-4"}, {"name", "ÉMILE Çelik"}});
+    putSale("s5", "D1-0005", "2024-05-03T10:00:00+05:00", "c-3");
+    putSale("s6", "D1-0006", "2024-05-03T11:00:00+05:00", "c-4");
+    const struct {
+        const char* search;
+        Ids ids;
+    } cases[] = {
+        {"ABC", {"s5"}},
+        {"abc", {"s5"}},
+        {"اسد abc", {"s5"}},
+        {"اسد ABC", {"s5"}},
+        {"اسد", {"s5"}},
+        {"abc traders", {"s5"}},
+        // Beyond ASCII too: the same lower-casing as the product search.
+        {"émile", {"s6"}},
+        {"ÉMILE", {"s6"}},
+        {"çelik", {"s6"}},
+    };
+    for (const auto& c : cases) {
+        BillsQuery query;
+        query.search = c.search;
+        EXPECT_EQ(found(query), c.ids) << c.search;
+    }
+}
+
 TEST_F(BillsSearchTest, TheDayIsTheLocalDayTheBillWasSold) {
     BillsQuery query;
     query.day = "2024-05-02";

@@ -91,5 +91,87 @@ TEST_F(HeldBillsTest, TheSummaryCountsLinesAndTheTotal) {
     EXPECT_NEAR(summary.grandTotal, 539.99, 1e-9);
 }
 
+TillBill billWith(const std::vector<std::string>& variants) {
+    TillBill bill;
+    for (const std::string& v : variants) bill.addResult({v, "p", v, "", "", "", 10, 0});
+    return bill;
+}
+
+std::vector<std::string> variantsOf(const BillDraft& draft) {
+    std::vector<std::string> ids;
+    for (const TillLine& l : draft.lines) ids.push_back(l.variantId);
+    return ids;
+}
+
+TEST_F(HeldBillsTest, HoldingPutsTheBillAsideAndStartsAnEmptyOne) {
+    KeptBills kept;
+    TillBill empty;
+    EXPECT_FALSE(holdBill(kept, empty, "t0"));
+    EXPECT_TRUE(kept.held.empty());
+
+    TillBill bill = billWith({"a"});
+    bill.setReceived("100");
+    ASSERT_TRUE(holdBill(kept, bill, "t1"));
+    ASSERT_EQ(kept.held.size(), 1u);
+    EXPECT_EQ(kept.held[0].heldAt, "t1");
+    EXPECT_EQ(variantsOf(kept.held[0].bill), std::vector<std::string>{"a"});
+    EXPECT_EQ(kept.held[0].bill.received, "100");
+    EXPECT_TRUE(bill.lines().empty());
+    EXPECT_FALSE(bill.hasAnythingToClear());
+}
+
+// A bill on its way to the store is neither held (it would be kept and saved) nor replaced
+// by a recalled one (which the saved bill's clearing would take with it).
+TEST_F(HeldBillsTest, ABillBeingSavedIsNeitherHeldNorReplaced) {
+    KeptBills kept;
+    kept.held.push_back({"t0", billWith({"x"}).draft()});
+    TillBill bill = billWith({"a"});
+    bill.beginSave();
+    EXPECT_FALSE(holdBill(kept, bill, "t1"));
+    EXPECT_FALSE(recallBill(kept, bill, 0, "t1"));
+    ASSERT_EQ(kept.held.size(), 1u);
+    EXPECT_EQ(variantsOf(kept.held[0].bill), std::vector<std::string>{"x"});
+    EXPECT_EQ(variantsOf(bill.draft()), std::vector<std::string>{"a"});
+}
+
+TEST_F(HeldBillsTest, RecallingTakesTheHeldBillsPlaceAndHoldsTheOneOnScreen) {
+    const struct {
+        const char* what;
+        std::vector<std::string> onScreen;
+        std::size_t index;
+        bool recalled;
+        std::vector<std::string> after;              // the bill on screen
+        std::vector<std::vector<std::string>> held;  // oldest first
+    } cases[] = {
+        {"into an empty bill", {}, 1, true, {"y"}, {{"x"}}},
+        {"over a bill with lines", {"a"}, 0, true, {"x"}, {{"y"}, {"a"}}},
+        {"no such bill", {"a"}, 2, false, {"a"}, {{"x"}, {"y"}}},
+    };
+    for (const auto& c : cases) {
+        KeptBills kept;
+        kept.held.push_back({"t0", billWith({"x"}).draft()});
+        kept.held.push_back({"t1", billWith({"y"}).draft()});
+        TillBill bill = billWith(c.onScreen);
+        EXPECT_EQ(recallBill(kept, bill, c.index, "t2"), c.recalled) << c.what;
+        EXPECT_EQ(variantsOf(bill.draft()), c.after) << c.what;
+        std::vector<std::vector<std::string>> held;
+        for (const HeldBill& h : kept.held) held.push_back(variantsOf(h.bill));
+        EXPECT_EQ(held, c.held) << c.what;
+    }
+}
+
+TEST_F(HeldBillsTest, TheBillInProgressIsKeptWhileItHasLinesOrParts) {
+    TillBill bill;
+    EXPECT_FALSE(keptDraft(bill));
+    bill.setReceived("100");  // a typed amount alone is no bill to keep
+    EXPECT_FALSE(keptDraft(bill));
+    bill.addOtherPayment("pm-1", "50");
+    ASSERT_TRUE(keptDraft(bill));
+    EXPECT_EQ(keptDraft(bill)->otherPayments.size(), 1u);
+    bill = billWith({"a"});
+    ASSERT_TRUE(keptDraft(bill));
+    EXPECT_EQ(variantsOf(*keptDraft(bill)), std::vector<std::string>{"a"});
+}
+
 }  // namespace
 }  // namespace quendrix

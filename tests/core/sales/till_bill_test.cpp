@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalog_fixture.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customers.h"
@@ -589,6 +591,207 @@ TEST_F(TillBillTest, ADraftPutBackIsTheSameBill) {
     EXPECT_NEAR(till.totals().grandTotal, 539.99, 1e-9);
     EXPECT_EQ(till.received(), "1,000");
     EXPECT_EQ(till.otherPayments().size(), 1u);
+}
+
+// A scanner's code is found as if typed into the empty box and Enter pressed: the search
+// box's own text and results are left as they are.
+TEST_F(TillBillTest, AScanAddsWhatEnterWouldAddAndLeavesTheSearchAlone) {
+    const struct {
+        const char* code;
+        const char* variant;  // "" for nothing
+    } cases[] = {
+        {"111", "v01"},       {" 111 ", "v01"}, {"555", "v05"},  // shared barcode: the first
+        {"sunflower", "v10"},                                    // one name match
+        {"mil", ""},          {"nothing", ""},  {"", ""},       {"   ", ""},
+    };
+    till.search("mil", *catalog);
+    const std::size_t shown = till.results().size();
+    for (const auto& c : cases) {
+        const auto found = till.scanned(c.code, *catalog);
+        EXPECT_EQ(found ? found->variantId : std::string(), c.variant) << c.code;
+        EXPECT_EQ(till.searchText(), "mil") << c.code;
+        EXPECT_EQ(till.results().size(), shown) << c.code;
+        EXPECT_TRUE(till.lines().empty()) << c.code;
+    }
+}
+
+TEST_F(TillBillTest, TheEnterChoiceIsTheOnlyResultOrTheFirstWhoseBarcodeIsTyped) {
+    const SearchResult a{"a", "p", "A", "", "", "123", 1, 0};
+    const SearchResult b{"b", "p", "B", "", "", "123", 1, 0};
+    const SearchResult c{"c", "p", "C", "", "", "", 1, 0};
+    const struct {
+        std::vector<SearchResult> results;
+        const char* typed;
+        const char* chosen;  // "" for none
+    } cases[] = {
+        {{}, "123", ""},        {{c}, "x", "c"},     {{a, b}, "123", "a"},
+        {{a, b}, " 123 ", "a"}, {{c, a}, "123", ""}, {{a, b}, "12", ""},
+    };
+    for (const auto& k : cases) {
+        const SearchResult* chosen = enterChoice(k.results, k.typed);
+        EXPECT_EQ(chosen ? chosen->variantId : std::string(), k.chosen) << k.typed;
+    }
+}
+
+TEST_F(TillBillTest, AddingAVariantAgainRaisesItsLine) {
+    EXPECT_FALSE(till.lineOf("v02"));
+    scan("111");
+    scan("222");
+    EXPECT_EQ(till.lineOf("v02"), std::optional<std::size_t>(1));
+    EXPECT_EQ(till.addResult(till.scanned("222", *catalog).value()), 1u);
+    EXPECT_EQ(till.lines()[1].quantity, "2");
+}
+
+TEST_F(TillBillTest, PlusAndMinusStepTheQuantityAndStopAboveZero) {
+    const struct {
+        const char* typed;
+        int step;
+        const char* after;
+        bool changed;
+    } cases[] = {
+        {"1", 1, "2", true},         {"1.1", 1, "2.1", true},   {"2.5", -1, "1.5", true},
+        {"1", -1, "1", false},       {"0.5", -1, "0.5", false}, {"", 1, "1", true},
+        {"۱۲", 1, "13", true},       {"3OO", 1, "3OO", false},  {"2", 0, "2", false},
+        {"1,250", -1, "1249", true},
+    };
+    for (const auto& c : cases) {
+        TillBill bill;
+        bill.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+        bill.setQuantity(0, c.typed);
+        EXPECT_EQ(bill.stepQuantity(0, c.step), c.changed) << c.typed << " " << c.step;
+        EXPECT_EQ(bill.lines()[0].quantity, c.after) << c.typed << " " << c.step;
+    }
+    TillBill bill;
+    bill.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+    bill.beginSave();
+    EXPECT_FALSE(bill.stepQuantity(0, 1));  // a bill being saved takes no edits
+    EXPECT_EQ(bill.lines()[0].quantity, "1");
+    EXPECT_THROW(bill.stepQuantity(3, 1), std::out_of_range);
+}
+
+TEST_F(TillBillTest, ALineShowsItsTotalOrNoneWhileAFieldIsRefused) {
+    ringUpExample();
+    EXPECT_EQ(till.lineTotalText(0), "490");  // 2 × 250 − 10, the tax included
+    EXPECT_EQ(till.lineTotalText(1), "99.99");
+    till.setUnitPrice(1, "9O");
+    EXPECT_EQ(till.lineTotalText(1), kNoLineTotal);
+    till.setUnitPrice(1, "");
+    EXPECT_EQ(till.lineTotalText(1), "0");
+}
+
+TEST_F(TillBillTest, TheShownNameIsTheUrduOneOnlyWhenAskedAndThere) {
+    TillLine line;
+    line.name = "Ghee – 1 kg";
+    EXPECT_EQ(line.shownName(true), "Ghee – 1 kg");
+    line.nameUr = "گھی – 1 kg";
+    EXPECT_EQ(line.shownName(true), "گھی – 1 kg");
+    EXPECT_EQ(line.shownName(false), "Ghee – 1 kg");
+    SearchResult result{"g-1", "p-g", "Ghee", "", "1 kg", "", 250, 17};
+    EXPECT_EQ(shownProductName(result, true), "Ghee");
+    result.productNameUr = "گھی";
+    EXPECT_EQ(shownProductName(result, true), "گھی");
+    EXPECT_EQ(shownProductName(result, false), "Ghee");
+}
+
+// What the totals show is in money as it is recorded: a part of a paisa is neither change
+// nor credit.
+TEST_F(TillBillTest, ChangeAndCreditShownAreInMoney) {
+    const struct {
+        const char* received;
+        std::optional<double> change;
+        std::optional<double> credit;
+    } cases[] = {
+        {"", std::nullopt, std::nullopt},
+        {"600", 60.01, std::nullopt},
+        {"539.99", std::nullopt, std::nullopt},
+        {"539.986", std::nullopt, std::nullopt},  // 0.004 left: recorded as paid in full
+        {"539.994", std::nullopt, std::nullopt},  // 0.004 over: no change to give
+        {"539.996", 0.01, std::nullopt},
+        {"540.004", 0.01, std::nullopt},
+        {"500", std::nullopt, 39.99},
+        {"۵۰۰", std::nullopt, 39.99},
+        {"3OO", std::nullopt, std::nullopt},
+    };
+    ringUpExample();
+    for (const auto& c : cases) {
+        till.setReceived(c.received);
+        const auto change = till.changeDue();
+        const auto credit = till.creditLeft();
+        EXPECT_EQ(change.has_value(), c.change.has_value()) << c.received;
+        if (change && c.change) {
+            EXPECT_NEAR(*change, *c.change, 1e-9) << c.received;
+        }
+        EXPECT_EQ(credit.has_value(), c.credit.has_value()) << c.received;
+        if (credit && c.credit) {
+            EXPECT_NEAR(*credit, *c.credit, 1e-9) << c.received;
+        }
+        // What is shown agrees with what saving records.
+        const SaleRequest request = till.savePayload();
+        if (!till.receivedRefused() && !till.creditLeft()) {
+            ASSERT_EQ(request.payments.size(), 1u) << c.received;
+            EXPECT_NEAR(request.payments[0].amount, 539.99, 1e-9) << c.received;
+        }
+    }
+}
+
+TEST_F(TillBillTest, ClearingAsksOnlyWhenItWouldTakeSomethingAway) {
+    const struct {
+        const char* what;
+        std::function<void(TillBill&)> make;
+        bool anything;
+    } cases[] = {
+        {"a fresh bill", [](TillBill&) {}, false},
+        {"a bill discount of 0 written otherwise", [](TillBill& b) { b.setBillDiscount("0.00"); },
+         false},
+        {"an emptied bill discount", [](TillBill& b) { b.setBillDiscount(""); }, false},
+        {"a line",
+         [](TillBill& b) {
+             b.addResult({"r-1", "p-r", "Rice", "", "", "", 10, 0});
+         },
+         true},
+        {"a received amount", [](TillBill& b) { b.setReceived("100"); }, true},
+        {"a customer", [](TillBill& b) { b.setCustomer("c-1"); }, true},
+        {"a bill discount", [](TillBill& b) { b.setBillDiscount("5"); }, true},
+        {"a refused bill discount", [](TillBill& b) { b.setBillDiscount("5O"); }, true},
+        {"another method's part", [](TillBill& b) { b.addOtherPayment("pm-1", "100"); }, true},
+    };
+    for (const auto& c : cases) {
+        TillBill bill;
+        c.make(bill);
+        EXPECT_EQ(bill.hasAnythingToClear(), c.anything) << c.what;
+        bill.clear();
+        EXPECT_FALSE(bill.hasAnythingToClear()) << c.what;
+    }
+}
+
+TEST_F(TillBillTest, ABillBeingSavedIsNotCleared) {
+    ringUpExample();
+    till.beginSave();
+    till.clear();
+    EXPECT_EQ(till.lines().size(), 2u);
+    till.abandonSave();
+    till.clear();
+    EXPECT_TRUE(till.lines().empty());
+}
+
+TEST_F(TillBillTest, SavingAsksFirstOnlyForASavableBillWithALineAtZero) {
+    EXPECT_FALSE(till.asksBeforeSaving());  // empty
+    ringUpExample();
+    EXPECT_FALSE(till.asksBeforeSaving());
+    till.setQuantity(1, "0");
+    EXPECT_TRUE(till.asksBeforeSaving());
+    till.setBillDiscount("5O");  // refused first: nothing to ask about
+    EXPECT_FALSE(till.asksBeforeSaving());
+}
+
+TEST_F(TillBillTest, APartThatIsNotANumberIsMarked) {
+    till.addOtherPayment("pm-1", "100");
+    till.addOtherPayment("pm-1", "1OO");
+    till.addOtherPayment("pm-1", "");
+    EXPECT_FALSE(till.otherPaymentRefused(0));
+    EXPECT_TRUE(till.otherPaymentRefused(1));
+    EXPECT_FALSE(till.otherPaymentRefused(2));
+    EXPECT_THROW(till.otherPaymentRefused(3), std::out_of_range);
 }
 
 }  // namespace
