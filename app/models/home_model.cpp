@@ -4,7 +4,6 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/models/home_dates.h"
@@ -35,28 +34,34 @@ QString rupees(double amount) { return QStringLiteral("Rs ") + qs(formatAmount(a
 
 }  // namespace
 
-HomeModel::HomeModel(AppController& app, QObject* parent) : QObject(parent), m_app(app) {
+HomeModel::HomeModel(Jobs& jobs, Language& language, ReceiptPrinter& receipt, PanelModel& panel,
+                     SiteAccess site, QObject* parent)
+    : QObject(parent),
+      m_jobs(jobs),
+      m_language(language),
+      m_receipt(receipt),
+      m_panel(panel),
+      m_site(std::move(site)) {
     m_figures.summary = salesSummary({}, nowMillis());
-    connect(&m_app, &AppController::nowChanged, this, &HomeModel::textsChanged);
-    connect(&m_app, &AppController::statusChanged, this, &HomeModel::textsChanged);
-    connect(&m_app, &AppController::linkChanged, this, &HomeModel::textsChanged);
-    // Today's figures, the week and the greeting belong to the new day.
-    connect(&m_app, &AppController::dayChanged, this, &HomeModel::refreshHome);
-    if (Language* language = m_app.language()) {
-        connect(language, &Language::changed, this, [this] {
-            Q_EMIT textsChanged();
-            Q_EMIT figuresChanged();
-            rowsUpdated();
-        });
-    }
+    m_status.now = QDateTime::fromMSecsSinceEpoch(nowMillis());
+    connect(&m_language, &Language::changed, this, [this] {
+        Q_EMIT textsChanged();
+        Q_EMIT figuresChanged();
+        rowsUpdated();
+    });
+}
+
+void HomeModel::setStatus(HomeStatus status) {
+    m_status = std::move(status);
+    Q_EMIT textsChanged();
 }
 
 void HomeModel::refreshHome() {
     const std::int64_t now = nowMillis();
-    m_app.setNow(home::localDateTime(now));
+    Q_EMIT clockRead(home::localDateTime(now));
     const int generation = ++m_started;
-    const std::string path = m_app.storePath().toStdString();
-    m_app.jobs()->run(
+    const std::string path = m_site.storePath.toStdString();
+    m_jobs.run(
         this,
         [path, now] {
             auto store = LocalStore::open(path);
@@ -105,35 +110,35 @@ void HomeModel::setShown(bool shown) {
 }
 
 QString HomeModel::longDate() const {
-    return home::formatLongDate(m_app.now(), m_app.language()->locale());
+    return home::formatLongDate(m_status.now, m_language.locale());
 }
 
 QString HomeModel::greeting() const {
-    return m_app.tr(qs(quendrix::greeting(m_app.now().toMSecsSinceEpoch())));
+    return m_language.tr(qs(quendrix::greeting(m_status.now.toMSecsSinceEpoch())));
 }
 
 QString HomeModel::headline() const {
-    const QString business = m_app.businessName();
-    const QString device = m_app.deviceName();
+    const QString& business = m_status.businessName;
+    const QString& device = m_status.deviceName;
     return device.isEmpty() ? business : business + QStringLiteral(" · ") + device;
 }
 
 QString HomeModel::syncText() const {
-    if (m_app.pendingCount() > 0) {
-        return QString::number(m_app.pendingCount()) + QLatin1Char(' ') +
-               m_app.tr(QStringLiteral("بھیجنا باقی"));
+    if (m_status.pendingCount > 0) {
+        return QString::number(m_status.pendingCount) + QLatin1Char(' ') +
+               m_language.tr(QStringLiteral("بھیجنا باقی"));
     }
-    const auto last = readStoredTime(m_app.lastSyncAt().toStdString());
-    const QString locale = m_app.language()->locale();
+    const auto last = readStoredTime(m_status.lastSyncAt.toStdString());
+    const QString locale = m_language.locale();
     return qs(
-        syncAgeText(last, m_app.now().toMSecsSinceEpoch(), m_app.language()->code().toStdString(),
+        syncAgeText(last, m_status.now.toMSecsSinceEpoch(), m_language.code().toStdString(),
                     [&locale](std::int64_t t) {
                         return home::formatDateTime(home::localDateTime(t), locale).toStdString();
                     }));
 }
 
 QString HomeModel::syncIcon() const {
-    return m_app.pendingCount() > 0 ? QStringLiteral("up") : QStringLiteral("ok");
+    return m_status.pendingCount > 0 ? QStringLiteral("up") : QStringLiteral("ok");
 }
 
 QString HomeModel::todayTotal() const { return rupees(m_figures.summary.todayTotal); }
@@ -141,7 +146,7 @@ QString HomeModel::todayTotal() const { return rupees(m_figures.summary.todayTot
 QString HomeModel::todayDue() const { return rupees(m_figures.summary.todayDue); }
 
 QVariantList HomeModel::week() const {
-    const QString locale = m_app.language()->locale();
+    const QString locale = m_language.locale();
     const auto& summary = m_figures.summary;
     QVariantList days;
     for (std::size_t i = 0; i < summary.week.size(); ++i) {
@@ -163,7 +168,7 @@ QVariantList HomeModel::week() const {
 }
 
 QVariantList HomeModel::recentBills() const {
-    const QString locale = m_app.language()->locale();
+    const QString locale = m_language.locale();
     QVariantList bills;
     for (const Json& bill : m_figures.recentBills) {
         QVariantMap row;
@@ -201,31 +206,31 @@ void HomeModel::setOpening(std::optional<QString> key) {
 }
 
 void HomeModel::openPanelPage(const QString& key) {
-    m_app.setError(QString());
-    if (!m_app.online()) {
-        m_app.showError(m_app.textOf(QString::fromUtf8(kNeedsInternet)));
+    Q_EMIT openingStarted();
+    if (!m_site.online()) {
+        Q_EMIT refused(QString::fromUtf8(kNeedsInternet));
         return;
     }
     if (m_opening) return;
     setOpening(key);
 
-    const std::string base = m_app.apiBase();
-    const std::string path = m_app.storePath().toStdString();
+    const std::string base = m_site.apiBase();
+    const std::string path = m_site.storePath.toStdString();
     const std::string page = key.toStdString();
     const std::string origin = PanelModel::appOrigin().toStdString();
-    m_app.jobs()->run(
+    m_jobs.run(
         this,
-        [base, path, page, origin, transport = m_app.transport()] {
+        [base, path, page, origin, transport = m_site.transport] {
             auto store = LocalStore::open(path);
             auto client = makeLinkedClientAt(base, *store, transport);
             return client->panelLink(page, origin);
         },
         [this](Json answer) {
-            m_app.noteRequestEnded(nullptr);
+            Q_EMIT requestEnded(nullptr);
             const Json& url = field(answer, "url");
             const QUrl address(url.is_string() ? qs(url.get<std::string>()) : QString());
             // The mark stays set while the panel is shown.
-            if (!m_app.panel()->showPage(address)) {
+            if (!m_panel.showPage(address)) {
                 openingFailed(std::make_exception_ptr(
                     ApiError("The panel link answer holds no address on the website.", 200)));
             }
@@ -235,13 +240,13 @@ void HomeModel::openPanelPage(const QString& key) {
 
 void HomeModel::openingFailed(std::exception_ptr error) {
     setOpening(std::nullopt);
-    m_app.noteRequestEnded(error);
+    Q_EMIT requestEnded(error);
     bool offline = false;
     try {
         if (error) std::rethrow_exception(error);
     } catch (const ApiError& e) {
         if (e.status() == 401) {
-            m_app.showError(m_app.textOf(QString::fromUtf8(kDeviceRevoked)));
+            Q_EMIT refused(QString::fromUtf8(kDeviceRevoked));
             return;
         }
         offline = e.isOffline();
@@ -249,16 +254,16 @@ void HomeModel::openingFailed(std::exception_ptr error) {
         // Whatever failed, the till must not stop: the fallback page still serves.
     }
     if (!offline) {
-        const auto fallback = panelFallbackAddress(m_app.server().toStdString(),
+        const auto fallback = panelFallbackAddress(m_site.server().toStdString(),
                                                    PanelModel::appOrigin().toStdString());
-        if (fallback && m_app.panel()->showPage(QUrl(qs(*fallback)))) return;
+        if (fallback && m_panel.showPage(QUrl(qs(*fallback)))) return;
     }
-    m_app.showFailure(error);
+    Q_EMIT failed(error);
 }
 
 void HomeModel::printBill(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_figures.recentBills.size()) return;
-    m_app.receipt()->printBill(m_figures.recentBills[static_cast<std::size_t>(index)]);
+    m_receipt.printBill(m_figures.recentBills[static_cast<std::size_t>(index)]);
 }
 
 void HomeModel::panelClosed() {

@@ -1,19 +1,31 @@
 // The home screen: greeting and sync state, today's figures, the week chart, the panel
 // modules and the latest bills, and the opening of panel pages.
-// Owned by the AppController; UI thread only.
+// Given the store's path and the jobs, the text lookup, the receipt printer, the panel and
+// the website; the controller's status comes in through setStatus. UI thread only.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
 #include <optional>
 
+#include "app/controller/screen_services.h"
 #include "core/dashboard/home_figures.h"
 
 namespace quendrix {
 
-class AppController;
+class PanelModel;
+
+// What the hero shows of the controller's state.
+struct HomeStatus {
+    QDateTime now;
+    int pendingCount = 0;
+    QString lastSyncAt;
+    QString businessName;
+    QString deviceName;
+};
 
 class HomeModel : public QObject {
     Q_OBJECT
@@ -40,7 +52,11 @@ class HomeModel : public QObject {
     Q_PROPERTY(int refreshCount READ refreshCount NOTIFY figuresChanged)
 
   public:
-    explicit HomeModel(AppController& app, QObject* parent = nullptr);
+    HomeModel(Jobs& jobs, Language& language, ReceiptPrinter& receipt, PanelModel& panel,
+              SiteAccess site, QObject* parent = nullptr);
+
+    // The controller's clock, sync status and link, as the hero shows them.
+    void setStatus(HomeStatus status);
 
     // Rereads the figures from the store (start-up, navigate "home", after save and sync).
     // The read runs off the UI thread; a read that ends after a later one started is
@@ -88,6 +104,14 @@ class HomeModel : public QObject {
     void rowsChanged();
     void shownChanged();
     void openingChanged();
+    // The clock was read for a refresh (the controller's `now` follows it).
+    void clockRead(const QDateTime& now);
+    // Opening a panel page: the error line is cleared, then perhaps one of these.
+    void openingStarted();
+    void refused(const QString& urduMessage);
+    void failed(const std::exception_ptr& error);
+    // A request to the website has ended (nullptr: it answered).
+    void requestEnded(const std::exception_ptr& error);
 
   private:
     void applyFigures(HomeFigures figures);
@@ -96,7 +120,12 @@ class HomeModel : public QObject {
     // The rows changed: tells the screen now if it is shown, else once it is.
     void rowsUpdated();
 
-    AppController& m_app;
+    Jobs& m_jobs;
+    Language& m_language;
+    ReceiptPrinter& m_receipt;
+    PanelModel& m_panel;
+    SiteAccess m_site;
+    HomeStatus m_status;
     HomeFigures m_figures;
     int m_started = 0;  // refreshes started
     int m_applied = 0;  // the latest refresh whose figures are shown

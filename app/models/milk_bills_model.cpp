@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QRegularExpression>
 
-#include "app/controller/failure_text.h"
 #include "app/controller/language.h"
 #include "app/models/milk_slip_text.h"
 #include "app/models/receipt_printer.h"
@@ -37,7 +36,7 @@ void MilkBillsModel::load() {
         m_bills =
             monthlyMilkBills(m_store, m_month.toStdString(), m_language.locale().toStdString());
     } catch (...) {
-        Q_EMIT failed(failureText(std::current_exception(), &m_language));
+        Q_EMIT readFailed(std::current_exception());
         return;
     }
     if (!chosen()) m_customerId = m_bills.empty() ? QString() : qs(m_bills.front().customerId);
@@ -48,7 +47,7 @@ void MilkBillsModel::load() {
 void MilkBillsModel::setMonth(const QString& month) {
     if (month == m_month) return;
     if (!isMonthText(month.toStdString())) {
-        Q_EMIT failed(m_language.tr(QStringLiteral("مہینہ YYYY-MM لکھیں")));
+        Q_EMIT refused(QStringLiteral("مہینہ YYYY-MM لکھیں"));
         return;
     }
     m_month = month;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <exception>
 #include <vector>
 
 #include "app/models/receipt_layout.h"
@@ -57,9 +58,12 @@ class MilkBillsModel : public QObject {
     void monthChanged();
     void billsChanged();
     void billChanged();
-    // What the message line should show.
+    // What the message line should show: a printer's fixed text, a refusal as the Urdu text
+    // of the text table, a store that could not be read.
     void noted(const QString& note);
     void failed(const QString& error);
+    void refused(const QString& urduMessage);
+    void readFailed(std::exception_ptr error);
 
   private:
     const MilkMonthBill* chosen() const;

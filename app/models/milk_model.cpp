@@ -161,10 +161,14 @@ void MilkModel::deliverAll() {
         loadRound();
         return;
     }
-    Q_EMIT noted(saved > 0 ? m_language.tr(QStringLiteral("%1 گھر محفوظ ہو گئے")).arg(saved)
-                           : m_language.tr(QStringLiteral("کوئی گھر باقی نہیں")));
+    Q_EMIT housesDelivered(saved);
     loadRound();
     Q_EMIT recorded(saved);
+}
+
+QString MilkModel::deliveredText(int count) const {
+    return count > 0 ? m_language.tr(QStringLiteral("%1 گھر محفوظ ہو گئے")).arg(count)
+                     : m_language.tr(QStringLiteral("کوئی گھر باقی نہیں"));
 }
 
 ReceiptText MilkModel::routeSheetText() {

@@ -93,6 +93,9 @@ class MilkModel : public QObject {
     // chosen by hand stays.
     void followDay(const QString& previous, const QString& today);
 
+    // The note after "deliver all", in the language shown now.
+    QString deliveredText(int count) const;
+
   Q_SIGNALS:
     void dayChanged();
     void filtersChanged();
@@ -106,6 +109,8 @@ class MilkModel : public QObject {
     void failed(std::exception_ptr error);
     // Deliveries were stored (`count` of them): the pending count changes, a sync may follow.
     void recorded(int count);
+    // "Deliver all" stored `count` houses (0: none was left); its note is deliveredText.
+    void housesDelivered(int count);
 
   private:
     bool shown() const;

@@ -2,7 +2,6 @@
 
 #include <QVariantMap>
 
-#include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/controller/printer_preferences.h"
 #include "app/models/receipt_printer.h"
@@ -41,13 +40,15 @@ QString kindKey(PrinterKind kind) {
 
 }  // namespace
 
-PrinterModel::PrinterModel(AppController& app, QObject* parent) : QObject(parent), m_app(app) {
-    connect(m_app.language(), &Language::changed, this, &PrinterModel::papersChanged);
+PrinterModel::PrinterModel(Preferences& preferences, Language& language, ReceiptPrinter& receipt,
+                           QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_language(language), m_receipt(receipt) {
+    connect(&m_language, &Language::changed, this, &PrinterModel::papersChanged);
 }
 
 void PrinterModel::load() {
-    m_stored = readPrinterSettings(m_app.preferences());
-    m_receiptStored = m_receiptForm = m_app.receipt()->receiptOptions();
+    m_stored = readPrinterSettings(m_preferences);
+    m_receiptStored = m_receiptForm = m_receipt.receiptOptions();
     setForm(m_stored, true);
 }
 
@@ -94,9 +95,9 @@ QVariantList PrinterModel::papers() const {
     QVariantList list;
     for (int dots : kPaperDots) {
         const QString label = QString::number(dots) + QLatin1Char(' ') +
-                              m_app.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
+                              m_language.tr(QString::fromUtf8(kDots)) + QStringLiteral(" · ") +
                               QString::number(dots / 8) + QLatin1Char(' ') +
-                              m_app.tr(QString::fromUtf8(kMillimetres));
+                              m_language.tr(QString::fromUtf8(kMillimetres));
         list << QVariantMap{{QStringLiteral("dots"), dots}, {QStringLiteral("label"), label}};
     }
     return list;
@@ -139,26 +140,24 @@ std::optional<PrinterSettings> PrinterModel::checkedForm() {
     try {
         return checkedPrinterSettings(m_form);
     } catch (const PrinterError& e) {
-        QString message = m_app.tr(QString::fromStdString(e.text()));
-        m_app.setError(message);
+        Q_EMIT failed(QString::fromStdString(e.text()));
         return std::nullopt;
     }
 }
 
 bool PrinterModel::save() {
-    m_app.setError(QString());
-    m_app.setNote(QString());
+    Q_EMIT started();
     const auto checked = checkedForm();
     if (!checked) return false;
-    if (!writePrinterSettings(m_app.preferences(), *checked) ||
-        !m_app.receipt()->setReceiptOptions(m_receiptForm)) {
-        m_app.setError(m_app.tr(QString::fromUtf8(kCouldNotStore)));
+    if (!writePrinterSettings(m_preferences, *checked) ||
+        !m_receipt.setReceiptOptions(m_receiptForm)) {
+        Q_EMIT failed(QString::fromUtf8(kCouldNotStore));
         return false;
     }
-    m_stored = readPrinterSettings(m_app.preferences());
-    m_receiptStored = m_receiptForm = m_app.receipt()->receiptOptions();
+    m_stored = readPrinterSettings(m_preferences);
+    m_receiptStored = m_receiptForm = m_receipt.receiptOptions();
     setForm(m_stored);
-    m_app.setNote(m_app.tr(QString::fromUtf8(kSaved)));
+    Q_EMIT noted(QString::fromUtf8(kSaved));
     return true;
 }
 
@@ -168,28 +167,22 @@ void PrinterModel::testDrawer() { runTest(true); }
 
 void PrinterModel::runTest(bool drawer) {
     if (m_busy) return;
-    m_app.setError(QString());
-    m_app.setNote(QString());
+    Q_EMIT started();
     const auto checked = checkedForm();
     if (!checked || !checked->direct()) return;
     m_busy = true;
     Q_EMIT busyChanged();
-    if (!drawer) m_app.setNote(m_app.tr(QString::fromUtf8(kPrinting)));
+    if (!drawer) Q_EMIT noted(QString::fromUtf8(kPrinting));
     const auto done = [this, drawer](const QString& message) {
         m_busy = false;
         Q_EMIT busyChanged();
-        if (message.isEmpty()) {
-            m_app.setNote(m_app.tr(QString::fromUtf8(drawer ? kDrawerSent : kTestSent)));
-        } else {
-            m_app.setNote(QString());
-            m_app.setError(message);
-        }
+        if (message.isEmpty()) Q_EMIT noted(QString::fromUtf8(drawer ? kDrawerSent : kTestSent));
         Q_EMIT testFinished(message);
     };
     if (drawer)
-        m_app.receipt()->kickDrawer(*checked, done);
+        m_receipt.kickDrawer(*checked, done);
     else
-        m_app.receipt()->printTest(*checked, done);
+        m_receipt.printTest(*checked, done);
 }
 
 }  // namespace quendrix

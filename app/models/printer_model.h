@@ -1,8 +1,8 @@
 // The receipt printer's settings screen: how the till reaches the printer (the print
 // dialog, a network printer, a device file or a Windows queue), the paper width, the
 // drawer and auto-print, what the receipt shows, with a test print and a drawer test. The form is
-// stored only on "Save"; the tests use the form as it stands. Owned by the AppController; UI thread
-// only.
+// stored only on "Save"; the tests use the form as it stands. Given the device's preferences, the
+// text lookup and the receipt printer; UI thread only.
 #pragma once
 
 #include <QObject>
@@ -15,7 +15,9 @@
 
 namespace quendrix {
 
-class AppController;
+class Language;
+class Preferences;
+class ReceiptPrinter;
 
 class PrinterModel : public QObject {
     Q_OBJECT
@@ -41,7 +43,8 @@ class PrinterModel : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
   public:
-    explicit PrinterModel(AppController& app, QObject* parent = nullptr);
+    PrinterModel(Preferences& preferences, Language& language, ReceiptPrinter& receipt,
+                 QObject* parent = nullptr);
 
     // The screen's entry action: the form from the stored settings, the printers found.
     void load();
@@ -68,7 +71,7 @@ class PrinterModel : public QObject {
     bool busy() const { return m_busy; }
     const PrinterSettings& form() const { return m_form; }
 
-    // Checks and stores the form; false (with the error line set) when it was refused.
+    // Checks and stores the form; false (with `failed`) when it was refused.
     Q_INVOKABLE bool save();
     // Sends a test receipt, or the drawer's kick, to the printer of the form.
     Q_INVOKABLE void testPrint();
@@ -78,17 +81,25 @@ class PrinterModel : public QObject {
     void formChanged();
     void papersChanged();
     void busyChanged();
-    // A test has ended; `message` is empty when the printer took it.
+    // A test has ended; `message` is empty when the printer took it, else the printer's
+    // failure as the error line shows it.
     void testFinished(const QString& message);
+    // A save or a test began: the note and the error lines are cleared.
+    void started();
+    // A line for the note or the error line, as the Urdu text of the text table.
+    void noted(const QString& urduMessage);
+    void failed(const QString& urduMessage);
 
   private:
     // `findPrinters`: also looks again for the printers of the form's kind.
     void setForm(const PrinterSettings& form, bool findPrinters = false);
-    // The form checked, or nullopt with the error line set.
+    // The form checked, or nullopt with `failed`.
     std::optional<PrinterSettings> checkedForm();
     void runTest(bool drawer);
 
-    AppController& m_app;
+    Preferences& m_preferences;
+    Language& m_language;
+    ReceiptPrinter& m_receipt;
     PrinterSettings m_form;
     PrinterSettings m_stored;
     ReceiptOptions m_receiptForm;

@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
 #include "app/host/url_scheme.h"
-#include "app/models/till_model.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
 #include "core/sync/business_switch.h"
@@ -32,10 +30,10 @@ const char* const kTooManyTriesLater =
 // The website holds sign-in or pairing back after too many wrong tries: the till says so in
 // its own words and language, with the wait in whole minutes, rather than in the website's
 // English.
-QString tooManyTriesText(const AppController& app, const ApiError& e) {
-    if (!e.retryAfterSeconds()) return app.tr(QString::fromUtf8(kTooManyTriesLater));
+QString tooManyTriesText(const Language& language, const ApiError& e) {
+    if (!e.retryAfterSeconds()) return language.tr(QString::fromUtf8(kTooManyTriesLater));
     const qint64 minutes = std::max<qint64>(1, (*e.retryAfterSeconds() + 59) / 60);
-    return app.tr(QString::fromUtf8(kTooManyTries)).arg(minutes);
+    return language.tr(QString::fromUtf8(kTooManyTries)).arg(minutes);
 }
 
 QString stripTrailingSlashes(QString s) {
@@ -63,15 +61,23 @@ QVariantList toList(const Json& businesses) {
 
 }  // namespace
 
-SetupModel::SetupModel(AppController& app, QObject* parent)
-    : QObject(parent), m_app(app), m_formServer(app.websiteUrl()) {
-    connect(app.language(), &Language::changed, this, &SetupModel::hintChanged);
+SetupModel::SetupModel(LocalStore& store, Language& language, Jobs& jobs, Preferences& preferences,
+                       SiteAccess site, SyncTrigger sync, QString platform, QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_language(language),
+      m_jobs(jobs),
+      m_preferences(preferences),
+      m_site(std::move(site)),
+      m_sync(std::move(sync)),
+      m_platform(std::move(platform)),
+      m_formServer(m_site.websiteUrl) {
+    connect(&m_language, &Language::changed, this, &SetupModel::hintChanged);
 }
 
 QString SetupModel::noAccountHint() const {
-    return m_app.language()->code() == QStringLiteral("en")
-               ? QString::fromStdString(noAccountEnglish())
-               : QString::fromStdString(noAccountText());
+    return m_language.code() == QStringLiteral("en") ? QString::fromStdString(noAccountEnglish())
+                                                     : QString::fromStdString(noAccountText());
 }
 
 void SetupModel::setLogin(const QString& v) {
@@ -101,13 +107,13 @@ void SetupModel::setPairCode(const QString& v) {
 bool SetupModel::pairCodeValid() const { return isPairCode(m_pairCode.trimmed()); }
 
 QString SetupModel::deviceName() const {
-    const QString chosen = m_app.preferences().value(kDeviceNameKey).value_or(QString());
+    const QString chosen = m_preferences.value(kDeviceNameKey).value_or(QString());
     return chosen.trimmed().isEmpty() ? defaultDeviceName() : chosen.trimmed();
 }
 
 void SetupModel::setDeviceName(const QString& v) {
     if (v.trimmed() == deviceName()) return;
-    m_app.preferences().setValue(kDeviceNameKey, v.trimmed());
+    m_preferences.setValue(kDeviceNameKey, v.trimmed());
     Q_EMIT formChanged();
 }
 
@@ -133,7 +139,7 @@ void SetupModel::keepUnsent() {
 
 void SetupModel::pairTyped() {
     if (!pairCodeValid()) {
-        m_app.setError(m_app.tr(QString::fromUtf8(kNotAPairCode)));
+        Q_EMIT refused(QString::fromUtf8(kNotAPairCode));
         return;
     }
     pairWithCode();
@@ -143,7 +149,7 @@ void SetupModel::linkGivingUpUnsent() {
     if (m_heldAnswer.is_null() || m_linking || !m_giveUpAsked) return;
     const Json answer = std::exchange(m_heldAnswer, Json());
     setLinking(true);
-    m_app.setError(QString());
+    Q_EMIT started();
     storeLink(m_heldAddress, answer, true, [this] { setLinking(false); });
 }
 
@@ -162,11 +168,10 @@ void SetupModel::setStep(const QString& step, QVariantList businesses) {
 }
 
 QString SetupModel::defaultDeviceName() const {
-    const QString platform = m_app.detectPlatform();
-    const char* name = platform == QStringLiteral("windows")   ? "کمپیوٹر"
-                       : platform == QStringLiteral("android") ? "موبائل"
-                                                               : "کاؤنٹر 1";
-    return m_app.tr(QString::fromUtf8(name));
+    const char* name = m_platform == QStringLiteral("windows")   ? "کمپیوٹر"
+                       : m_platform == QStringLiteral("android") ? "موبائل"
+                                                                 : "کاؤنٹر 1";
+    return m_language.tr(QString::fromUtf8(name));
 }
 
 QString SetupModel::readDeepLink(const QString& startAddress) {
@@ -194,11 +199,11 @@ void SetupModel::pairWithCode(std::function<void()> done) {
     if (m_linking) return;
     setLinking(true);
     setOffers(false, 0);
-    m_app.setError(QString());
+    Q_EMIT started();
     QString address = m_formServer.trimmed();
-    if (address.isEmpty()) address = m_app.server().trimmed();
+    if (address.isEmpty()) address = m_site.server().trimmed();
     address = stripTrailingSlashes(address);
-    m_app.setApiBase(address);
+    Q_EMIT addressChosen(address);
 
     auto finish = [this, done] {
         m_pendingPairCode.clear();
@@ -208,7 +213,7 @@ void SetupModel::pairWithCode(std::function<void()> done) {
     Json body;
     try {
         // The descriptor reads (and may first write) the installation's id in the store.
-        const Json descriptor = deviceDescriptor(m_app.store(), deviceName().toStdString());
+        const Json descriptor = deviceDescriptor(m_store, deviceName().toStdString());
         body = makePairBody(descriptor, m_pairCode.trimmed().toUpper().toStdString());
     } catch (...) {
         showFailure(std::current_exception(), false);
@@ -216,18 +221,18 @@ void SetupModel::pairWithCode(std::function<void()> done) {
         return;
     }
     const std::string base = address.toStdString();
-    m_app.jobs()->run(
+    m_jobs.run(
         this,
-        [base, body, transport = m_app.transport()] {
+        [base, body, transport = m_site.transport] {
             return makeApiClient(ApiClientConfig{base, {}, transport})->pairDevice(body);
         },
         [this, address, finish](Json answer) {
-            m_app.noteRequestEnded(nullptr);
+            Q_EMIT requestEnded(nullptr);
             m_pendingPairCode.clear();
             saveLink(address, answer, finish);
         },
         [this, finish](std::exception_ptr error) {
-            m_app.noteRequestEnded(error);
+            Q_EMIT requestEnded(error);
             showFailure(error, false);
             // The code stays in the form so that it can be sent again as it is.
             try {
@@ -246,16 +251,16 @@ void SetupModel::signIn(const QString& businessCode) {
     if (businessCode.isEmpty() && !canSubmit()) return;
     setLinking(true);
     setOffers(false, 0);
-    m_app.setError(QString());
-    QString address = m_app.websiteUrl();
-    if (address.isEmpty()) address = m_app.server();
+    Q_EMIT started();
+    QString address = m_site.websiteUrl;
+    if (address.isEmpty()) address = m_site.server();
     address = stripTrailingSlashes(address);
-    m_app.setApiBase(address);
+    Q_EMIT addressChosen(address);
 
     const bool withBusiness = !businessCode.isEmpty();
     Json body;
     try {
-        const Json descriptor = deviceDescriptor(m_app.store(), deviceName().toStdString());
+        const Json descriptor = deviceDescriptor(m_store, deviceName().toStdString());
         body = withBusiness
                    ? makeBusinessChoiceBody(descriptor, m_ticket.toStdString(),
                                             Json(businessCode.toStdString()))
@@ -267,19 +272,19 @@ void SetupModel::signIn(const QString& businessCode) {
         return;
     }
     const std::string base = address.toStdString();
-    m_app.jobs()->run(
+    m_jobs.run(
         this,
-        [base, body, transport = m_app.transport()] {
+        [base, body, transport = m_site.transport] {
             return makeApiClient(ApiClientConfig{base, {}, transport})->appSignIn(body);
         },
         [this, address](Json answer) {
-            m_app.noteRequestEnded(nullptr);
+            Q_EMIT requestEnded(nullptr);
             m_ticket.clear();
             setStep(QStringLiteral("login"), {});
             saveLink(address, answer, [this] { setLinking(false); });
         },
         [this, withBusiness](std::exception_ptr error) {
-            m_app.noteRequestEnded(error);
+            Q_EMIT requestEnded(error);
             try {
                 std::rethrow_exception(error);
             } catch (const ApiError& e) {
@@ -303,7 +308,6 @@ void SetupModel::signIn(const QString& businessCode) {
 void SetupModel::backToLogin() { setStep(QStringLiteral("login"), {}); }
 
 void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven) {
-    QString message;
     try {
         std::rethrow_exception(error);
     } catch (const ApiError& e) {
@@ -311,22 +315,34 @@ void SetupModel::showFailure(const std::exception_ptr& error, bool businessGiven
             m_twoStepShown = true;
             Q_EMIT twoStepShownChanged();
         }
-        if (e.isOffline())
-            message = m_app.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection)));
-        else if (e.isTooManyTries())
-            message = tooManyTriesText(m_app, e);
-        else
-            message = QString::fromStdString(e.messageIn(m_app.language()->code().toStdString()));
-    } catch (const std::exception& e) {
-        message = QString::fromStdString(e.what());
     } catch (...) {
-        message = QStringLiteral("Unexpected failure");
     }
     if (businessGiven) {
         m_ticket.clear();
         setStep(QStringLiteral("login"), {});
     }
-    m_app.setError(message);
+    Q_EMIT failed(error);
+}
+
+QString SetupModel::failureMessage(const std::exception_ptr& error) const {
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const UnsentChangesError& e) {
+        message = m_language.tr(QString::fromUtf8(e.what())).arg(e.count());
+    } catch (const ApiError& e) {
+        if (e.isOffline())
+            message = m_language.tr(QString::fromUtf8(e.noAnswerMessage(kNoConnection)));
+        else if (e.isTooManyTries())
+            message = tooManyTriesText(m_language, e);
+        else
+            message = QString::fromStdString(e.messageIn(m_language.code().toStdString()));
+    } catch (const std::exception& e) {
+        message = QString::fromStdString(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unexpected failure");
+    }
+    return message;
 }
 
 void SetupModel::saveLink(const QString& address, const Json& answer, std::function<void()> done) {
@@ -336,15 +352,14 @@ void SetupModel::saveLink(const QString& address, const Json& answer, std::funct
 void SetupModel::storeLink(const QString& address, const Json& answer, bool giveUpUnsent,
                            std::function<void()> done) {
     try {
-        const bool anotherBusiness = !isSameBusiness(m_app.store(), answer);
-        linkToBusiness(m_app.store(), address.toStdString(), answer, giveUpUnsent);
-        if (anotherBusiness) m_app.till()->forgetBills();
-        m_app.reloadLink();
+        const bool anotherBusiness = !isSameBusiness(m_store, answer);
+        linkToBusiness(m_store, address.toStdString(), answer, giveUpUnsent);
+        Q_EMIT linkStored(anotherBusiness);
     } catch (const UnsentChangesError& e) {
         m_heldAddress = address;
         m_heldAnswer = answer;
         setOffers(false, static_cast<int>(e.count()));
-        m_app.setError(m_app.tr(QString::fromUtf8(e.what())).arg(e.count()));
+        Q_EMIT failed(std::current_exception());
         if (done) done();
         return;
     } catch (...) {
@@ -357,24 +372,25 @@ void SetupModel::storeLink(const QString& address, const Json& answer, bool give
     m_twoFactorCode.clear();
     Q_EMIT formChanged();
     setOffers(false, 0);
-    m_app.setScreen(QStringLiteral("home"));
+    Q_EMIT leftSetup();
     syncAfterLink(std::move(done));
 }
 
 void SetupModel::syncAfterLink(std::function<void()> done) {
     // A sync already under way was started under the previous link: the new link's own sync
     // (which pushes the unsent outbox with the new token) runs once it has ended.
-    const bool earlierSync = m_app.syncing();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(&m_app, &AppController::syncFinished, this,
-                          [this, connection, done, earlierSync](bool) {
-                              QObject::disconnect(*connection);
-                              if (earlierSync)
-                                  syncAfterLink(done);
-                              else if (done)
-                                  done();
-                          });
-    if (!earlierSync) m_app.runSync(false);
+    const bool earlierSync = m_sync.running();
+    m_afterSync = [this, done, earlierSync] {
+        if (earlierSync)
+            syncAfterLink(done);
+        else if (done)
+            done();
+    };
+    if (!earlierSync) m_sync.runVisible();
+}
+
+void SetupModel::syncEnded() {
+    if (auto next = std::exchange(m_afterSync, nullptr)) next();
 }
 
 }  // namespace quendrix

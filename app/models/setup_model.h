@@ -1,6 +1,7 @@
 // The setup screen: signing in (with the two-step code and the business choice) or
-// pairing with a code from the start address, then storing the link. UI thread only;
-// the requests run as jobs.
+// pairing with a code from the start address, then storing the link. Given the store, the
+// text lookup, the jobs, the preferences, the website and the sync; UI thread only; the
+// requests run as jobs.
 #pragma once
 
 #include <QObject>
@@ -8,11 +9,10 @@
 #include <QVariantList>
 #include <functional>
 
+#include "app/controller/screen_services.h"
 #include "core/store/local_store.h"
 
 namespace quendrix {
-
-class AppController;
 
 class SetupModel : public QObject {
     Q_OBJECT
@@ -34,7 +34,8 @@ class SetupModel : public QObject {
     Q_PROPERTY(QString noAccountHint READ noAccountHint NOTIFY hintChanged)
 
   public:
-    explicit SetupModel(AppController& app, QObject* parent = nullptr);
+    SetupModel(LocalStore& store, Language& language, Jobs& jobs, Preferences& preferences,
+               SiteAccess site, SyncTrigger sync, QString platform, QObject* parent = nullptr);
 
     QString step() const { return m_step; }
     QVariantList businesses() const { return m_businesses; }
@@ -93,6 +94,11 @@ class SetupModel : public QObject {
 
     // The device name sent with a linking request, in the language shown now.
     QString defaultDeviceName() const;
+    // A failure of signing in, pairing or storing the link as the error line shows it, in
+    // the language shown now: the website's own words in it, a wait in whole minutes.
+    QString failureMessage(const std::exception_ptr& error) const;
+    // The controller's sync run has ended (the first sync of a new link waits for it).
+    void syncEnded();
 
   Q_SIGNALS:
     void stepChanged();
@@ -101,6 +107,20 @@ class SetupModel : public QObject {
     void formChanged();
     void hintChanged();
     void offersChanged();
+    // A request begins: the error line is cleared.
+    void started();
+    // A refusal as the Urdu text of the text table, or a failure whose message is
+    // failureMessage (made again after a language switch).
+    void refused(const QString& urduMessage);
+    void failed(const std::exception_ptr& error);
+    // The address the device's requests go to from now on.
+    void addressChosen(const QString& address);
+    // A request to the website has ended (nullptr: it answered).
+    void requestEnded(const std::exception_ptr& error);
+    // The link is stored (the controller reads it again; another business's bills go).
+    void linkStored(bool anotherBusiness);
+    // The form is done with: the till shows home while the first sync runs.
+    void leftSetup();
 
   private:
     void setLinking(bool linking);
@@ -112,7 +132,14 @@ class SetupModel : public QObject {
     // Runs the first visible sync of a new link, after one still under way; then `done`.
     void syncAfterLink(std::function<void()> done);
 
-    AppController& m_app;
+    LocalStore& m_store;
+    Language& m_language;
+    Jobs& m_jobs;
+    Preferences& m_preferences;
+    SiteAccess m_site;
+    SyncTrigger m_sync;
+    QString m_platform;
+    std::function<void()> m_afterSync;  // the first sync of a new link, once a sync ends
     QString m_step = QStringLiteral("login");
     QVariantList m_businesses;
     QString m_ticket;

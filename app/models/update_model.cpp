@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <atomic>
 
-#include "app/controller/app_controller.h"
 #include "app/controller/failure_text.h"
 #include "app/controller/jobs.h"
+#include "app/controller/language.h"
 #include "app/host/restart.h"
 #include "core/platform/clock.h"
 #include "core/text/text_table.h"
@@ -28,8 +28,12 @@ std::vector<std::string> restartArguments() {
 
 }  // namespace
 
-UpdateModel::UpdateModel(AppController& app, QObject* parent)
-    : QObject(parent), m_app(app), m_restart([] { hostRestart(); }) {}
+UpdateModel::UpdateModel(Jobs& jobs, SiteAccess site, QString platform, QObject* parent)
+    : QObject(parent),
+      m_jobs(jobs),
+      m_site(std::move(site)),
+      m_hostPlatform(std::move(platform)),
+      m_restart([] { hostRestart(); }) {}
 
 UpdateModel::~UpdateModel() = default;
 
@@ -48,12 +52,12 @@ QString UpdateModel::kind() const {
 UpdateFacility& UpdateModel::facility() {
     if (!m_facility) {
         UpdateSettings settings = defaultUpdateSettings();
-        QString site = m_app.websiteUrl();
+        QString site = m_site.websiteUrl;
         while (site.endsWith(QLatin1Char('/'))) site.chop(1);
         if (!site.isEmpty()) {
             settings.endpoints = {site.toStdString() + "/downloads/update.json"};
         }
-        m_facility = std::make_shared<UpdateFacility>(std::move(settings), m_app.transport(),
+        m_facility = std::make_shared<UpdateFacility>(std::move(settings), m_site.transport,
                                                       restartArguments());
     }
     return *m_facility;
@@ -77,12 +81,12 @@ void UpdateModel::setPlatform(const QString& platform) { m_platform = platform; 
 
 UpdateFlowContext UpdateModel::flowContext() {
     UpdateFlowContext context;
-    context.platform = (m_platform.isEmpty() ? m_app.detectPlatform() : m_platform).toStdString();
+    context.platform = (m_platform.isEmpty() ? m_hostPlatform : m_platform).toStdString();
     if (context.platform == "windows") {
         facility();
         context.host = m_facility;
     } else if (context.platform == "android") {
-        if (!m_transport) m_transport = m_app.transport();
+        if (!m_transport) m_transport = m_site.transport;
         context.phone = m_phone;
         context.transport = m_transport;
         context.nowMillis = [] { return nowMillis(); };
@@ -91,13 +95,13 @@ UpdateFlowContext UpdateModel::flowContext() {
 }
 
 void UpdateModel::runUpdateCheck() {
-    if (!m_app.online() || m_installing) return;
-    QString site = m_app.websiteUrl();
-    if (site.isEmpty()) site = m_app.server();
+    if (!m_site.online() || m_installing) return;
+    QString site = m_site.websiteUrl;
+    if (site.isEmpty()) site = m_site.server();
     ++m_checksStarted;
     const UpdateFlowContext context = flowContext();
     const std::string address = site.toStdString();
-    m_app.jobs()->run(
+    m_jobs.run(
         this, [context, address] { return checkForUpdate(context, address); },
         [this](std::optional<UpdateOffer> offer) { setOffer(std::move(offer)); },
         [](std::exception_ptr) {
@@ -108,17 +112,17 @@ void UpdateModel::runUpdateCheck() {
 void UpdateModel::startUpdate() {
     if (!m_offer || m_installing) return;
     if (m_offer->kind == "reinstall") {
-        m_app.showNote(m_app.textOf(QString::fromStdString(oldAppUpdateText())));
+        Q_EMIT noted(QString::fromStdString(oldAppUpdateText()));
         return;
     }
     setInstalling(true);
     setProgress(0);
-    m_app.setError(QString());
+    Q_EMIT installStarted();
 
     const auto run = m_offer->run;
     const bool desktop = m_offer->handle.has_value();
     QPointer<UpdateModel> self(this);
-    m_app.jobs()->run(
+    m_jobs.run(
         this,
         [run, self] {
             return run([self](int percent) {
@@ -132,25 +136,27 @@ void UpdateModel::startUpdate() {
         },
         [this, desktop](std::string status) {
             if (status == "permission_needed") {
-                m_app.showNote(m_app.textOf(QString::fromUtf8(
+                Q_EMIT noted(QString::fromUtf8(
                     "فون کی سیٹنگ میں \"اس ذریعے سے ایپ انسٹال کرنے کی اجازت\" آن کریں، پھر واپس "
-                    "آ کر دوبارہ \"ابھی اپڈیٹ کریں\" دبائیں۔")));
+                    "آ کر دوبارہ \"ابھی اپڈیٹ کریں\" دبائیں۔"));
             } else {
-                m_app.showNote(m_app.textOf(QString::fromUtf8(
-                    "نیا ورژن انسٹال ہو رہا ہے… اگر فون پوچھے تو \"اپڈیٹ\" دبائیں۔")));
+                Q_EMIT noted(QString::fromUtf8(
+                    "نیا ورژن انسٹال ہو رہا ہے… اگر فون پوچھے تو \"اپڈیٹ\" دبائیں۔"));
             }
             setInstalling(false);
             // Windows has ended the process by now; where the installer did not, start again.
             if (desktop && m_restart) m_restart();
         },
         [this](std::exception_ptr error) {
-            // The host's own messages are English; the till's (a cutoff) are in the table.
-            m_app.showError([this, error] {
-                return m_app.tr(QString::fromUtf8("اپڈیٹ نہیں ہو سکی")) + QStringLiteral(": ") +
-                       failureText(error, m_app.language());
-            });
+            Q_EMIT failed(error);
             setInstalling(false);
         });
+}
+
+QString UpdateModel::failureLine(const std::exception_ptr& error, const Language& language) {
+    // The host's own messages are English; the till's (a cutoff) are in the table.
+    return language.tr(QString::fromUtf8("اپڈیٹ نہیں ہو سکی")) + QStringLiteral(": ") +
+           failureText(error, &language);
 }
 
 void UpdateModel::setOffer(std::optional<UpdateOffer> offer) {

@@ -1,6 +1,7 @@
 // The update offer: checks the manifest through the host's update facility (or the phone
 // updater), holds at most one offer and installs it on one press, with its progress.
-// Owned by the AppController; UI thread only (the checks and the run are jobs).
+// Given the jobs, the website and the platform; UI thread only (the checks
+// and the run are jobs).
 #pragma once
 
 #include <QObject>
@@ -9,11 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/controller/screen_services.h"
 #include "core/update/update_flow.h"
 
 namespace quendrix {
-
-class AppController;
 
 class UpdateModel : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ class UpdateModel : public QObject {
     Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
 
   public:
-    explicit UpdateModel(AppController& app, QObject* parent = nullptr);
+    UpdateModel(Jobs& jobs, SiteAccess site, QString platform, QObject* parent = nullptr);
     ~UpdateModel() override;
 
     // A guarded check: only online and not while installing. Its result replaces the
@@ -51,7 +51,7 @@ class UpdateModel : public QObject {
     void setPhoneTransport(std::shared_ptr<HttpTransport> transport);
     // What restarts the process after an install that did not end it (default: hostRestart).
     void setRestart(std::function<void()> restart);
-    // The platform the checks use; empty (the default) asks the controller each time.
+    // The platform the checks use; empty (the default) is the one given at creation.
     void setPlatform(const QString& platform);
     // Checks started, for tests that prove a check did or did not run.
     int checksStarted() const { return m_checksStarted; }
@@ -60,6 +60,15 @@ class UpdateModel : public QObject {
     void offerChanged();
     void installingChanged();
     void progressChanged();
+    // A line for the note, as the Urdu text of the text table.
+    void noted(const QString& urduMessage);
+    // An install has started (the error line is cleared) or failed.
+    void installStarted();
+    void failed(const std::exception_ptr& error);
+
+  public:
+    // A failed install's line in the language shown now.
+    static QString failureLine(const std::exception_ptr& error, const Language& language);
 
   private:
     UpdateFlowContext flowContext();
@@ -67,7 +76,9 @@ class UpdateModel : public QObject {
     void setInstalling(bool installing);
     void setProgress(int progress);
 
-    AppController& m_app;
+    Jobs& m_jobs;
+    SiteAccess m_site;
+    QString m_hostPlatform;
     std::shared_ptr<UpdateFacility> m_facility;
     std::shared_ptr<PhoneUpdater> m_phone;
     std::shared_ptr<HttpTransport> m_transport;

@@ -9,7 +9,7 @@ Item {
     objectName: "BillDetailPage"
     implicitHeight: card.implicitHeight + 8
 
-    readonly property var bill: App.billDetail
+    readonly property var bill: App.models.billdetail
 
     AppCard {
         id: card

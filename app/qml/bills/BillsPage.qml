@@ -10,7 +10,7 @@ Item {
     objectName: "BillsPage"
     implicitHeight: card.implicitHeight + 8
 
-    readonly property var bills: App.bills
+    readonly property var bills: App.models.bills
 
     AppCard {
         id: card

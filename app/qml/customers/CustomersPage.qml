@@ -7,7 +7,7 @@ import Quendrix
 AppCard {
     id: page
     objectName: "CustomersPage"
-    readonly property var model: App.customers
+    readonly property var model: App.models.customers
     readonly property bool wide: content.width >= 820
     readonly property var account: page.model.account
 

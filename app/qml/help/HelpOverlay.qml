@@ -3,29 +3,29 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quendrix
 
-// The keyboard help (F1): every key of the till and what it does, from App.help. A screen of
+// The keyboard help (F1): every key of the till and what it does, from App.models.help. A screen of
 // its own, shown over whatever screen is open; Escape, F1 again or the close button hide it.
 Item {
     id: help
     objectName: "help"
 
     Connections {
-        target: App.help
-        function onShownChanged() { App.help.shown ? overlay.open() : overlay.close() }
+        target: App.models.help
+        function onShownChanged() { App.models.help.shown ? overlay.open() : overlay.close() }
     }
 
     // Opens it; a modal popup holds back the shortcuts outside it, so it has its own to close.
     Shortcut {
-        sequences: App.help.sequences("help")
-        enabled: App.working && !App.help.shown
-        onActivated: App.help.shown = true
+        sequences: App.models.help.sequences("help")
+        enabled: App.working && !App.models.help.shown
+        onActivated: App.models.help.shown = true
     }
 
     Popup {
         id: overlay
         objectName: "helpOverlay"
         parent: Overlay.overlay
-        onClosed: App.help.shown = false
+        onClosed: App.models.help.shown = false
         modal: true
         focus: true
         // Escape is taken by the content's own keys: the popup's Escape shortcut is lost
@@ -50,11 +50,11 @@ Item {
 
         contentItem: Flickable {
             focus: true
-            Keys.onEscapePressed: App.help.shown = false
+            Keys.onEscapePressed: App.models.help.shown = false
             Shortcut {
-                sequences: App.help.sequences("help")
-                enabled: App.help.shown
-                onActivated: App.help.shown = false
+                sequences: App.models.help.sequences("help")
+                enabled: App.models.help.shown
+                onActivated: App.models.help.shown = false
             }
             implicitHeight: body.implicitHeight
             contentHeight: body.implicitHeight
@@ -82,8 +82,8 @@ Item {
                         objectName: "helpClose"
                         chip: true
                         text: "×"
-                        tooltip: App.help.tip(qsTr("بند کریں"), "escape")
-                        onClicked: App.help.shown = false
+                        tooltip: App.models.help.tip(qsTr("بند کریں"), "escape")
+                        onClicked: App.models.help.shown = false
                     }
                 }
 
@@ -94,7 +94,7 @@ Item {
                     columnSpacing: 18
                     rowSpacing: 6
                     Repeater {
-                        model: App.help.keys
+                        model: App.models.help.keys
                         delegate: HelpKeyRow {
                             required property var modelData
                             required property int index

@@ -28,14 +28,14 @@ Rectangle {
             AppText {
                 objectName: "homeLongDate"
                 Layout.fillWidth: true
-                text: App.home.longDate
+                text: App.models.home.longDate
                 color: Theme.alpha("white", 0.85)
                 scale: 0.85
             }
             AppText {
                 objectName: "homeGreeting"
                 Layout.fillWidth: true
-                text: App.home.greeting
+                text: App.models.home.greeting
                 color: "white"
                 bold: true
                 scale: Theme.narrow ? 1.5 : 1.9
@@ -43,14 +43,14 @@ Rectangle {
             AppText {
                 objectName: "homeHeadline"
                 Layout.fillWidth: true
-                text: App.home.headline
+                text: App.models.home.headline
                 color: Theme.alpha("white", 0.92)
             }
             Pill {
                 objectName: "homeSyncPill"
                 Layout.topMargin: 6
-                icon: App.home.syncIcon
-                text: App.home.syncText
+                icon: App.models.home.syncIcon
+                text: App.models.home.syncText
                 textColor: "white"
                 fill: Theme.alpha("white", 0.16)
                 edge: Theme.alpha("white", 0.3)

@@ -47,23 +47,23 @@ AppCard {
             Repeater {
                 id: modules
                 objectName: "modules"
-                model: App.home.modules
+                model: App.models.home.modules
                 delegate: AbstractButton {
                     id: button
                     required property var modelData
                     required property int index
-                    readonly property bool openingThis: App.home.opening && App.home.openingKey === modelData.key
+                    readonly property bool openingThis: App.models.home.opening && App.models.home.openingKey === modelData.key
                     objectName: "module" + index
                     property string pageKey: modelData.key
                     width: grid.cellWidth
                     implicitHeight: 96
-                    enabled: !App.home.opening
+                    enabled: !App.models.home.opening
                     opacity: enabled || openingThis ? 1 : 0.55
                     hoverEnabled: true
                     focusPolicy: Qt.StrongFocus
                     text: qsTr(modelData.label)
                     Accessible.name: text
-                    onClicked: App.home.openPanelPage(modelData.key)
+                    onClicked: App.models.home.openPanelPage(modelData.key)
 
                     contentItem: Column {
                         spacing: 8

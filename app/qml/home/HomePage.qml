@@ -9,7 +9,7 @@ Item {
     objectName: "HomePage"
     implicitHeight: column.implicitHeight + 8
 
-    readonly property var home: App.home
+    readonly property var home: App.models.home
     // The week bars and recent bills wait for this before they rebuild.
     Binding {
         target: page.home
@@ -103,7 +103,7 @@ Item {
         parent: page.Window.contentItem
         anchors.fill: parent
         z: 1000
-        active: App.panel.active
+        active: App.models.panel.active
         visible: active
         source: "PanelView.qml"
     }

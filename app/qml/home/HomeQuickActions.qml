@@ -60,7 +60,7 @@ AppCard {
                 width: tiles.tileWidth
                 iconName: "grid"
                 text: qsTr("مکمل پینل")
-                onClicked: App.home.openPanelPage("")
+                onClicked: App.models.home.openPanelPage("")
             }
             HomeActionTile {
                 objectName: "quickPrinter"
@@ -72,11 +72,11 @@ AppCard {
             HomeActionTile {
                 objectName: "quickMilk"
                 width: tiles.tileWidth
-                visible: App.home.milk
+                visible: App.models.home.milk
                 iconName: "truck"
                 text: qsTr("دودھ کی ترسیل")
                 // Today's litres due against delivered.
-                detail: qsTr("%1 میں سے %2 دیا").arg(App.home.milkDueText).arg(App.home.milkDeliveredText)
+                detail: qsTr("%1 میں سے %2 دیا").arg(App.models.home.milkDueText).arg(App.models.home.milkDeliveredText)
                 onClicked: App.navigate("milk")
             }
             HomeActionTile {
@@ -84,7 +84,7 @@ AppCard {
                 width: tiles.tileWidth
                 iconName: "clock"
                 text: qsTr("شفٹ")
-                detail: App.shift.open ? qsTr("شفٹ کھلی ہے") : qsTr("کوئی شفٹ کھلی نہیں")
+                detail: App.models.shift.open ? qsTr("شفٹ کھلی ہے") : qsTr("کوئی شفٹ کھلی نہیں")
                 onClicked: App.navigate("shift")
             }
             HomeActionTile {

@@ -30,13 +30,13 @@ AppCard {
         EmptyState {
             objectName: "recentEmpty"
             width: parent.width
-            visible: App.home.recentBills.length === 0
+            visible: App.models.home.recentBills.length === 0
             icon: "cart"
             title: qsTr("ابھی کوئی بل نہیں۔ پہلا بل بنائیں!")
         }
 
         Repeater {
-            model: App.home.recentBills
+            model: App.models.home.recentBills
             delegate: Rectangle {
                 id: row
                 required property var modelData
@@ -127,7 +127,7 @@ AppCard {
                         iconOnly: true
                         chip: true
                         tooltip: qsTr("پرنٹ")
-                        onClicked: App.home.printBill(row.index)
+                        onClicked: App.models.home.printBill(row.index)
                     }
                 }
             }

@@ -77,6 +77,12 @@ AppCard {
             width: parent.width
             spacing: 8
             AppButton {
+                objectName: "settingsAbout"
+                iconName: "device"
+                text: qsTr("اس آلے کے بارے میں")
+                onClicked: App.navigate("about")
+            }
+            AppButton {
                 objectName: "settingsCashiers"
                 iconName: "user"
                 text: qsTr("کیشیئر اور پن")
@@ -84,17 +90,17 @@ AppCard {
             }
             AppButton {
                 objectName: "settingsLock"
-                visible: App.lock.canLock
+                visible: App.models.lock.canLock
                 iconName: "lock"
-                text: App.help.tip(qsTr("ٹِل بند کریں"), "lock")
-                onClicked: App.lock.lock()
+                text: App.models.help.tip(qsTr("ٹِل بند کریں"), "lock")
+                onClicked: App.models.lock.lock()
             }
             Pill {
                 objectName: "settingsCashierName"
-                visible: App.lock.cashierName.length > 0
+                visible: App.models.lock.cashierName.length > 0
                 y: 4
                 icon: "user"
-                text: qsTr("کیشیئر: %1").arg(App.lock.cashierName)
+                text: qsTr("کیشیئر: %1").arg(App.models.lock.cashierName)
             }
         }
     }

@@ -35,7 +35,7 @@ AppCard {
             spacing: 8
             readonly property real dayWidth: (width - 6 * spacing) / 7
             Repeater {
-                model: App.home.week
+                model: App.models.home.week
                 delegate: Item {
                     id: day
                     required property var modelData

@@ -44,7 +44,7 @@ Rectangle {
                 iconName: "home"
                 chip: true
                 text: qsTr("ہوم")
-                onClicked: App.panel.close()
+                onClicked: App.models.panel.close()
             }
             AppText {
                 Layout.fillWidth: true
@@ -66,7 +66,7 @@ Rectangle {
         id: profile
         offTheRecord: true
         onDownloadRequested: function (download) { download.cancel() }
-        Component.onCompleted: App.panel.guardProfile(profile)
+        Component.onCompleted: App.models.panel.guardProfile(profile)
     }
 
     WebEngineView {
@@ -77,7 +77,7 @@ Rectangle {
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         profile: profile
-        url: App.panel.url
+        url: App.models.panel.url
         settings.javascriptCanOpenWindows: false
         settings.javascriptCanAccessClipboard: false
         settings.localContentCanAccessFileUrls: false
@@ -87,17 +87,17 @@ Rectangle {
         settings.allowRunningInsecureContent: false
 
         onNavigationRequested: function (request) {
-            if (App.panel.leadsBack(request.url)) {
+            if (App.models.panel.leadsBack(request.url)) {
                 request.reject()
-                App.panel.close()
-            } else if (!App.panel.mayLoad(request.url)) {
+                App.models.panel.close()
+            } else if (!App.models.panel.mayLoad(request.url)) {
                 request.reject()
             }
         }
         onNewWindowRequested: function (request) {
-            if (App.panel.leadsBack(request.requestedUrl))
-                App.panel.close()
-            else if (App.panel.mayLoad(request.requestedUrl))
+            if (App.models.panel.leadsBack(request.requestedUrl))
+                App.models.panel.close()
+            else if (App.models.panel.mayLoad(request.requestedUrl))
                 web.url = request.requestedUrl
         }
         onFeaturePermissionRequested: function (securityOrigin, feature) {

@@ -3,7 +3,7 @@ import Quendrix
 
 // This device's cashiers: add and remove them, give each a PIN or take it away, and choose
 // how long the till may stand idle before it locks. Reached from the home screen's device
-// settings; App.lock decides and keeps everything.
+// settings; App.models.lock decides and keeps everything.
 AppCard {
     id: page
     objectName: "CashiersPage"
@@ -62,19 +62,19 @@ AppCard {
         MessageLine {
             objectName: "cashiersMessage"
             width: parent.width
-            text: App.lock.message
+            text: App.models.lock.message
             icon: "alert"
             danger: true
         }
 
         AppText {
-            visible: App.lock.cashiers.length === 0
+            visible: App.models.lock.cashiers.length === 0
             text: qsTr("ابھی کوئی کیشیئر نہیں۔")
             color: Theme.muted
         }
 
         Repeater {
-            model: App.lock.cashiers
+            model: App.models.lock.cashiers
             Rectangle {
                 id: row
                 required property var modelData
@@ -131,7 +131,7 @@ AppCard {
                         visible: row.modelData.hasPin
                         chip: true
                         text: qsTr("پن ہٹائیں")
-                        onClicked: App.lock.setPin(row.modelData.id, "")
+                        onClicked: App.models.lock.setPin(row.modelData.id, "")
                     }
                     AppButton {
                         objectName: "cashierRemove_" + row.index
@@ -139,7 +139,7 @@ AppCard {
                         iconName: "trash"
                         textColor: Theme.badText
                         text: qsTr("ہٹائیں")
-                        onClicked: App.lock.removeCashier(row.modelData.id)
+                        onClicked: App.models.lock.removeCashier(row.modelData.id)
                     }
                 }
             }
@@ -156,33 +156,33 @@ AppCard {
                 wrapMode: Text.NoWrap
             }
             Repeater {
-                model: App.lock.idleChoices
+                model: App.models.lock.idleChoices
                 AppButton {
                     required property int modelData
                     objectName: "idle_" + modelData
                     chip: true
-                    on: App.lock.idleMinutes === modelData
+                    on: App.models.lock.idleMinutes === modelData
                     textColor: on ? Theme.accentText : Theme.ink
                     text: modelData === 0 ? qsTr("کبھی نہیں") : qsTr("%1 منٹ").arg(modelData)
-                    onClicked: App.lock.idleMinutes = modelData
+                    onClicked: App.models.lock.idleMinutes = modelData
                 }
             }
         }
 
         AppButton {
             objectName: "cashiersLockNow"
-            visible: App.lock.canLock
+            visible: App.models.lock.canLock
             iconName: "lock"
-            text: App.help.tip(qsTr("ٹِل بند کریں"), "lock")
-            onClicked: App.lock.lock()
+            text: App.models.help.tip(qsTr("ٹِل بند کریں"), "lock")
+            onClicked: App.models.lock.lock()
         }
     }
 
     function add() {
-        if (App.lock.addCashier(newName.text)) newName.text = ""
+        if (App.models.lock.addCashier(newName.text)) newName.text = ""
     }
 
     function setPin(id, field) {
-        if (App.lock.setPin(id, field.text)) field.text = ""
+        if (App.models.lock.setPin(id, field.text)) field.text = ""
     }
 }

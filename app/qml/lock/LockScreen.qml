@@ -4,21 +4,21 @@ import Quendrix
 
 // The cashier lock over every working screen: a cashier picks their name (↑ ↓ or a click)
 // and types their PIN, Enter opens the till. Ctrl+L locks it. A modal popup, so no key of the
-// screen below is taken while it is locked; App.lock decides everything.
+// screen below is taken while it is locked; App.models.lock decides everything.
 Item {
     id: lockRoot
     objectName: "lock"
-    readonly property bool shown: App.lock.locked && App.working
+    readonly property bool shown: App.models.lock.locked && App.working
 
     Shortcut {
-        sequences: App.help.sequences("lock")
-        enabled: App.working && App.lock.canLock && !App.lock.locked && !App.help.shown
-        onActivated: App.lock.lock()
+        sequences: App.models.help.sequences("lock")
+        enabled: App.working && App.models.lock.canLock && !App.models.lock.locked && !App.models.help.shown
+        onActivated: App.models.lock.lock()
     }
 
     onShownChanged: {
         if (shown) {
-            App.help.shown = false
+            App.models.help.shown = false
             pin.text = ""
             overlay.open()
         } else {
@@ -84,19 +84,19 @@ Item {
                         width: parent.width
                         spacing: 8
                         Repeater {
-                            model: App.lock.cashiers
+                            model: App.models.lock.cashiers
                             AppButton {
                                 required property var modelData
                                 required property int index
                                 objectName: "lockCashier_" + index
                                 chip: true
                                 focusPolicy: Qt.NoFocus
-                                on: App.lock.chosen === index
+                                on: App.models.lock.chosen === index
                                 iconName: on ? "check" : "user"
                                 textColor: on ? Theme.accentText : Theme.ink
                                 text: modelData.name
                                 onClicked: {
-                                    App.lock.chosen = index
+                                    App.models.lock.chosen = index
                                     pin.input.forceActiveFocus()
                                 }
                             }
@@ -114,7 +114,7 @@ Item {
                         onAccepted: lockRoot.tryUnlock()
                         onKeyPressed: (event) => {
                             if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
-                                App.lock.moveChoice(event.key === Qt.Key_Up ? -1 : 1)
+                                App.models.lock.moveChoice(event.key === Qt.Key_Up ? -1 : 1)
                                 event.accepted = true
                             }
                         }
@@ -122,7 +122,7 @@ Item {
                     AppText {
                         width: parent.width
                         visible: {
-                            const c = App.lock.cashiers[App.lock.chosen]
+                            const c = App.models.lock.cashiers[App.models.lock.chosen]
                             return c !== undefined && !c.hasPin
                         }
                         text: qsTr("اس کیشیئر کا پن نہیں: Enter دبائیں۔")
@@ -133,7 +133,7 @@ Item {
                     MessageLine {
                         objectName: "lockMessage"
                         width: parent.width
-                        text: App.lock.message
+                        text: App.models.lock.message
                         icon: "alert"
                         danger: true
                     }
@@ -155,7 +155,7 @@ Item {
     function tryUnlock() {
         const typed = pin.text
         pin.text = ""
-        App.lock.unlock(typed)
-        if (App.lock.locked) pin.input.forceActiveFocus()
+        App.models.lock.unlock(typed)
+        if (App.models.lock.locked) pin.input.forceActiveFocus()
     }
 }

@@ -30,7 +30,7 @@ AppCard {
                 // Towards the start side: left in English, right in Urdu.
                 iconRotation: Theme.rtl ? 90 : -90
                 tooltip: qsTr("پچھلا دن")
-                onClicked: App.milk.shiftDay(-1)
+                onClicked: App.models.milk.shiftDay(-1)
             }
             TextField {
                 id: dayField
@@ -45,8 +45,8 @@ AppCard {
                 inputMethodHints: Qt.ImhDate
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2})?)?/ }
                 selectByMouse: true
-                Component.onCompleted: text = App.milk.day
-                onTextEdited: App.milk.day = text
+                Component.onCompleted: text = App.models.milk.day
+                onTextEdited: App.models.milk.day = text
                 background: Rectangle {
                     radius: 11
                     color: Theme.soft
@@ -54,10 +54,10 @@ AppCard {
                     border.color: dayField.activeFocus ? Theme.p1 : Theme.line
                 }
                 Connections {
-                    target: App.milk
+                    target: App.models.milk
                     // While a date is being typed the day is empty; keep the half-typed text.
                     function onDayChanged() {
-                        if (!dayField.activeFocus || App.milk.day.length > 0) dayField.text = App.milk.day
+                        if (!dayField.activeFocus || App.models.milk.day.length > 0) dayField.text = App.models.milk.day
                     }
                 }
             }
@@ -66,7 +66,7 @@ AppCard {
                 iconName: "up"
                 iconRotation: Theme.rtl ? -90 : 90
                 tooltip: qsTr("اگلا دن")
-                onClicked: App.milk.shiftDay(1)
+                onClicked: App.models.milk.shiftDay(1)
             }
             MilkIconChip {
                 id: calendarChip
@@ -78,8 +78,8 @@ AppCard {
                     id: datePicker
                     objectName: "milkDatePicker"
                     y: calendarChip.height + 4
-                    day: App.milk.day
-                    onChosen: d => App.milk.day = d
+                    day: App.models.milk.day
+                    onChosen: d => App.models.milk.day = d
                 }
             }
             AppButton {
@@ -87,15 +87,15 @@ AppCard {
                 chip: true
                 height: 36
                 text: qsTr("آنے والا کل")
-                onClicked: App.milk.showTomorrow()
+                onClicked: App.models.milk.showTomorrow()
             }
             MilkSelect {
                 objectName: "milkRoute"
                 width: Math.min(content.width, Math.max(page.fieldWidth, naturalWidth))
                 model: [{ value: "", label: qsTr("سب روٹ") }].concat(
-                           App.milk.routes.map(r => ({ value: r.id, label: r.name })))
-                value: App.milk.routeFilter
-                onChosen: v => App.milk.routeFilter = v
+                           App.models.milk.routes.map(r => ({ value: r.id, label: r.name })))
+                value: App.models.milk.routeFilter
+                onChosen: v => App.models.milk.routeFilter = v
             }
             MilkSelect {
                 objectName: "milkShift"
@@ -103,8 +103,8 @@ AppCard {
                 model: [{ value: "", label: qsTr("صبح اور شام") },
                         { value: "morning", label: qsTr("صبح") },
                         { value: "evening", label: qsTr("شام") }]
-                value: App.milk.shiftFilter
-                onChosen: v => App.milk.shiftFilter = v
+                value: App.models.milk.shiftFilter
+                onChosen: v => App.models.milk.shiftFilter = v
             }
         }
 
@@ -120,7 +120,7 @@ AppCard {
                 AppText { text: qsTr("گھر") + ": "; color: Theme.muted; wrapMode: Text.NoWrap }
                 AppText {
                     objectName: "milkHouses"
-                    text: App.milk.houses
+                    text: App.models.milk.houses
                     bold: true
                     font.family: Theme.latinFont
                     wrapMode: Text.NoWrap
@@ -132,7 +132,7 @@ AppCard {
                 AppText { text: qsTr("کل مقدار") + ": "; color: Theme.muted; wrapMode: Text.NoWrap }
                 AppText {
                     objectName: "milkTotal"
-                    text: App.milk.totalText
+                    text: App.models.milk.totalText
                     bold: true
                     font.family: Theme.latinFont
                     LayoutMirroring.enabled: false
@@ -152,21 +152,21 @@ AppCard {
                 verticalAlignment: Text.AlignVCenter
                 bold: true
                 wrapMode: Text.NoWrap
-                text: qsTr("%1 میں سے %2 باقی").arg(App.milk.roundCount).arg(App.milk.leftCount)
+                text: qsTr("%1 میں سے %2 باقی").arg(App.models.milk.roundCount).arg(App.models.milk.leftCount)
             }
             AppButton {
                 objectName: "milkOnlyLeft"
                 chip: true
-                on: App.milk.onlyLeft
-                iconName: App.milk.onlyLeft ? "check" : ""
+                on: App.models.milk.onlyLeft
+                iconName: App.models.milk.onlyLeft ? "check" : ""
                 text: qsTr("صرف باقی")
-                onClicked: App.milk.onlyLeft = !App.milk.onlyLeft
+                onClicked: App.models.milk.onlyLeft = !App.models.milk.onlyLeft
             }
             AppButton {
                 objectName: "milkDeliverAll"
                 chip: true
                 iconName: "truck"
-                enabled: App.milk.leftCount > 0
+                enabled: App.models.milk.leftCount > 0
                 text: qsTr("سب معمول کے مطابق")
                 onClicked: deliverAllPrompt.open()
             }
@@ -175,14 +175,14 @@ AppCard {
                 chip: true
                 iconName: "print"
                 text: qsTr("روٹ شیٹ")
-                onClicked: App.milk.printRouteSheet()
+                onClicked: App.models.milk.printRouteSheet()
             }
             AppButton {
                 objectName: "milkRouteSheetPdf"
                 chip: true
                 iconName: "doc"
                 text: qsTr("پی ڈی ایف")
-                onClicked: App.milk.saveRouteSheetPdf()
+                onClicked: App.models.milk.saveRouteSheetPdf()
             }
             AppButton {
                 objectName: "milkMonthBills"
@@ -196,29 +196,29 @@ AppCard {
         TillConfirm {
             id: deliverAllPrompt
             objectName: "milkDeliverAllPrompt"
-            message: qsTr("%1 باقی گھروں کی معمول کی مقدار محفوظ ہو گی۔").arg(App.milk.leftCount)
+            message: qsTr("%1 باقی گھروں کی معمول کی مقدار محفوظ ہو گی۔").arg(App.models.milk.leftCount)
             confirmText: qsTr("ہاں، سب محفوظ کریں")
-            onConfirmed: App.milk.deliverAll()
+            onConfirmed: App.models.milk.deliverAll()
         }
 
         Column {
             objectName: "milkList"
-            visible: App.milk.rows.count > 0
+            visible: App.models.milk.rows.count > 0
             width: parent.width
             spacing: 8
             Repeater {
-                model: App.milk.rows
+                model: App.models.milk.rows
                 delegate: MilkRow {
                     width: content.width
                     // Rows already saved step aside while only the rows left are shown.
-                    visible: !App.milk.onlyLeft || status === "due"
+                    visible: !App.models.milk.onlyLeft || status === "due"
                 }
             }
         }
 
         Column {
             objectName: "milkEmpty"
-            visible: App.milk.rows.count === 0
+            visible: App.models.milk.rows.count === 0
             width: parent.width
             spacing: 8
             topPadding: 18

@@ -129,7 +129,7 @@ Rectangle {
                 iconSize: 14
                 tooltip: qsTr("مقدار گھٹائیں")
                 focusPolicy: Qt.NoFocus
-                onClicked: App.milk.stepQuantity(item.index, -1)
+                onClicked: App.models.milk.stepQuantity(item.index, -1)
             }
             TextField {
                 id: qty
@@ -154,10 +154,10 @@ Rectangle {
                     font.pixelSize: qty.font.pixelSize
                     font.weight: Font.ExtraBold
                 }
-                onTextEdited: App.milk.setQuantityText(item.index, text)
-                onAccepted: App.milk.saveRow(item.index)
-                Keys.onUpPressed: App.milk.stepQuantity(item.index, 1)
-                Keys.onDownPressed: App.milk.stepQuantity(item.index, -1)
+                onTextEdited: App.models.milk.setQuantityText(item.index, text)
+                onAccepted: App.models.milk.saveRow(item.index)
+                Keys.onUpPressed: App.models.milk.stepQuantity(item.index, 1)
+                Keys.onDownPressed: App.models.milk.stepQuantity(item.index, -1)
                 background: Rectangle {
                     radius: 11
                     color: Theme.card
@@ -175,7 +175,7 @@ Rectangle {
                 iconSize: 14
                 tooltip: qsTr("مقدار بڑھائیں")
                 focusPolicy: Qt.NoFocus
-                onClicked: App.milk.stepQuantity(item.index, 1)
+                onClicked: App.models.milk.stepQuantity(item.index, 1)
             }
         }
 
@@ -202,7 +202,7 @@ Rectangle {
                 iconSize: 16
                 text: qsTr("محفوظ")
                 enabled: !item.quantityRefused
-                onClicked: App.milk.saveRow(item.index)
+                onClicked: App.models.milk.saveRow(item.index)
             }
             AppButton {
                 id: notTodayChip
@@ -210,7 +210,7 @@ Rectangle {
                 visible: !item.skipped
                 chip: true
                 text: qsTr("آج نہیں")
-                onClicked: App.milk.saveRowWith(item.index, 0)
+                onClicked: App.models.milk.saveRowWith(item.index, 0)
             }
             AppButton {
                 id: usualChip
@@ -218,7 +218,7 @@ Rectangle {
                 visible: item.status !== "due"
                 chip: true
                 text: qsTr("معمول")
-                onClicked: App.milk.saveRowWith(item.index, item.usual)
+                onClicked: App.models.milk.saveRowWith(item.index, item.usual)
             }
             AppButton {
                 id: callChip

@@ -7,7 +7,7 @@ import Quendrix
 AppCard {
     id: page
     objectName: "MilkBillsPage"
-    readonly property var model: App.milkBills
+    readonly property var model: App.models.milkbills
     // Side by side when there is room, the list above the bill otherwise.
     readonly property bool wide: content.width >= 820
     readonly property string directionMark: Theme.rtl ? "\u200f" : "\u200e"

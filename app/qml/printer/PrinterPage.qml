@@ -6,7 +6,7 @@ import Quendrix
 AppCard {
     id: page
     objectName: "PrinterPage"
-    readonly property var printer: App.printer
+    readonly property var printer: App.models.printer
     readonly property bool direct: printer.direct
 
     Column {

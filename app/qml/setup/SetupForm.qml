@@ -6,7 +6,7 @@ import Quendrix
 Item {
     id: form
     objectName: "setupForm"
-    readonly property var setup: App.setup
+    readonly property var setup: App.models.setup
     readonly property real pad: Theme.narrow ? 22 : 34
     readonly property real padBottom: Theme.narrow ? 22 : 26
     property bool showPassword: false

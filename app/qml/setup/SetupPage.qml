@@ -6,7 +6,7 @@ import Quendrix
 Item {
     id: page
     objectName: "SetupPage"
-    readonly property var setup: App.setup
+    readonly property var setup: App.models.setup
     implicitHeight: card.height + (Theme.narrow ? 10 : 56)
 
     SoftShadow {

@@ -7,7 +7,7 @@ import Quendrix
 AppCard {
     id: page
     objectName: "ShiftPage"
-    readonly property var model: App.shift
+    readonly property var model: App.models.shift
     readonly property bool wide: content.width >= 820
 
     function focusCash() {
@@ -33,8 +33,8 @@ AppCard {
         maxGapMs: App.till.scanGapMs
     }
     Shortcut {
-        sequences: App.help.sequences("shiftPrint")
-        enabled: App.screen === "shift" && !App.help.shown && page.model.hasReport
+        sequences: App.models.help.sequences("shiftPrint")
+        enabled: App.screen === "shift" && !App.models.help.shown && page.model.hasReport
         onActivated: page.model.printReport()
     }
 
@@ -89,7 +89,7 @@ AppCard {
                 primary: true
                 iconName: "check"
                 text: qsTr("شفٹ کھولیں")
-                tooltip: App.help.tip(qsTr("شفٹ کھولیں"), "shiftDone")
+                tooltip: App.models.help.tip(qsTr("شفٹ کھولیں"), "shiftDone")
                 onClicked: if (page.model.openShift(openingField.text)) openingField.text = ""
             }
         }
@@ -116,7 +116,7 @@ AppCard {
                 primary: true
                 iconName: "lock"
                 text: qsTr("شفٹ بند کریں")
-                tooltip: App.help.tip(qsTr("شفٹ بند کریں"), "shiftDone")
+                tooltip: App.models.help.tip(qsTr("شفٹ بند کریں"), "shiftDone")
                 onClicked: if (page.model.closeShift(countedField.text)) countedField.text = ""
             }
         }
@@ -160,7 +160,7 @@ AppCard {
                         chip: true
                         iconName: "print"
                         text: qsTr("رپورٹ پرنٹ")
-                        tooltip: App.help.tip(qsTr("رپورٹ پرنٹ"), "shiftPrint")
+                        tooltip: App.models.help.tip(qsTr("رپورٹ پرنٹ"), "shiftPrint")
                         onClicked: page.model.printReport()
                     }
                     Repeater {

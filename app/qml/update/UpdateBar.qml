@@ -86,7 +86,7 @@ Item {
                     }
                     AppText {
                         objectName: "updateVersion"
-                        text: App.update.version
+                        text: App.models.update.version
                         bold: true
                         font.family: Theme.latinFont
                         LayoutMirroring.enabled: false
@@ -98,8 +98,8 @@ Item {
                     width: parent.width
                     scale: 0.85
                     color: Theme.muted
-                    text: App.update.installing
-                          ? qsTr("ڈاؤن لوڈ ہو رہا ہے…") + " " + App.update.progress + "%"
+                    text: App.models.update.installing
+                          ? qsTr("ڈاؤن لوڈ ہو رہا ہے…") + " " + App.models.update.progress + "%"
                           : qsTr("ایک بٹن سے، دوبارہ انسٹال کیے بغیر۔ آپ کا سارا ڈیٹا محفوظ رہے گا۔")
                 }
             }
@@ -114,10 +114,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 primary: true
                 text: qsTr("ابھی اپڈیٹ کریں")
-                iconName: App.update.installing ? "sync" : "up"
-                spinning: App.update.installing
-                enabled: !App.update.installing
-                onClicked: App.update.startUpdate()
+                iconName: App.models.update.installing ? "sync" : "up"
+                spinning: App.models.update.installing
+                enabled: !App.models.update.installing
+                onClicked: App.models.update.startUpdate()
             }
         }
     }

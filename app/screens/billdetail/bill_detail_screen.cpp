@@ -1,0 +1,22 @@
+// A stored bill's details and its return (opened by AppController::openBill).
+#include "app/models/bill_detail_model.h"
+#include "app/screens/screen_setup.h"
+
+namespace quendrix {
+
+void addBillDetailScreen(ScreenSetup& setup) {
+    AppController& app = setup.app;
+    const ScreenServices& s = setup.services;
+    auto* model = new BillDetailModel(s.store, &s.language, &s.receipt, &app);
+    QObject::connect(model, &BillDetailModel::failed, &app,
+                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    // A return is a new sale: the figures, the pending count and a sync follow it.
+    QObject::connect(model, &BillDetailModel::returned, &app, [&app] {
+        app.setError(QString());
+        app.afterSave();
+    });
+    setup.registry.add(QStringLiteral("billdetail"),
+                       QStringLiteral("qml/billdetail/BillDetailPage.qml"), model);
+}
+
+}  // namespace quendrix

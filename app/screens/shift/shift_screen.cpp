@@ -1,0 +1,21 @@
+// The shift screen (F12).
+#include "app/models/shift_model.h"
+#include "app/screens/screen_setup.h"
+
+namespace quendrix {
+
+void addShiftScreen(ScreenSetup& setup) {
+    AppController& app = setup.app;
+    const ScreenServices& s = setup.services;
+    auto* model = new ShiftModel(s.store, s.language, s.receipt, &app);
+    QObject::connect(model, &ShiftModel::failed, &app,
+                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &ShiftModel::noted, &app, [&app](const QString& urdu) {
+        app.setError(QString());
+        app.showNote(app.textOf(urdu));
+    });
+    setup.registry.add(QStringLiteral("shift"), QStringLiteral("qml/shift/ShiftPage.qml"), model,
+                       [model] { model->load(); });
+}
+
+}  // namespace quendrix
