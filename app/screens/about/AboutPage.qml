@@ -27,6 +27,7 @@ AppCard {
         spacing: 14
 
         Row {
+            width: parent.width
             spacing: 8
             Icon {
                 name: "device"
@@ -66,11 +67,14 @@ AppCard {
             }
         }
 
-        AppButton {
-            objectName: "aboutBack"
-            iconName: "home"
-            text: qsTr("پیچھے")
-            onClicked: App.navigate("home")
+        Row {
+            width: parent.width
+            AppButton {
+                objectName: "aboutBack"
+                iconName: "home"
+                text: qsTr("پیچھے")
+                onClicked: App.navigate("home")
+            }
         }
     }
 }
