@@ -138,6 +138,10 @@ class AppController : public QObject {
     void showFailure(const std::exception_ptr& error);
     // A text of the text table by its Urdu source, for showNote and showError.
     ShownText textOf(const QString& urdu);
+    // A text of the text table on the note or the error line, made again after a language
+    // switch (a model's signal that carries the Urdu source connects here).
+    void showNoteText(const QString& urdu) { showNote(textOf(urdu)); }
+    void showErrorText(const QString& urdu) { showError(textOf(urdu)); }
     QString businessName() const;
     QString deviceName() const;
     QString server() const { return m_server; }

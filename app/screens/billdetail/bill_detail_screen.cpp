@@ -8,8 +8,7 @@ void addBillDetailScreen(ScreenSetup& setup) {
     AppController& app = setup.app;
     const ScreenServices& s = setup.services;
     auto* model = new BillDetailModel(s.store, &s.language, &s.receipt, &app);
-    QObject::connect(model, &BillDetailModel::failed, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &BillDetailModel::failed, &app, &AppController::showErrorText);
     // A return is a new sale: the figures, the pending count and a sync follow it.
     QObject::connect(model, &BillDetailModel::returned, &app, [&app] {
         app.setError(QString());

@@ -8,8 +8,7 @@ void addCustomersScreen(ScreenSetup& setup) {
     AppController& app = setup.app;
     const ScreenServices& s = setup.services;
     auto* model = new CustomersModel(s.store, s.language, &app);
-    QObject::connect(model, &CustomersModel::failed, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &CustomersModel::failed, &app, &AppController::showErrorText);
     setup.registry.add(QStringLiteral("customers"),
                        QStringLiteral("qml/customers/CustomersPage.qml"), model,
                        [model] { model->load(); });

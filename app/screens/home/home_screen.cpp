@@ -25,8 +25,7 @@ void addHomeScreen(ScreenSetup& setup) {
     QObject::connect(&app, &AppController::dayChanged, home, &HomeModel::refreshHome);
     QObject::connect(home, &HomeModel::clockRead, &app, &AppController::setNow);
     QObject::connect(home, &HomeModel::openingStarted, &app, [&app] { app.setError(QString()); });
-    QObject::connect(home, &HomeModel::refused, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(home, &HomeModel::refused, &app, &AppController::showErrorText);
     QObject::connect(home, &HomeModel::failed, &app, &AppController::showFailure);
     QObject::connect(home, &HomeModel::requestEnded, &app, &AppController::noteRequestEnded);
     QObject::connect(panel, &PanelModel::closed, &app, [&app, home] {

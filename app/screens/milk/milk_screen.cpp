@@ -12,8 +12,7 @@ void addMilkScreen(ScreenSetup& setup) {
         &app);
     QObject::connect(&app, &AppController::dayChanged, model, &MilkModel::followDay);
     QObject::connect(model, &MilkModel::noted, &app, &AppController::setNote);
-    QObject::connect(model, &MilkModel::notedText, &app,
-                     [&app](const QString& urdu) { app.showNote(app.textOf(urdu)); });
+    QObject::connect(model, &MilkModel::notedText, &app, &AppController::showNoteText);
     QObject::connect(model, &MilkModel::refused, &app, &AppController::setError);
     QObject::connect(model, &MilkModel::failed, &app, &AppController::showFailure);
     QObject::connect(model, &MilkModel::housesDelivered, &app, [&app, model](int count) {

@@ -10,8 +10,7 @@ void addMilkBillsScreen(ScreenSetup& setup) {
     auto* model = new MilkBillsModel(s.store, s.language, s.receipt, &app);
     QObject::connect(model, &MilkBillsModel::noted, &app, &AppController::setNote);
     QObject::connect(model, &MilkBillsModel::failed, &app, &AppController::setError);
-    QObject::connect(model, &MilkBillsModel::refused, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &MilkBillsModel::refused, &app, &AppController::showErrorText);
     QObject::connect(model, &MilkBillsModel::readFailed, &app, &AppController::showFailure);
     setup.registry.add(QStringLiteral("milkbills"),
                        QStringLiteral("qml/milkbills/MilkBillsPage.qml"), model,

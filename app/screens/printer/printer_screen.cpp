@@ -12,10 +12,8 @@ void addPrinterScreen(ScreenSetup& setup) {
         app.setError(QString());
         app.setNote(QString());
     });
-    QObject::connect(model, &PrinterModel::noted, &app,
-                     [&app](const QString& urdu) { app.showNote(app.textOf(urdu)); });
-    QObject::connect(model, &PrinterModel::failed, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &PrinterModel::noted, &app, &AppController::showNoteText);
+    QObject::connect(model, &PrinterModel::failed, &app, &AppController::showErrorText);
     QObject::connect(model, &PrinterModel::testFinished, &app, [&app](const QString& message) {
         if (message.isEmpty()) return;
         app.setNote(QString());

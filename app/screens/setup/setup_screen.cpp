@@ -11,8 +11,7 @@ void addSetupScreen(ScreenSetup& setup) {
     auto* model = new SetupModel(s.store, s.language, s.jobs, s.preferences, s.site, s.sync,
                                  s.platform, &app);
     QObject::connect(model, &SetupModel::started, &app, [&app] { app.setError(QString()); });
-    QObject::connect(model, &SetupModel::refused, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &SetupModel::refused, &app, &AppController::showErrorText);
     QObject::connect(model, &SetupModel::failed, &app, [&app, model](const std::exception_ptr& e) {
         app.showError([model, e] { return model->failureMessage(e); });
     });

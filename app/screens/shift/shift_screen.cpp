@@ -8,11 +8,10 @@ void addShiftScreen(ScreenSetup& setup) {
     AppController& app = setup.app;
     const ScreenServices& s = setup.services;
     auto* model = new ShiftModel(s.store, s.language, s.receipt, &app);
-    QObject::connect(model, &ShiftModel::failed, &app,
-                     [&app](const QString& urdu) { app.showError(app.textOf(urdu)); });
+    QObject::connect(model, &ShiftModel::failed, &app, &AppController::showErrorText);
     QObject::connect(model, &ShiftModel::noted, &app, [&app](const QString& urdu) {
         app.setError(QString());
-        app.showNote(app.textOf(urdu));
+        app.showNoteText(urdu);
     });
     setup.registry.add(QStringLiteral("shift"), QStringLiteral("qml/shift/ShiftPage.qml"), model,
                        [model] { model->load(); });

@@ -8,8 +8,7 @@ void addUpdateBar(ScreenSetup& setup) {
     AppController& app = setup.app;
     const ScreenServices& s = setup.services;
     auto* model = new UpdateModel(s.jobs, s.site, s.platform, &app);
-    QObject::connect(model, &UpdateModel::noted, &app,
-                     [&app](const QString& urdu) { app.showNote(app.textOf(urdu)); });
+    QObject::connect(model, &UpdateModel::noted, &app, &AppController::showNoteText);
     QObject::connect(model, &UpdateModel::installStarted, &app,
                      [&app] { app.setError(QString()); });
     QObject::connect(model, &UpdateModel::failed, &app, [&app](const std::exception_ptr& error) {
