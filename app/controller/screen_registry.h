@@ -15,7 +15,7 @@ namespace quendrix {
 
 struct ScreenEntry {
     QString name;
-    // The page, from the module's root ("qml/home/HomePage.qml"); empty for a model that
+    // The page, from the module's root ("screens/home/HomePage.qml"); empty for a model that
     // has no page of its own (the update bar's, the panel's).
     QString source;
     QObject* model = nullptr;

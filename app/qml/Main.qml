@@ -82,7 +82,7 @@ Window {
                     anchors.horizontalCenter: parent.horizontalCenter
                     active: App.models.update.offer && App.screen !== "loading"
                     visible: active
-                    source: "update/UpdateBar.qml"
+                    source: "../screens/update/UpdateBar.qml"
                 }
                 Screens {
                     width: parent.width - (Theme.narrow ? 24 : 0)

@@ -9,9 +9,9 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
-#include "app/models/help_model.h"
+#include "app/screens/help/help_model.h"
 #include "app/models/receipt_printer.h"
-#include "app/models/shift_model.h"
+#include "app/screens/shift/shift_model.h"
 #include "app/models/till_model.h"
 #include "support/app_harness.h"
 

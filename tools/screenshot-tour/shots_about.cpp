@@ -9,3 +9,10 @@ QUENDRIX_TOUR_SHOT("about", [](TourContext& t) {
     t.start();
     t.app().navigate(QStringLiteral("about"));
 });
+
+// The home screen's settings at the end of the page, where "about this device" opens.
+QUENDRIX_TOUR_SHOT("about-settings", [](TourContext& t) {
+    t.height = 2600;
+    t.seedLinked();
+    t.start();
+});

@@ -1,5 +1,5 @@
 // A stored bill's details and its return (opened by AppController::openBill).
-#include "app/models/bill_detail_model.h"
+#include "app/screens/billdetail/bill_detail_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -15,7 +15,7 @@ void addBillDetailScreen(ScreenSetup& setup) {
         app.afterSave();
     });
     setup.registry.add(QStringLiteral("billdetail"),
-                       QStringLiteral("qml/billdetail/BillDetailPage.qml"), model);
+                       QStringLiteral("screens/billdetail/BillDetailPage.qml"), model);
 }
 
 }  // namespace quendrix

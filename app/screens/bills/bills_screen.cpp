@@ -1,5 +1,5 @@
 // The bills list: it reads first and shows itself once the list is read.
-#include "app/models/bills_model.h"
+#include "app/screens/bills/bills_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -12,7 +12,7 @@ void addBillsScreen(ScreenSetup& setup) {
                      [&app] { app.setScreen(QStringLiteral("bills")); });
     QObject::connect(model, &BillsModel::failed, &app, &AppController::showFailure);
     setup.registry.add(
-        QStringLiteral("bills"), QStringLiteral("qml/bills/BillsPage.qml"), model,
+        QStringLiteral("bills"), QStringLiteral("screens/bills/BillsPage.qml"), model,
         [model] { model->loadBillsList(); }, true);
 }
 

@@ -1,5 +1,5 @@
 // The customers and their credit (F8).
-#include "app/models/customers_model.h"
+#include "app/screens/customers/customers_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -10,7 +10,7 @@ void addCustomersScreen(ScreenSetup& setup) {
     auto* model = new CustomersModel(s.store, s.language, &app);
     QObject::connect(model, &CustomersModel::failed, &app, &AppController::showErrorText);
     setup.registry.add(QStringLiteral("customers"),
-                       QStringLiteral("qml/customers/CustomersPage.qml"), model,
+                       QStringLiteral("screens/customers/CustomersPage.qml"), model,
                        [model] { model->load(); });
 }
 

@@ -1,5 +1,5 @@
 // The keyboard help (F1): an overlay placed by Main.qml, and the one table of the keys.
-#include "app/models/help_model.h"
+#include "app/screens/help/help_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {

@@ -1,6 +1,6 @@
 // The home screen and the website panel it opens.
-#include "app/models/home_model.h"
-#include "app/models/panel_model.h"
+#include "app/screens/home/home_model.h"
+#include "app/screens/home/panel_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -32,7 +32,7 @@ void addHomeScreen(ScreenSetup& setup) {
         home->panelClosed();
         app.autoSync();
     });
-    setup.registry.add(QStringLiteral("home"), QStringLiteral("qml/home/HomePage.qml"), home,
+    setup.registry.add(QStringLiteral("home"), QStringLiteral("screens/home/HomePage.qml"), home,
                        [home] { home->refreshHome(); });
     setup.registry.add(QStringLiteral("panel"), QString(), panel);
 }

@@ -7,7 +7,7 @@ namespace quendrix {
 void addLockScreen(ScreenSetup& setup) {
     auto* model = new CashierLockModel(setup.services.store, &setup.services.language, &setup.app);
     setup.registry.add(QStringLiteral("lock"), QString(), model);
-    setup.registry.add(QStringLiteral("cashiers"), QStringLiteral("qml/lock/CashiersPage.qml"),
+    setup.registry.add(QStringLiteral("cashiers"), QStringLiteral("screens/lock/CashiersPage.qml"),
                        model);
 }
 

@@ -1,5 +1,5 @@
 // The day's milk round.
-#include "app/models/milk_model.h"
+#include "app/screens/milk/milk_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -22,7 +22,7 @@ void addMilkScreen(ScreenSetup& setup) {
         app.refreshStatus();
         if (count > 0 && app.online()) app.autoSync();
     });
-    setup.registry.add(QStringLiteral("milk"), QStringLiteral("qml/milk/MilkPage.qml"), model,
+    setup.registry.add(QStringLiteral("milk"), QStringLiteral("screens/milk/MilkPage.qml"), model,
                        [model] { model->loadRound(); });
 }
 

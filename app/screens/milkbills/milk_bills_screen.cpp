@@ -1,5 +1,5 @@
 // A month's milk bill per house.
-#include "app/models/milk_bills_model.h"
+#include "app/screens/milkbills/milk_bills_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -13,7 +13,7 @@ void addMilkBillsScreen(ScreenSetup& setup) {
     QObject::connect(model, &MilkBillsModel::refused, &app, &AppController::showErrorText);
     QObject::connect(model, &MilkBillsModel::readFailed, &app, &AppController::showFailure);
     setup.registry.add(QStringLiteral("milkbills"),
-                       QStringLiteral("qml/milkbills/MilkBillsPage.qml"), model,
+                       QStringLiteral("screens/milkbills/MilkBillsPage.qml"), model,
                        [model] { model->load(); });
 }
 

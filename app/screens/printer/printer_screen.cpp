@@ -1,5 +1,5 @@
 // The receipt printer's settings screen.
-#include "app/models/printer_model.h"
+#include "app/screens/printer/printer_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -19,7 +19,7 @@ void addPrinterScreen(ScreenSetup& setup) {
         app.setNote(QString());
         app.setError(message);
     });
-    setup.registry.add(QStringLiteral("printer"), QStringLiteral("qml/printer/PrinterPage.qml"),
+    setup.registry.add(QStringLiteral("printer"), QStringLiteral("screens/printer/PrinterPage.qml"),
                        model, [model] { model->load(); });
 }
 

@@ -1,5 +1,5 @@
 // The shift screen (F12).
-#include "app/models/shift_model.h"
+#include "app/screens/shift/shift_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {
@@ -13,7 +13,7 @@ void addShiftScreen(ScreenSetup& setup) {
         app.setError(QString());
         app.showNoteText(urdu);
     });
-    setup.registry.add(QStringLiteral("shift"), QStringLiteral("qml/shift/ShiftPage.qml"), model,
+    setup.registry.add(QStringLiteral("shift"), QStringLiteral("screens/shift/ShiftPage.qml"), model,
                        [model] { model->load(); });
 }
 

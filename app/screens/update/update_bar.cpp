@@ -1,5 +1,5 @@
 // The update offer: a bar over every screen, not a screen of its own.
-#include "app/models/update_model.h"
+#include "app/screens/update/update_model.h"
 #include "app/screens/screen_setup.h"
 
 namespace quendrix {

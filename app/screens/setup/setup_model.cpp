@@ -1,4 +1,4 @@
-#include "app/models/setup_model.h"
+#include "app/screens/setup/setup_model.h"
 
 #include <QUrl>
 #include <QUrlQuery>

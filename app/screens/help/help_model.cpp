@@ -1,4 +1,4 @@
-#include "app/models/help_model.h"
+#include "app/screens/help/help_model.h"
 
 #include <QVariantMap>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/models/printer_model.h"
+#include "app/screens/printer/printer_model.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "app/models/home_model.h"
+#include "app/screens/home/home_model.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -7,7 +7,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/models/home_dates.h"
-#include "app/models/panel_model.h"
+#include "app/screens/home/panel_model.h"
 #include "app/models/receipt_printer.h"
 #include "core/dashboard/greeting.h"
 #include "core/dashboard/panel.h"

@@ -1,4 +1,4 @@
-#include "app/models/bills_model.h"
+#include "app/screens/bills/bills_model.h"
 
 #include <QDateTime>
 #include <QVariantMap>

@@ -23,7 +23,7 @@ class ReceiptPrinter;
 
 class MilkModel : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("app/models/milk_rows.h")
+    Q_MOC_INCLUDE("app/screens/milk/milk_rows.h")
     Q_PROPERTY(QString day READ day WRITE setDay NOTIFY dayChanged)
     Q_PROPERTY(QString routeFilter READ routeFilter WRITE setRouteFilter NOTIFY filtersChanged)
     Q_PROPERTY(QString shiftFilter READ shiftFilter WRITE setShiftFilter NOTIFY filtersChanged)

@@ -1,4 +1,4 @@
-#include "app/models/milk_bills_model.h"
+#include "app/screens/milkbills/milk_bills_model.h"
 
 #include <QDate>
 #include <QRegularExpression>

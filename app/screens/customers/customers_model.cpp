@@ -1,4 +1,4 @@
-#include "app/models/customers_model.h"
+#include "app/screens/customers/customers_model.h"
 
 #include <algorithm>
 

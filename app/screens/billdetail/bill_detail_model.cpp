@@ -1,4 +1,4 @@
-#include "app/models/bill_detail_model.h"
+#include "app/screens/billdetail/bill_detail_model.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/models/shift_model.h"
+#include "app/screens/shift/shift_model.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "app/models/milk_rows.h"
+#include "app/screens/milk/milk_rows.h"
 
 namespace quendrix {
 

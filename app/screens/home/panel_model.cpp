@@ -1,4 +1,4 @@
-#include "app/models/panel_model.h"
+#include "app/screens/home/panel_model.h"
 
 #include <QPointer>
 #include <QWebEngineUrlRequestJob>

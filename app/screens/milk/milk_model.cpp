@@ -1,7 +1,7 @@
-#include "app/models/milk_model.h"
+#include "app/screens/milk/milk_model.h"
 
 #include "app/controller/language.h"
-#include "app/models/milk_rows.h"
+#include "app/screens/milk/milk_rows.h"
 #include "app/models/milk_slip_text.h"
 #include "app/models/receipt_printer.h"
 #include "core/milk/milk_days.h"

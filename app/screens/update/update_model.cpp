@@ -1,4 +1,4 @@
-#include "app/models/update_model.h"
+#include "app/screens/update/update_model.h"
 
 #include <QCoreApplication>
 #include <QPointer>
