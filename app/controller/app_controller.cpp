@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QQmlPropertyMap>
 
 #include "app/controller/appearance.h"
 #include "app/controller/day_watch.h"
@@ -10,21 +11,23 @@
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
-#include "app/models/bill_detail_model.h"
-#include "app/models/bills_model.h"
-#include "app/models/customers_model.h"
-#include "app/models/help_model.h"
+#include "app/controller/screen_services.h"
+#include "app/screens/billdetail/bill_detail_model.h"
+#include "app/screens/bills/bills_model.h"
 #include "app/models/cashier_lock_model.h"
-#include "app/models/home_model.h"
-#include "app/models/milk_bills_model.h"
-#include "app/models/milk_model.h"
-#include "app/models/panel_model.h"
-#include "app/models/printer_model.h"
+#include "app/screens/customers/customers_model.h"
+#include "app/screens/help/help_model.h"
+#include "app/screens/home/home_model.h"
+#include "app/screens/milkbills/milk_bills_model.h"
+#include "app/screens/milk/milk_model.h"
+#include "app/screens/home/panel_model.h"
+#include "app/screens/printer/printer_model.h"
 #include "app/models/receipt_printer.h"
-#include "app/models/setup_model.h"
-#include "app/models/shift_model.h"
+#include "app/screens/setup/setup_model.h"
+#include "app/screens/shift/shift_model.h"
 #include "app/models/till_model.h"
-#include "app/models/update_model.h"
+#include "app/screens/update/update_model.h"
+#include "app/screens/screens.h"
 #include "core/net/api_error.h"
 #include "core/net/curl_transport.h"
 #include "core/platform/clock.h"
@@ -77,7 +80,6 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     m_now = QDateTime::fromMSecsSinceEpoch(nowMillis());
     m_day = new DayWatch(this);
 
-    m_setup = new SetupModel(*this, this);
     // The receipt printer before the till, which follows its settings and last bill.
     m_receipt = new ReceiptPrinter(
         {*m_store, *m_language, *m_prefs, *m_jobs, [this] { return businessName(); }}, this);
@@ -86,62 +88,29 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
             [this](const QString& urdu) { showNote(textOf(urdu)); });
     m_till = new TillModel(
         {*m_store, storePath(), *m_jobs, *m_language, *m_prefs, *m_receipt,
-         [this] { return m_lock ? m_lock->cashierMark() : std::optional<CashierMark>(); }},
+         [this] {
+             CashierLockModel* lock = this->lock();
+             return lock ? lock->cashierMark() : std::optional<CashierMark>();
+         }},
         this);
     connect(m_till, &TillModel::failed, this, &AppController::showFailure);
     connect(m_till, &TillModel::failureCleared, this, [this] { setError(QString()); });
     connect(m_till, &TillModel::saved, this, &AppController::afterSave);
     connect(m_till, &TillModel::customerCreated, this, &AppController::refreshStatus);
-    m_bills = new BillsModel(*m_store, m_language, m_receipt, this);
-    connect(m_bills, &BillsModel::opened, this, [this] { setScreen(QStringLiteral("bills")); });
-    connect(m_bills, &BillsModel::failed, this, &AppController::showFailure);
-    m_billDetail = new BillDetailModel(*m_store, m_language, m_receipt, this);
-    connect(m_billDetail, &BillDetailModel::failed, this,
-            [this](const QString& urdu) { setError(tr(urdu)); });
-    // A return is a new sale: the figures, the pending count and a sync follow it.
-    connect(m_billDetail, &BillDetailModel::returned, this, [this] {
-        setError(QString());
-        afterSave();
-    });
-    m_home = new HomeModel(*this, this);
-    m_panel = new PanelModel(
-        {m_config.developmentBuild, m_config.websiteUrl, [this] { return m_server; }}, this);
-    connect(m_panel, &PanelModel::closed, this, [this] {
-        m_home->panelClosed();
-        autoSync();
-    });
-    m_milk = new MilkModel(
-        *m_store, *m_language, m_receipt, [this] { return m_screen == QStringLiteral("milk"); },
-        this);
-    connect(this, &AppController::dayChanged, m_milk, &MilkModel::followDay);
-    connect(m_milk, &MilkModel::noted, this, &AppController::setNote);
-    connect(m_milk, &MilkModel::notedText, this,
-            [this](const QString& urdu) { showNote(textOf(urdu)); });
-    connect(m_milk, &MilkModel::refused, this, &AppController::setError);
-    connect(m_milk, &MilkModel::failed, this, &AppController::showFailure);
-    connect(m_milk, &MilkModel::recorded, this, [this](int count) {
-        if (!guarded([this] { refreshStatus(); })) return;
-        if (count > 0 && m_online) autoSync();
-    });
-    m_milkBills = new MilkBillsModel(*m_store, *m_language, *m_receipt, this);
-    connect(m_milkBills, &MilkBillsModel::noted, this, &AppController::setNote);
-    connect(m_milkBills, &MilkBillsModel::failed, this, &AppController::setError);
-    m_update = new UpdateModel(*this, this);
-    m_printer = new PrinterModel(*this, this);
-    m_help = new HelpModel(this);
-    m_shift = new ShiftModel(*m_store, *m_language, *m_receipt, this);
-    connect(m_shift, &ShiftModel::failed, this,
-            [this](const QString& urdu) { showError(textOf(urdu)); });
-    connect(m_shift, &ShiftModel::noted, this, [this](const QString& urdu) {
-        setError(QString());
-        showNote(textOf(urdu));
-    });
-    m_customers = new CustomersModel(*m_store, *m_language, this);
-    connect(m_customers, &CustomersModel::failed, this,
-            [this](const QString& urdu) { showError(textOf(urdu)); });
-    m_lock = new CashierLockModel(*m_store, m_language, this);
+    const ScreenServices services{
+        *m_store,
+        *m_language,
+        *m_jobs,
+        *m_prefs,
+        *m_receipt,
+        {m_transport, storePath(), m_config.websiteUrl, [this] { return m_online; },
+         [this] { return m_apiBase; }, [this] { return m_server; }},
+        {[this] { return m_syncing; }, [this] { runSync(false); }},
+        detectPlatform()};
+    ScreenSetup screens{*this, services, m_screens};
+    addScreens(screens);
 
-    m_shownAddress = m_setup->readDeepLink(m_config.startAddress);
+    m_shownAddress = setup()->readDeepLink(m_config.startAddress);
 
     m_clockTimer.setInterval(kClockPeriodMs);
     m_syncTimer.setInterval(kSyncPeriodMs);
@@ -167,7 +136,32 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &AppController::cancelNetwork);
     connect(&m_updateTimer, &QTimer::timeout, this,
-            [this] { guarded([this] { m_update->runUpdateCheck(); }); });
+            [this] { guarded([this] { update()->runUpdateCheck(); }); });
+}
+
+QObject* AppController::models() const { return m_screens.models(); }
+SetupModel* AppController::setup() const { return model<SetupModel>(QStringLiteral("setup")); }
+BillsModel* AppController::bills() const { return model<BillsModel>(QStringLiteral("bills")); }
+BillDetailModel* AppController::billDetail() const {
+    return model<BillDetailModel>(QStringLiteral("billdetail"));
+}
+HomeModel* AppController::home() const { return model<HomeModel>(QStringLiteral("home")); }
+PanelModel* AppController::panel() const { return model<PanelModel>(QStringLiteral("panel")); }
+MilkModel* AppController::milk() const { return model<MilkModel>(QStringLiteral("milk")); }
+MilkBillsModel* AppController::milkBills() const {
+    return model<MilkBillsModel>(QStringLiteral("milkbills"));
+}
+UpdateModel* AppController::update() const { return model<UpdateModel>(QStringLiteral("update")); }
+PrinterModel* AppController::printer() const {
+    return model<PrinterModel>(QStringLiteral("printer"));
+}
+HelpModel* AppController::help() const { return model<HelpModel>(QStringLiteral("help")); }
+ShiftModel* AppController::shift() const { return model<ShiftModel>(QStringLiteral("shift")); }
+CustomersModel* AppController::customers() const {
+    return model<CustomersModel>(QStringLiteral("customers"));
+}
+CashierLockModel* AppController::lock() const {
+    return model<CashierLockModel>(QStringLiteral("lock"));
 }
 
 AppController::~AppController() {
@@ -204,18 +198,18 @@ void AppController::start() {
         });
         // A screen that cannot read its lists shows why; start-up goes on all the same.
         guarded([this] { m_till->refreshTillLists(); });
-        guarded([this] { m_home->refreshHome(); });
+        guarded([this] { home()->refreshHome(); });
         runDailyBackup();
         m_clockTimer.start();
         m_day->start();
         m_syncTimer.start();
-        guarded([this] { m_update->runUpdateCheck(); });
+        guarded([this] { update()->runUpdateCheck(); });
         m_updateTimer.start();
         if (linked) autoSync();
         if (m_config.watchNetwork) watchNetwork();
         Q_EMIT started();
     };
-    if (!linked && !m_setup->pendingPairCode().isEmpty()) {
+    if (!linked && !setup()->pendingPairCode().isEmpty()) {
         pairFromStartAddress(rest);
         return;
     }
@@ -223,9 +217,9 @@ void AppController::start() {
 }
 
 void AppController::pairFromStartAddress(const std::function<void()>& then) {
-    m_setup->takePendingPairCode();
+    setup()->takePendingPairCode();
     setScreen(QStringLiteral("loading"));
-    m_setup->pairWithCode([this, then] {
+    setup()->pairWithCode([this, then] {
         if (m_screen == QStringLiteral("loading")) setScreen(QStringLiteral("setup"));
         if (then) then();
     });
@@ -233,11 +227,11 @@ void AppController::pairFromStartAddress(const std::function<void()>& then) {
 
 void AppController::openStartAddress(const QString& address) {
     if (address.isEmpty()) return;
-    m_shownAddress = m_setup->readDeepLink(address);
+    m_shownAddress = setup()->readDeepLink(address);
     if (!m_started) return;  // start-up reads the pending code itself
     bool linked = true;
     if (!guarded([&] { linked = hasStoredToken(*m_store); })) return;
-    if (linked || m_setup->linking() || m_setup->pendingPairCode().isEmpty()) return;
+    if (linked || setup()->linking() || setup()->pendingPairCode().isEmpty()) return;
     pairFromStartAddress({});
 }
 
@@ -345,27 +339,10 @@ QString AppController::tr(const QString& urdu) const { return m_language->tr(urd
 
 void AppController::navigate(const QString& target) {
     setError(QString());
+    const ScreenEntry* entry = m_screens.find(target);
+    if (!entry || !entry->entryShows) setScreen(target);
     // A screen whose store cannot be read shows the store's message, never throws into Qt.
-    if (target == QStringLiteral("bills")) {
-        guarded([this] { m_bills->loadBillsList(); });
-        return;
-    }
-    setScreen(target);
-    if (target == QStringLiteral("home")) {
-        guarded([this] { m_home->refreshHome(); });
-    } else if (target == QStringLiteral("milk")) {
-        guarded([this] { m_milk->loadRound(); });
-    } else if (target == QStringLiteral("printer")) {
-        m_printer->load();
-    } else if (target == QStringLiteral("milkbills")) {
-        m_milkBills->load();
-    } else if (target == QStringLiteral("shift")) {
-        m_shift->load();
-    } else if (target == QStringLiteral("customers")) {
-        m_customers->load();
-    } else if (target == QStringLiteral("pos")) {
-        QTimer::singleShot(50, this, [this] { Q_EMIT tillFocusRequested(); });
-    }
+    if (entry && entry->enter) guarded(entry->enter);
 }
 
 void AppController::openTill() {
@@ -379,7 +356,7 @@ void AppController::openTill() {
 void AppController::openBill(const QString& saleId) {
     setError(QString());
     guarded([&] {
-        if (m_billDetail->openBill(saleId)) setScreen(QStringLiteral("billdetail"));
+        if (billDetail()->openBill(saleId)) setScreen(QStringLiteral("billdetail"));
     });
 }
 
@@ -389,7 +366,7 @@ void AppController::setupAgain() {
 }
 
 void AppController::openPanel() {
-    guarded([this] { m_home->openPanelPage(QString()); });
+    guarded([this] { home()->openPanelPage(QString()); });
 }
 
 void AppController::refreshStatus() {
@@ -412,10 +389,10 @@ void AppController::autoSync() {
 
 void AppController::afterSave() {
     refreshStatus();
-    guarded([this] { m_home->refreshHome(); });
+    guarded([this] { home()->refreshHome(); });
     // The open shift's figures and the customers' credit take the new bill in.
-    if (m_screen == QStringLiteral("shift")) m_shift->load();
-    if (m_screen == QStringLiteral("customers")) m_customers->load();
+    if (m_screen == QStringLiteral("shift")) shift()->load();
+    if (m_screen == QStringLiteral("customers")) customers()->load();
     if (m_online) runSync(false);
 }
 
@@ -467,9 +444,9 @@ void AppController::runSync(bool quiet) {
                 });
             try {
                 m_till->refreshTillLists();
-                m_home->refreshHome();
-                if (m_screen == QStringLiteral("milk")) m_milk->loadRound();
-                if (m_screen == QStringLiteral("customers")) m_customers->load();
+                home()->refreshHome();
+                if (m_screen == QStringLiteral("milk")) milk()->loadRound();
+                if (m_screen == QStringLiteral("customers")) customers()->load();
             } catch (...) {
                 // The store could not be read back: a failure with the store's message.
                 showFailure(std::current_exception());
@@ -565,7 +542,7 @@ void AppController::handleOnline() {
         Q_EMIT connectionChanged();
     }
     autoSync();
-    guarded([this] { m_update->runUpdateCheck(); });
+    guarded([this] { update()->runUpdateCheck(); });
 }
 
 void AppController::handleOffline() {

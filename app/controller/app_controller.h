@@ -1,17 +1,20 @@
 // The root of the interface: the screen shown, the state the screens share, the
-// timers, online and offline events and the sync runs. It creates and owns one
-// view-model per screen. Lives on the UI thread; every member is UI-thread only.
+// timers, online and offline events and the sync runs. It owns the screens' models, which
+// each screen's registration (app/screens/) makes from the few services it uses. Lives on
+// the UI thread; every member is UI-thread only.
 #pragma once
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
 #include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 
+#include "app/controller/screen_registry.h"
 #include "core/build_config.h"
 #include "core/net/http_transport.h"
 #include "core/store/local_store.h"
@@ -58,21 +61,10 @@ class AppController : public QObject {
     Q_MOC_INCLUDE("app/controller/appearance.h")
     Q_MOC_INCLUDE("app/controller/jobs.h")
     Q_MOC_INCLUDE("app/controller/language.h")
-    Q_MOC_INCLUDE("app/models/milk_bills_model.h")
-    Q_MOC_INCLUDE("app/models/shift_model.h")
-    Q_MOC_INCLUDE("app/models/customers_model.h")
-    Q_MOC_INCLUDE("app/models/setup_model.h")
+    Q_MOC_INCLUDE("app/screens/shift/shift_model.h")
     Q_MOC_INCLUDE("app/models/till_model.h")
-    Q_MOC_INCLUDE("app/models/bills_model.h")
-    Q_MOC_INCLUDE("app/models/bill_detail_model.h")
     Q_MOC_INCLUDE("app/models/receipt_printer.h")
-    Q_MOC_INCLUDE("app/models/home_model.h")
-    Q_MOC_INCLUDE("app/models/panel_model.h")
-    Q_MOC_INCLUDE("app/models/milk_model.h")
-    Q_MOC_INCLUDE("app/models/update_model.h")
-    Q_MOC_INCLUDE("app/models/printer_model.h")
-    Q_MOC_INCLUDE("app/models/help_model.h")
-    Q_MOC_INCLUDE("app/models/cashier_lock_model.h")
+    Q_MOC_INCLUDE("app/screens/help/help_model.h")
     Q_PROPERTY(QString screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(bool working READ working NOTIFY screenChanged)
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
@@ -95,21 +87,14 @@ class AppController : public QObject {
     Q_PROPERTY(quendrix::Language* language READ language CONSTANT)
     Q_PROPERTY(quendrix::Appearance* appearance READ appearance CONSTANT)
     Q_PROPERTY(quendrix::Jobs* jobs READ jobs CONSTANT)
-    Q_PROPERTY(quendrix::SetupModel* setup READ setup CONSTANT)
     Q_PROPERTY(quendrix::TillModel* till READ till CONSTANT)
-    Q_PROPERTY(quendrix::BillsModel* bills READ bills CONSTANT)
-    Q_PROPERTY(quendrix::BillDetailModel* billDetail READ billDetail CONSTANT)
     Q_PROPERTY(quendrix::ReceiptPrinter* receipt READ receipt CONSTANT)
-    Q_PROPERTY(quendrix::HomeModel* home READ home CONSTANT)
-    Q_PROPERTY(quendrix::PanelModel* panel READ panel CONSTANT)
-    Q_PROPERTY(quendrix::MilkModel* milk READ milk CONSTANT)
-    Q_PROPERTY(quendrix::MilkBillsModel* milkBills READ milkBills CONSTANT)
-    Q_PROPERTY(quendrix::UpdateModel* update READ update CONSTANT)
-    Q_PROPERTY(quendrix::PrinterModel* printer READ printer CONSTANT)
     Q_PROPERTY(quendrix::HelpModel* help READ help CONSTANT)
+    // Every screen's model by its name (App.models.home), and the screens with a page:
+    // {name, source} for Screens.qml.
+    Q_PROPERTY(QObject* models READ models CONSTANT)
+    Q_PROPERTY(QVariantList screenPages READ screenPages CONSTANT)
     Q_PROPERTY(quendrix::ShiftModel* shift READ shift CONSTANT)
-    Q_PROPERTY(quendrix::CustomersModel* customers READ customers CONSTANT)
-    Q_PROPERTY(quendrix::CashierLockModel* lock READ lock CONSTANT)
 
   public:
     static constexpr int kClockPeriodMs = 60'000;
@@ -153,6 +138,10 @@ class AppController : public QObject {
     void showFailure(const std::exception_ptr& error);
     // A text of the text table by its Urdu source, for showNote and showError.
     ShownText textOf(const QString& urdu);
+    // A text of the text table on the note or the error line, made again after a language
+    // switch (a model's signal that carries the Urdu source connects here).
+    void showNoteText(const QString& urdu) { showNote(textOf(urdu)); }
+    void showErrorText(const QString& urdu) { showError(textOf(urdu)); }
     QString businessName() const;
     QString deviceName() const;
     QString server() const { return m_server; }
@@ -182,21 +171,30 @@ class AppController : public QObject {
     Appearance* appearance() const { return m_appearance; }
 
     // ---- screens ----
-    SetupModel* setup() const { return m_setup; }
+    // A screen's model by its name, as its registration added it (nullptr when none or of
+    // another type).
+    template <class Model>
+    Model* model(const QString& name) const {
+        return qobject_cast<Model*>(m_screens.model(name));
+    }
+    QObject* models() const;
+    QVariantList screenPages() const { return m_screens.pages(); }
     TillModel* till() const { return m_till; }
-    BillsModel* bills() const { return m_bills; }
-    BillDetailModel* billDetail() const { return m_billDetail; }
     ReceiptPrinter* receipt() const { return m_receipt; }
-    HomeModel* home() const { return m_home; }
-    PanelModel* panel() const { return m_panel; }
-    MilkModel* milk() const { return m_milk; }
-    MilkBillsModel* milkBills() const { return m_milkBills; }
-    UpdateModel* update() const { return m_update; }
-    PrinterModel* printer() const { return m_printer; }
-    HelpModel* help() const { return m_help; }
-    ShiftModel* shift() const { return m_shift; }
-    CustomersModel* customers() const { return m_customers; }
-    CashierLockModel* lock() const { return m_lock; }
+    // The older screens' models by name, as the controller's hooks and the tests use them.
+    SetupModel* setup() const;
+    BillsModel* bills() const;
+    BillDetailModel* billDetail() const;
+    HomeModel* home() const;
+    PanelModel* panel() const;
+    MilkModel* milk() const;
+    MilkBillsModel* milkBills() const;
+    UpdateModel* update() const;
+    PrinterModel* printer() const;
+    HelpModel* help() const;
+    ShiftModel* shift() const;
+    CustomersModel* customers() const;
+    CashierLockModel* lock() const;
 
     // ---- operations offered to the screens ----
     // "windows" in the desktop host, "web" otherwise.
@@ -284,21 +282,9 @@ class AppController : public QObject {
     Language* m_language = nullptr;
     Appearance* m_appearance = nullptr;
 
-    SetupModel* m_setup = nullptr;
     TillModel* m_till = nullptr;
-    BillsModel* m_bills = nullptr;
-    BillDetailModel* m_billDetail = nullptr;
     ReceiptPrinter* m_receipt = nullptr;
-    HomeModel* m_home = nullptr;
-    PanelModel* m_panel = nullptr;
-    MilkModel* m_milk = nullptr;
-    MilkBillsModel* m_milkBills = nullptr;
-    UpdateModel* m_update = nullptr;
-    PrinterModel* m_printer = nullptr;
-    HelpModel* m_help = nullptr;
-    ShiftModel* m_shift = nullptr;
-    CustomersModel* m_customers = nullptr;
-    CashierLockModel* m_lock = nullptr;
+    ScreenRegistry m_screens{this};
 
     QString m_screen = QStringLiteral("loading");
     QString m_server;

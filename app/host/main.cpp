@@ -19,7 +19,7 @@
 #include "app/host/single_instance.h"
 #include "app/host/startup_thread.h"
 #include "app/host/url_scheme.h"
-#include "app/models/update_model.h"
+#include "app/screens/update/update_model.h"
 
 #ifdef Q_OS_WIN
 #include "core/platform/windows/process_start.h"

@@ -30,7 +30,7 @@ Rectangle {
                 { key: "home", icon: "home", label: QT_TR_NOOP("ہوم"), shown: true },
                 { key: "pos", icon: "calc", label: QT_TR_NOOP("بل"), shown: true },
                 { key: "bills", icon: "list", label: QT_TR_NOOP("پرانے بل"), shown: true },
-                { key: "milk", icon: "truck", label: QT_TR_NOOP("دودھ کی ترسیل"), shown: App.home.milk },
+                { key: "milk", icon: "truck", label: QT_TR_NOOP("دودھ کی ترسیل"), shown: App.models.home.milk },
                 { key: "panel", icon: "grid", label: QT_TR_NOOP("پینل"), shown: true }
             ]
             delegate: Rectangle {

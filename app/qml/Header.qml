@@ -120,7 +120,7 @@ Rectangle {
                             objectName: "tab_" + modelData.key
                             iconName: modelData.icon
                             text: qsTr(modelData.label)
-                            tooltip: modelData.key === "pos" ? App.help.tip(qsTr(modelData.label), "till") : ""
+                            tooltip: modelData.key === "pos" ? App.models.help.tip(qsTr(modelData.label), "till") : ""
                             on: App.screen === modelData.key
                                 || (modelData.key === "milk" && App.screen === "milkbills")
                             onClicked: modelData.key === "panel" ? App.openPanel()
@@ -161,8 +161,8 @@ Rectangle {
                 chip: true
                 iconOnly: true
                 iconName: "info"
-                tooltip: App.help.tip(qsTr("مدد"), "help")
-                onClicked: App.help.toggle()
+                tooltip: App.models.help.tip(qsTr("مدد"), "help")
+                onClicked: App.models.help.toggle()
             }
 
             AppButton {

@@ -74,7 +74,7 @@ Item {
         AppText {
             id: label
             objectName: "bootText"
-            visible: App.setup.linking
+            visible: App.models.setup.linking
             text: qsTr("آپ کے کاروبار سے جوڑا جا رہا ہے…")
             color: Theme.muted
             scale: 0.95
@@ -83,7 +83,7 @@ Item {
         }
         GradientText {
             objectName: "bootBrand"
-            visible: !App.setup.linking
+            visible: !App.models.setup.linking
             text: qsTr("ویلمورا")
             pixelSize: Math.round(Theme.base * 1.1)
             letterSpacing: pixelSize * 0.04

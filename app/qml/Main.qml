@@ -80,9 +80,9 @@ Window {
                     objectName: "updateBarSlot"
                     width: parent.width - (Theme.narrow ? 24 : 0)
                     anchors.horizontalCenter: parent.horizontalCenter
-                    active: App.update.offer && App.screen !== "loading"
+                    active: App.models.update.offer && App.screen !== "loading"
                     visible: active
-                    source: "update/UpdateBar.qml"
+                    source: "../screens/update/UpdateBar.qml"
                 }
                 Screens {
                     width: parent.width - (Theme.narrow ? 24 : 0)
@@ -121,19 +121,19 @@ Window {
 
     // F2: the till, with the focus in its search box, from any working screen.
     Shortcut {
-        sequences: App.help.sequences("till")
-        enabled: App.working && !App.help.shown
+        sequences: App.models.help.sequences("till")
+        enabled: App.working && !App.models.help.shown
         onActivated: App.openTill()
     }
     // F8: the customers and their credit; F12: the shift.
     Shortcut {
-        sequences: App.help.sequences("customers")
-        enabled: App.working && !App.help.shown
+        sequences: App.models.help.sequences("customers")
+        enabled: App.working && !App.models.help.shown
         onActivated: App.navigate("customers")
     }
     Shortcut {
-        sequences: App.help.sequences("shift")
-        enabled: App.working && !App.help.shown
+        sequences: App.models.help.sequences("shift")
+        enabled: App.working && !App.models.help.shown
         onActivated: App.navigate("shift")
     }
 }

@@ -6,20 +6,9 @@ import Quendrix
 Column {
     id: screens
     Repeater {
-        model: [
-            { name: "loading", source: "Loading.qml" },
-            { name: "setup", source: "setup/SetupPage.qml" },
-            { name: "home", source: "home/HomePage.qml" },
-            { name: "pos", source: "till/TillPage.qml" },
-            { name: "bills", source: "bills/BillsPage.qml" },
-            { name: "milk", source: "milk/MilkPage.qml" },
-            { name: "printer", source: "printer/PrinterPage.qml" },
-            { name: "milkbills", source: "milkbills/MilkBillsPage.qml" },
-            { name: "billdetail", source: "billdetail/BillDetailPage.qml" },
-            { name: "shift", source: "shift/ShiftPage.qml" },
-            { name: "customers", source: "customers/CustomersPage.qml" },
-            { name: "cashiers", source: "lock/CashiersPage.qml" }
-        ]
+        // The screens' registrations (app/screens/), in the order added; a source is
+        // written from the module's root.
+        model: App.screenPages
         delegate: Loader {
             required property var modelData
             readonly property bool shown: App.screen === modelData.name
@@ -28,7 +17,7 @@ Column {
             width: screens.width
             active: shown || seen
             visible: shown
-            source: modelData.source
+            source: Qt.resolvedUrl("../" + modelData.source)
             onShownChanged: if (shown) seen = true
             Component.onCompleted: if (shown) seen = true
         }

@@ -9,9 +9,9 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/models/bill_detail_model.h"
-#include "app/models/bills_model.h"
-#include "app/models/home_model.h"
+#include "app/screens/billdetail/bill_detail_model.h"
+#include "app/screens/bills/bills_model.h"
+#include "app/screens/home/home_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_model.h"
 #include "core/sales/record_sale.h"

@@ -9,7 +9,7 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/models/cashier_lock_model.h"
-#include "app/models/help_model.h"
+#include "app/screens/help/help_model.h"
 #include "app/models/till_model.h"
 #include "core/cashier/bill_cashier.h"
 #include "core/cashier/cashier_book.h"

@@ -6,9 +6,9 @@
 #include <atomic>
 
 #include "app/controller/app_controller.h"
-#include "app/models/home_model.h"
-#include "app/models/milk_model.h"
-#include "app/models/milk_rows.h"
+#include "app/screens/home/home_model.h"
+#include "app/screens/milk/milk_model.h"
+#include "app/screens/milk/milk_rows.h"
 #include "core/platform/clock.h"
 #include "core/platform/local_time.h"
 #include "core/sales/record_sale.h"

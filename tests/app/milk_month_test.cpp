@@ -9,9 +9,9 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/models/milk_bills_model.h"
-#include "app/models/milk_model.h"
-#include "app/models/milk_rows.h"
+#include "app/screens/milkbills/milk_bills_model.h"
+#include "app/screens/milk/milk_model.h"
+#include "app/screens/milk/milk_rows.h"
 #include "app/models/receipt_printer.h"
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"

@@ -7,8 +7,8 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/models/milk_model.h"
-#include "app/models/milk_rows.h"
+#include "app/screens/milk/milk_model.h"
+#include "app/screens/milk/milk_rows.h"
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"
 #include "core/sync/device_link.h"

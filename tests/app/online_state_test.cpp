@@ -7,7 +7,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/network_watch.h"
-#include "app/models/home_model.h"
+#include "app/screens/home/home_model.h"
 #include "support/app_harness.h"
 #include "support/fake_site.h"
 

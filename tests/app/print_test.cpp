@@ -15,7 +15,7 @@
 #include "app/controller/preferences.h"
 #include "app/controller/printer_preferences.h"
 #include "app/models/direct_printer.h"
-#include "app/models/printer_model.h"
+#include "app/screens/printer/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/receipt_raster.h"
 #include "app/models/till_lines_model.h"

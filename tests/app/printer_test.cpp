@@ -11,7 +11,7 @@
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
 #include "app/controller/printer_preferences.h"
-#include "app/models/printer_model.h"
+#include "app/screens/printer/printer_model.h"
 #include "core/print/printer_error.h"
 #include "core/sync/sync_engine.h"
 #include "support/app_harness.h"

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
-#include "app/models/setup_model.h"
+#include "app/screens/setup/setup_model.h"
 #include "app/models/till_model.h"
 #include "core/sales/held_bills.h"
 #include "core/sales/record_sale.h"

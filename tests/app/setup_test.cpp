@@ -7,7 +7,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/jobs.h"
-#include "app/models/setup_model.h"
+#include "app/screens/setup/setup_model.h"
 #include "core/net/api_error.h"
 #include "core/sync/device_link.h"
 #include "support/app_harness.h"

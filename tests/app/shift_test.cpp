@@ -8,9 +8,9 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/models/customers_model.h"
+#include "app/screens/customers/customers_model.h"
 #include "app/models/receipt_printer.h"
-#include "app/models/shift_model.h"
+#include "app/screens/shift/shift_model.h"
 #include "app/models/till_model.h"
 #include "core/dashboard/shifts.h"
 #include "core/sales/record_sale.h"

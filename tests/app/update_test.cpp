@@ -6,7 +6,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
-#include "app/models/update_model.h"
+#include "app/screens/update/update_model.h"
 #include "core/text/text_table.h"
 #include "support/app_harness.h"
 #include "support/site_process.h"

@@ -1,7 +1,7 @@
 // Shots of a bill's details: a bill on credit with a customer and one line being taken
 // back, and a return opened from the list.
 #include "app/controller/app_controller.h"
-#include "app/models/bill_detail_model.h"
+#include "app/screens/billdetail/bill_detail_model.h"
 #include "core/sales/record_sale.h"
 #include "core/sales/returns.h"
 #include "tools/screenshot-tour/tour.h"

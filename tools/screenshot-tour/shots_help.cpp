@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
-#include "app/models/help_model.h"
+#include "app/screens/help/help_model.h"
 #include "tools/screenshot-tour/tour.h"
 
 using quendrix::tour::TourContext;

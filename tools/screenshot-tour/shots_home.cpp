@@ -2,7 +2,7 @@
 #include <QQuickItem>
 
 #include "app/controller/app_controller.h"
-#include "app/models/home_model.h"
+#include "app/screens/home/home_model.h"
 #include "core/platform/clock.h"
 #include "core/platform/local_time.h"
 #include "core/sales/record_sale.h"

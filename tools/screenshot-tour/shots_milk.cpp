@@ -4,9 +4,9 @@
 #include <QMetaObject>
 
 #include "app/controller/app_controller.h"
-#include "app/models/milk_bills_model.h"
-#include "app/models/milk_model.h"
-#include "app/models/milk_rows.h"
+#include "app/screens/milkbills/milk_bills_model.h"
+#include "app/screens/milk/milk_model.h"
+#include "app/screens/milk/milk_rows.h"
 #include "core/milk/delivery.h"
 #include "core/milk/delivery_id.h"
 #include "core/milk/milk_days.h"

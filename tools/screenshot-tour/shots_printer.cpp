@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "app/controller/app_controller.h"
-#include "app/models/printer_model.h"
+#include "app/screens/printer/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/receipt_raster.h"
 #include "app/models/till_model.h"

@@ -3,7 +3,7 @@
 #include <QTcpServer>
 
 #include "app/controller/app_controller.h"
-#include "app/models/setup_model.h"
+#include "app/screens/setup/setup_model.h"
 #include "core/store/record_id.h"
 #include "core/sync/outbox.h"
 #include "support/fake_site.h"

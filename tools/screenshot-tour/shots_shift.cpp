@@ -2,8 +2,8 @@
 // figures so far and the count being typed, a closed shift's report beside the closed
 // shifts, and the customers screen with one customer's bills of this till and the website.
 #include "app/controller/app_controller.h"
-#include "app/models/customers_model.h"
-#include "app/models/shift_model.h"
+#include "app/screens/customers/customers_model.h"
+#include "app/screens/shift/shift_model.h"
 #include "core/dashboard/shifts.h"
 #include "core/platform/clock.h"
 #include "core/sales/record_sale.h"

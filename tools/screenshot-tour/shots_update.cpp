@@ -1,6 +1,6 @@
 // Shots of the update bar: a linked till on its home screen while version 1.3.2 is offered.
 #include "app/controller/app_controller.h"
-#include "app/models/update_model.h"
+#include "app/screens/update/update_model.h"
 #include "tests/core/update/update_test_support.h"
 #include "tools/screenshot-tour/tour.h"
 

@@ -95,15 +95,18 @@ TEST(TextTable, EveryTextTheScreensWriteHasItsEnglish) {
     namespace fs = std::filesystem;
     const std::regex text(R"re((?:qsTr|QT_TR_NOOP)\("((?:[^"\\]|\\.)*)"\))re");
     int seen = 0;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(fs::path(build::kSourceDir) / "app" / "qml")) {
-        if (entry.path().extension() != ".qml") continue;
-        std::ifstream in(entry.path());
-        const std::string qml((std::istreambuf_iterator<char>(in)), {});
-        for (std::sregex_iterator it(qml.begin(), qml.end(), text), end; it != end; ++it) {
-            ++seen;
-            EXPECT_NE(englishText((*it)[1].str()), nullptr)
-                << entry.path().filename() << ": " << (*it)[1].str();
+    // The shell's QML and each screen's folder.
+    for (const char* folder : {"qml", "screens"}) {
+        for (const auto& entry :
+             fs::recursive_directory_iterator(fs::path(build::kSourceDir) / "app" / folder)) {
+            if (entry.path().extension() != ".qml") continue;
+            std::ifstream in(entry.path());
+            const std::string qml((std::istreambuf_iterator<char>(in)), {});
+            for (std::sregex_iterator it(qml.begin(), qml.end(), text), end; it != end; ++it) {
+                ++seen;
+                EXPECT_NE(englishText((*it)[1].str()), nullptr)
+                    << entry.path().filename() << ": " << (*it)[1].str();
+            }
         }
     }
     EXPECT_GT(seen, 100);
