@@ -253,7 +253,9 @@ struct LocalStore::Impl {
 
     // `fresh`: the caller made the key just now (a new record id), so no row can hold it and
     // the look-up is skipped; a key taken all the same fails on the table's unique key.
-    void put(const TableDef& t, const Json& record, bool fresh = false) {
+    // `written`: the record's text, already written by the caller.
+    void put(const TableDef& t, const Json& record, bool fresh = false,
+             const std::string* written = nullptr) {
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
@@ -279,13 +281,15 @@ struct LocalStore::Impl {
             auto it = record.find(field);
             kept.push_back(it != record.end() ? &*it : nullptr);
         }
-        std::string& doc = buffer;
-        doc.clear();
-        try {
-            store::appendJson(record, doc);
-        } catch (const StoreError& e) {
-            throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
+        if (!written) {
+            buffer.clear();
+            try {
+                store::appendJson(record, buffer);
+            } catch (const StoreError& e) {
+                throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
+            }
         }
+        const std::string& doc = written ? *written : buffer;
         beforeWrite(t);
         if (fresh) {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
@@ -531,6 +535,11 @@ void LocalStore::put(std::string_view table, const Json& record) {
 
 void LocalStore::insert(std::string_view table, const Json& record) {
     m_impl->put(m_impl->table(table), record, true);
+}
+
+void LocalStore::insertWritten(std::string_view table, const Json& columns,
+                               const std::string& text) {
+    m_impl->put(m_impl->table(table), columns, true, &text);
 }
 
 void LocalStore::update(std::string_view table, const Json& key, const Json& fields) {
