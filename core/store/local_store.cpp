@@ -327,8 +327,9 @@ struct LocalStore::Impl {
         beforeWrite(t);
         if (fresh) {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
-        } else if (scopes.empty()) {
+        } else if (scopes.empty() || t.indexes.empty()) {
             // On its own: one statement, so nothing can come between the lookup and the write.
+            // A table with no index (the settings) has no index entry to spare: one statement too.
             writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
             // Under the transaction's write lock: look the row up, then touch only the index
