@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,21 @@ double threadCpuUs() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+struct Usage {
+    double userUs = 0;
+    double kernelUs = 0;
+};
+
+// The thread's time so far in user code and in the kernel (the WAL's writes, the locks).
+Usage threadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    const auto us = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return {us(u.ru_utime), us(u.ru_stime)};
+}
+
 std::vector<SaleLine> fiveLines() {
     std::vector<SaleLine> lines;
     for (int i = 0; i < 5; ++i) {
@@ -66,7 +82,8 @@ struct Figures {
     double frames = 0;      // median
     double meanFrames = 0;  // page splits and the file's growth included
     double cpuUs = 0;
-    double ratio = 0;  // median of each sale over the floor flush beside it
+    double kernelShare = 0;  // of the CPU time over all those sales, the kernel's part
+    double ratio = 0;        // median of each sale over the floor flush beside it
 };
 
 // One small write made durable with fdatasync, in the store's folder: the floor.
@@ -147,11 +164,16 @@ Figures measure(LocalStore& store, Floor& floor) {
     {
         setSynchronous(store, "OFF");
         std::vector<double> times;
+        const Usage before = threadUsage();
         for (int i = 0; i < kRounds * 5; ++i) {
             const double start = threadCpuUs();
             benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
             times.push_back(threadCpuUs() - start);
         }
+        const Usage after = threadUsage();
+        const double user = after.userUs - before.userUs;
+        const double kernel = after.kernelUs - before.kernelUs;
+        f.kernelShare = user + kernel > 0 ? kernel / (user + kernel) : 0;
         f.cpuUs = median(times);
         setSynchronous(store, "FULL");
     }
@@ -187,8 +209,8 @@ int main() {
                 "1M sales", "growth", "goal");
     std::printf("%-34s %7.1f us %7.1f us\n", "one bare fdatasync (the floor)", f.fsyncUs,
                 large.fsyncUs);
-    std::printf("%-34s %7.1f us %7.1f us %6.2fx   -\n", "sale, synchronous=FULL in WAL",
-                f.saleUs, large.saleUs, growth(f.saleUs, large.saleUs));
+    std::printf("%-34s %7.1f us %7.1f us %6.2fx   -\n", "sale, synchronous=FULL in WAL", f.saleUs,
+                large.saleUs, growth(f.saleUs, large.saleUs));
     std::printf("%-34s %7.2fx    %7.2fx    %6.2fx   within 1.5x the floor\n",
                 "sale / floor, sale by sale", f.ratio, large.ratio, growth(f.ratio, large.ratio));
     std::printf("%-34s %7.1f    %7.1f    %6.2fx   at most 4\n", "WAL frames per sale", f.frames,
@@ -196,7 +218,9 @@ int main() {
     std::printf("%-34s %7.2f    %7.2f    %6.2fx   (splits and growth included)\n",
                 "WAL frames per sale, mean", f.meanFrames, large.meanFrames,
                 growth(f.meanFrames, large.meanFrames));
-    std::printf("%-34s %7.1f us %7.1f us %6.2fx   under 50 us\n", "CPU outside the flush",
-                f.cpuUs, large.cpuUs, growth(f.cpuUs, large.cpuUs));
+    std::printf("%-34s %7.1f us %7.1f us %6.2fx   under 50 us\n", "CPU outside the flush", f.cpuUs,
+                large.cpuUs, growth(f.cpuUs, large.cpuUs));
+    std::printf("%-34s %7.0f %%   %7.0f %%\n", "  of it in the kernel (WAL writes)",
+                f.kernelShare * 100, large.kernelShare * 100);
     return 0;
 }
