@@ -375,7 +375,7 @@ struct LocalStore::Impl {
             }
         }
         if (isMeta(t)) {
-            if (keyParts.front()->is_string()) {
+            if (!written && keyParts.front()->is_string()) {
                 settings[keyParts.front()->get<std::string>()] = record;
             } else {
                 settings.clear();
