@@ -1,10 +1,12 @@
 // A durable five-line sale against the disk's floor, measured in the same run: one bare
 // fdatasync of a 4 KiB write, the sale's wall time (synchronous=FULL in WAL, as the till
 // runs), the WAL frames one sale writes and its CPU time outside the flush (the same sale
-// on a connection that does not sync). Medians over many sales; each with its goal.
+// with synchronous=OFF). Medians over many sales, at 10k and at 1M stored sales, each with
+// its goal and its growth.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/clock.h"
 #include "core/sales/record_sale.h"
 #include "core/store/local_store.h"
 #include "core/store/local_store_internal.h"
@@ -40,6 +43,21 @@ double threadCpuUs() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+struct Usage {
+    double userUs = 0;
+    double kernelUs = 0;
+};
+
+// The thread's time so far in user code and in the kernel (the WAL's writes, the locks).
+Usage threadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    const auto us = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return {us(u.ru_utime), us(u.ru_stime)};
+}
+
 std::vector<SaleLine> fiveLines() {
     std::vector<SaleLine> lines;
     for (int i = 0; i < 5; ++i) {
@@ -61,9 +79,11 @@ int onWalCommit(void*, sqlite3* db, const char* name, int frames) {
 struct Figures {
     double fsyncUs = 0;
     double saleUs = 0;
-    double frames = 0;
+    double frames = 0;      // median
+    double meanFrames = 0;  // page splits and the file's growth included
     double cpuUs = 0;
-    double ratio = 0;  // median of each sale over the floor flush beside it
+    double kernelShare = 0;  // of the CPU time over all those sales, the kernel's part
+    double ratio = 0;        // median of each sale over the floor flush beside it
 };
 
 // One small write made durable with fdatasync, in the store's folder: the floor.
@@ -86,18 +106,39 @@ class Floor {
     std::vector<char> m_page;
 };
 
-Figures measure(const std::filesystem::path& dir) {
+void setSynchronous(LocalStore& store, const char* level) {
+    const std::string sql = std::string("PRAGMA synchronous=") + level;
+    sqlite3_exec(LocalStoreAccess::handle(store), sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// Stored sales as the till keeps them (about 1.5 KB each, the oldest first), their outbox
+// entries settled and gone; written in large transactions with no flush.
+void growTo(LocalStore& store, std::int64_t& count, std::int64_t target) {
+    const auto lines = fiveLines();
+    Json sale = recordSale(store, lines, {{"pm-cash", 1000}}, "customer-1");
+    setSynchronous(store, "OFF");
+    while (count < target) {
+        store.transaction({"sale"}, [&] {
+            for (int i = 0; i < 10'000 && count < target; ++i, ++count) {
+                sale["id"] = "seed-" + std::to_string(count);
+                sale["number"] = "INV-D00-S" + std::to_string(count);
+                sale["sold_at"] = isoUtc(1'600'000'000'000 + count * 20'000);
+                store.put("sale", sale);
+            }
+        });
+    }
+    store.transaction({"outbox"}, [&] { store.removeAll("outbox"); });
+    setSynchronous(store, "FULL");
+}
+
+Figures measure(LocalStore& store, Floor& floor) {
     Figures f;
     const auto lines = fiveLines();
     const std::vector<SalePayment> payments = {{"pm-cash", 1000}};
     // The durable sale and its WAL frames, each sale beside one floor flush (the disk is
     // shared: its speed changes from one second to the next, so they are taken in turn).
     {
-        Floor floor(dir);
-        auto store = LocalStore::open((dir / "durable.db").string());
-        sqlite3* db = LocalStoreAccess::handle(*store);
-        sqlite3_wal_hook(db, onWalCommit, nullptr);
-        for (int i = 0; i < 20; ++i) recordSale(*store, lines, payments, "customer-1");
+        for (int i = 0; i < 20; ++i) recordSale(store, lines, payments, "customer-1");
         std::vector<double> floors;
         std::vector<double> times;
         std::vector<double> frames;
@@ -106,7 +147,7 @@ Figures measure(const std::filesystem::path& dir) {
             floors.push_back(floor.flushUs());
             const int before = g_walFrames;
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(recordSale(*store, lines, payments, "customer-1"));
+            benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
             times.push_back(wallUs(start));
             if (g_walFrames > before) frames.push_back(g_walFrames - before);
             if (floors.back() > 0) ratios.push_back(times.back() / floors.back());
@@ -115,20 +156,26 @@ Figures measure(const std::filesystem::path& dir) {
         f.fsyncUs = median(floors);
         f.saleUs = median(times);
         f.frames = median(frames);
+        double sum = 0;
+        for (double n : frames) sum += n;
+        f.meanFrames = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
     }
     // The same sale with no flush: what is left is the CPU's work.
     {
-        auto store = LocalStore::open((dir / "cpu.db").string());
-        sqlite3_exec(LocalStoreAccess::handle(*store), "PRAGMA synchronous=OFF", nullptr, nullptr,
-                     nullptr);
-        for (int i = 0; i < 20; ++i) recordSale(*store, lines, payments, "customer-1");
+        setSynchronous(store, "OFF");
         std::vector<double> times;
+        const Usage before = threadUsage();
         for (int i = 0; i < kRounds * 5; ++i) {
             const double start = threadCpuUs();
-            benchmark::DoNotOptimize(recordSale(*store, lines, payments, "customer-1"));
+            benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
             times.push_back(threadCpuUs() - start);
         }
+        const Usage after = threadUsage();
+        const double user = after.userUs - before.userUs;
+        const double kernel = after.kernelUs - before.kernelUs;
+        f.kernelShare = user + kernel > 0 ? kernel / (user + kernel) : 0;
         f.cpuUs = median(times);
+        setSynchronous(store, "FULL");
     }
     return f;
 }
@@ -138,16 +185,42 @@ Figures measure(const std::filesystem::path& dir) {
 
 int main() {
     namespace fs = std::filesystem;
+    using quendrix::Figures;
     std::string tmpl = (fs::temp_directory_path() / "quendrix-durable-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 1;
-    const quendrix::Figures f = quendrix::measure(tmpl);
+    const std::int64_t sizes[] = {10'000, 1'000'000};
+    std::vector<Figures> figures;
+    {
+        quendrix::Floor floor(tmpl);
+        auto store = quendrix::LocalStore::open((fs::path(tmpl) / "business-pos.db").string());
+        sqlite3_wal_hook(quendrix::LocalStoreAccess::handle(*store), quendrix::onWalCommit,
+                         nullptr);
+        std::int64_t count = 0;
+        for (const std::int64_t size : sizes) {
+            quendrix::growTo(*store, count, size);
+            figures.push_back(quendrix::measure(*store, floor));
+        }
+    }
     fs::remove_all(tmpl);
-    std::printf("%-38s %10s %s\n", "durable 5-line sale (median)", "figure", "goal");
-    std::printf("%-38s %7.1f us\n", "one bare fdatasync (the floor)", f.fsyncUs);
-    std::printf("%-38s %7.1f us (%.2fx the floor; %.2fx sale by sale)  within 1.5x the floor\n",
-                "sale, synchronous=FULL in WAL", f.saleUs, f.fsyncUs > 0 ? f.saleUs / f.fsyncUs : 0,
-                f.ratio);
-    std::printf("%-38s %7.1f      at most 4\n", "WAL frames per sale", f.frames);
-    std::printf("%-38s %7.1f us   under 50 us\n", "CPU outside the flush", f.cpuUs);
+    const Figures& f = figures.front();
+    const Figures& large = figures.back();
+    const auto growth = [](double small, double big) { return small > 0 ? big / small : 0; };
+    std::printf("%-34s %10s %10s %7s   %s\n", "durable 5-line sale (median)", "10k sales",
+                "1M sales", "growth", "goal");
+    std::printf("%-34s %7.1f us %7.1f us\n", "one bare fdatasync (the floor)", f.fsyncUs,
+                large.fsyncUs);
+    std::printf("%-34s %7.1f us %7.1f us %6.2fx   -\n", "sale, synchronous=FULL in WAL", f.saleUs,
+                large.saleUs, growth(f.saleUs, large.saleUs));
+    std::printf("%-34s %7.2fx    %7.2fx    %6.2fx   within 1.5x the floor\n",
+                "sale / floor, sale by sale", f.ratio, large.ratio, growth(f.ratio, large.ratio));
+    std::printf("%-34s %7.1f    %7.1f    %6.2fx   at most 4\n", "WAL frames per sale", f.frames,
+                large.frames, growth(f.frames, large.frames));
+    std::printf("%-34s %7.2f    %7.2f    %6.2fx   (splits and growth included)\n",
+                "WAL frames per sale, mean", f.meanFrames, large.meanFrames,
+                growth(f.meanFrames, large.meanFrames));
+    std::printf("%-34s %7.1f us %7.1f us %6.2fx   under 50 us\n", "CPU outside the flush", f.cpuUs,
+                large.cpuUs, growth(f.cpuUs, large.cpuUs));
+    std::printf("%-34s %7.0f %%   %7.0f %%\n", "  of it in the kernel (WAL writes)",
+                f.kernelShare * 100, large.kernelShare * 100);
     return 0;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // Length of the valid UTF-8 sequence at s[i], or 0 (overlong forms, surrogates and code
 // points above U+10FFFF are not valid).
-std::size_t utf8Length(const std::string& s, std::size_t i) {
+std::size_t utf8Length(std::string_view s, std::size_t i) {
     const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = at(i);
     const std::size_t left = s.size() - i;
@@ -43,7 +43,7 @@ bool plainWord(const char* p) {
     return ((w & kHigh) | below20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) == 0;
 }
 
-void appendString(const std::string& s, std::string& out) {
+void appendString(std::string_view s, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t i = 0;
@@ -57,7 +57,7 @@ void appendString(const std::string& s, std::string& out) {
             if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
             ++run;
         }
-        out.append(s, i, run - i);
+        out.append(s.substr(i, run - i));
         i = run;
         if (i == n) break;
         const auto c = static_cast<unsigned char>(s[i]);
@@ -121,6 +121,8 @@ void appendDouble(double v, bool markWhole, std::string& out) {
 }
 
 }  // namespace
+
+void appendJsonString(std::string_view text, std::string& out) { appendString(text, out); }
 
 void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form) {
     switch (value.type()) {

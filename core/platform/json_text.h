@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/platform/json.h"
 
@@ -29,6 +30,10 @@ inline constexpr JsonTextForm kStoredJsonForm{.markWholeDoubles = true};
 // Appends the JSON text of `value` to `out`. Throws JsonTextError (and leaves `out` with a
 // part of the text) for a text that is not UTF-8 and for a binary value.
 void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form = {});
+
+// Appends `text` as a JSON string (quoted and escaped), as appendJsonText writes a text
+// value; throws JsonTextError for a text that is not UTF-8.
+void appendJsonString(std::string_view text, std::string& out);
 
 // The JSON text of `value`; throws as appendJsonText does.
 std::string toJsonText(const Json& value, const JsonTextForm& form = {});

@@ -87,16 +87,17 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
             const SaleLine& line = request.lines[i];
             const LineAmounts amounts = lineAmounts(lines[i]);
             Json item = Json::object();
-            item.get_ref<Json::object_t&>().reserve(9);
-            item["id"] = newRecordId();
-            item["variant_id"] = line.variantId;
-            item["name"] = line.name;
-            item["quantity"] = numberJson(line.quantity);
-            item["unit_price"] = numberJson(line.unitPrice);
-            item["discount"] = numberJson(line.discount);
-            item["tax_rate"] = numberJson(line.taxRate);
-            item["line_total"] = numberJson(amounts.lineTotal);
-            item["tax_amount"] = numberJson(amounts.taxAmount);
+            auto& f = item.get_ref<Json::object_t&>();
+            f.reserve(9);
+            f.emplace_back("id", newRecordId());
+            f.emplace_back("variant_id", line.variantId);
+            f.emplace_back("name", line.name);
+            f.emplace_back("quantity", numberJson(line.quantity));
+            f.emplace_back("unit_price", numberJson(line.unitPrice));
+            f.emplace_back("discount", numberJson(line.discount));
+            f.emplace_back("tax_rate", numberJson(line.taxRate));
+            f.emplace_back("line_total", numberJson(amounts.lineTotal));
+            f.emplace_back("tax_amount", numberJson(amounts.taxAmount));
             items.push_back(std::move(item));
         }
 
@@ -104,52 +105,41 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         for (const SalePayment& p : request.payments) {
             if (!(recordedAmount(p) > 0)) continue;
             Json payment = Json::object();
-            payment.get_ref<Json::object_t&>().reserve(7);
-            payment["id"] = newRecordId();
-            payment["number"] = nextDocumentNumber(store, "PAY", device);
-            payment["payment_method_id"] = p.paymentMethodId;
-            payment["amount"] = numberJson(recordedAmount(p));
-            payment["paid_at"] = soldAt;
-            payment["party_type"] = request.customerId ? Json("customer") : Json(nullptr);
-            payment["party_id"] = customerId;
+            auto& f = payment.get_ref<Json::object_t&>();
+            f.reserve(7);
+            f.emplace_back("id", newRecordId());
+            f.emplace_back("number", nextDocumentNumber(store, "PAY", device));
+            f.emplace_back("payment_method_id", p.paymentMethodId);
+            f.emplace_back("amount", numberJson(recordedAmount(p)));
+            f.emplace_back("paid_at", soldAt);
+            f.emplace_back("party_type", request.customerId ? Json("customer") : Json(nullptr));
+            f.emplace_back("party_id", customerId);
             payments.push_back(std::move(payment));
         }
 
-        Json changes = Json::object();
-        changes.get_ref<Json::object_t&>().reserve(12);
-        changes["number"] = number;
-        changes["kind"] = request.kind;
-        changes["customer_id"] = customerId;
-        changes["subtotal"] = numberJson(totals.subtotal);
-        changes["discount_total"] = numberJson(totals.discountTotal);
-        changes["tax_total"] = numberJson(totals.taxTotal);
-        changes["grand_total"] = numberJson(totals.grandTotal);
-        changes["paid_total"] = numberJson(paidTotal);
-        changes["due_total"] = numberJson(dueTotal);
-        changes["sold_at"] = soldAt;
-        changes["channel"] = "pos";
-        changes["note"] = optionalText(request.note);
-
-        // The record is the one copy: the mutation takes the changes and lines over.
         Json record = Json::object();
-        record.get_ref<Json::object_t&>().reserve(changes.size() + 4);
-        record["id"] = saleId;
-        for (auto& [key, value] : changes.items()) record[key] = value;
-        record["items"] = items;
-        record["payments"] = payments;
-        record["synced"] = false;
-
-        MutationSpec draft;
-        draft.entity = "sale";
-        draft.recordId = saleId;
-        draft.changes = std::move(changes);
-        draft.children = Json::object();
-        (*draft.children)["items"] = std::move(items);
-        (*draft.children)["payments"] = std::move(payments);
-        draft.deviceTime = soldAt;
-        appendMutation(store, makeMutation(std::move(draft)));
-
-        store.insert("sale", record);  // its id was made above
+        auto& fields = record.get_ref<Json::object_t&>();
+        fields.reserve(16);
+        fields.emplace_back("id", saleId);
+        fields.emplace_back("number", number);
+        fields.emplace_back("kind", request.kind);
+        fields.emplace_back("customer_id", customerId);
+        fields.emplace_back("subtotal", numberJson(totals.subtotal));
+        fields.emplace_back("discount_total", numberJson(totals.discountTotal));
+        fields.emplace_back("tax_total", numberJson(totals.taxTotal));
+        fields.emplace_back("grand_total", numberJson(totals.grandTotal));
+        fields.emplace_back("paid_total", numberJson(paidTotal));
+        fields.emplace_back("due_total", numberJson(dueTotal));
+        fields.emplace_back("sold_at", soldAt);
+        fields.emplace_back("channel", "pos");
+        fields.emplace_back("note", optionalText(request.note));
+        fields.emplace_back("items", std::move(items));
+        fields.emplace_back("payments", std::move(payments));
+        fields.emplace_back("synced", false);
+        // One text for the record and its mutation: the changes are the fields between the id
+        // and the lines, the lines and payments go as its children, "synced" stays here.
+        insertWithMutation(store, "sale", "sale", record, {"items", "payments"}, {"synced"},
+                           soldAt);
         sale = std::move(record);
     });
     return sale;

@@ -136,6 +136,12 @@ struct LocalStore::Impl {
     std::vector<const Json*> keyScratch;
     std::vector<const Json*> indexScratch;
     std::vector<const Json*> keptScratch;
+    // Settings this connection has read or written, parsed, by key (nullopt: none stored). They
+    // hold while no other connection has committed (data_version) and no statement but this
+    // class's own has changed rows (total_changes); a rollback or a failed write forgets them.
+    std::unordered_map<std::string, std::optional<Json>> settings;
+    std::int64_t settingsVersion = -1;
+    std::int64_t settingsChanges = -1;
 
     ~Impl() {
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -256,12 +262,42 @@ struct LocalStore::Impl {
     }
 
     void stepWrite(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) fail();
+        if (sqlite3_total_changes64(db) != settingsChanges) settings.clear();
+        if (sqlite3_step(s) != SQLITE_DONE) {
+            settings.clear();
+            fail();
+        }
+        settingsChanges = sqlite3_total_changes64(db);
+    }
+
+    static bool isMeta(const TableDef& t) { return t.name == "meta"; }
+
+    // The setting `key` as stored now, read from the file only when not known yet.
+    std::optional<Json> setting(const std::string& key) {
+        static const std::string kVersion = "PRAGMA data_version";
+        sqlite3_stmt* s = statement(kVersion);
+        std::int64_t version = 0;
+        {
+            StatementUse use(s);
+            if (sqlite3_step(s) != SQLITE_ROW) fail();
+            version = sqlite3_column_int64(s, 0);
+        }
+        if (version != settingsVersion || sqlite3_total_changes64(db) != settingsChanges) {
+            settings.clear();
+            settingsVersion = version;
+            settingsChanges = sqlite3_total_changes64(db);
+        }
+        if (const auto it = settings.find(key); it != settings.end()) return it->second;
+        std::optional<Json> record = get(table("meta"), Json(key));  // a damaged one throws
+        settings.emplace(key, record);
+        return record;
     }
 
     // `fresh`: the caller made the key just now (a new record id), so no row can hold it and
     // the look-up is skipped; a key taken all the same fails on the table's unique key.
-    void put(const TableDef& t, const Json& record, bool fresh = false) {
+    // `written`: the record's text, already written by the caller.
+    void put(const TableDef& t, const Json& record, bool fresh = false,
+             const std::string* written = nullptr) {
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
@@ -287,18 +323,21 @@ struct LocalStore::Impl {
             auto it = record.find(field);
             kept.push_back(it != record.end() ? &*it : nullptr);
         }
-        std::string& doc = buffer;
-        doc.clear();
-        try {
-            appendJsonText(record, doc, kStoredJsonForm);
-        } catch (const JsonTextError& e) {
-            throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
+        if (!written) {
+            buffer.clear();
+            try {
+                appendJsonText(record, buffer, kStoredJsonForm);
+            } catch (const JsonTextError& e) {
+                throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
+            }
         }
+        const std::string& doc = written ? *written : buffer;
         beforeWrite(t);
         if (fresh) {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
-        } else if (scopes.empty()) {
+        } else if (scopes.empty() || t.indexes.empty()) {
             // On its own: one statement, so nothing can come between the lookup and the write.
+            // A table with no index (the settings) has no index entry to spare: one statement too.
             writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
             // Under the transaction's write lock: look the row up, then touch only the index
@@ -343,6 +382,13 @@ struct LocalStore::Impl {
                 writeRow(statement(t.insert), keyParts, doc, values, kept);
             }
         }
+        if (isMeta(t)) {
+            if (!written && keyParts.front()->is_string()) {
+                settings[keyParts.front()->get<std::string>()] = record;
+            } else {
+                settings.clear();
+            }
+        }
         afterWrite();
     }
 
@@ -384,6 +430,7 @@ struct LocalStore::Impl {
         StatementUse use(s);
         if (!bindKey(s, t, key)) return;
         stepWrite(s);
+        if (isMeta(t)) settings.clear();
         if (sqlite3_changes(db) > 0) afterWrite();
     }
 
@@ -392,6 +439,7 @@ struct LocalStore::Impl {
         sqlite3_stmt* s = statement(t.deleteAll);
         StatementUse use(s);
         stepWrite(s);
+        if (isMeta(t)) settings.clear();
         if (sqlite3_changes(db) > 0) afterWrite();
     }
 
@@ -415,10 +463,12 @@ struct LocalStore::Impl {
         if (scopes.size() == 1) {
             if (sqlite3_get_autocommit(db)) {
                 scopes.pop_back();
+                settings.clear();
                 throw StoreError("The transaction was already rolled back after a failure");
             }
             static const std::string kCommit = "COMMIT";
             if (execCached(kCommit) != SQLITE_OK) {
+                settings.clear();
                 const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
@@ -438,6 +488,7 @@ struct LocalStore::Impl {
     }
 
     void rollback() noexcept {
+        settings.clear();
         if (scopes.size() == 1) {
             if (!sqlite3_get_autocommit(db)) {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -476,6 +527,10 @@ struct LocalStore::Impl {
 };
 
 sqlite3* LocalStoreAccess::handle(LocalStore& store) { return store.m_impl->db; }
+
+std::optional<Json> LocalStoreAccess::setting(LocalStore& store, const std::string& key) {
+    return store.m_impl->setting(key);
+}
 
 LocalStore::LocalStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 LocalStore::~LocalStore() = default;
@@ -542,6 +597,11 @@ void LocalStore::put(std::string_view table, const Json& record) {
 
 void LocalStore::insert(std::string_view table, const Json& record) {
     m_impl->put(m_impl->table(table), record, true);
+}
+
+void LocalStore::insertWritten(std::string_view table, const Json& columns,
+                               const std::string& text) {
+    m_impl->put(m_impl->table(table), columns, true, &text);
 }
 
 void LocalStore::update(std::string_view table, const Json& key, const Json& fields) {
@@ -741,7 +801,7 @@ std::optional<Json> getSetting(LocalStore& store, std::string_view key,
                                std::optional<Json> fallback) {
     std::optional<Json> record;
     try {
-        record = store.get("meta", Json(std::string(key)));
+        record = LocalStoreAccess::setting(store, std::string(key));
     } catch (const DamagedRecordError&) {
         throw DamagedSettingError(std::string(key));
     }

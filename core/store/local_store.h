@@ -115,6 +115,11 @@ class LocalStore {
     // Puts a record whose key was made just now (a new record id) and so cannot be there yet:
     // one write, no look-up first. Throws StoreError when the key is taken after all.
     void insert(std::string_view table, const Json& record);
+    // The same for a record whose JSON text the caller has written already (as
+    // core/platform/json_text.h writes it in the store's form), so that one text serves two
+    // records: `text` is the whole record, `columns` holds at least its key, indexed and kept
+    // fields.
+    void insertWritten(std::string_view table, const Json& columns, const std::string& text);
     // Sets the given fields of the stored record, keeping the others; no-op when missing.
     void update(std::string_view table, const Json& key, const Json& fields);
     // Removes the record; no-op when missing.

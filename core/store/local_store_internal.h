@@ -4,12 +4,17 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+#include <string>
+
 #include "core/store/local_store.h"
 
 namespace quendrix {
 
 struct LocalStoreAccess {
     static sqlite3* handle(LocalStore& store);
+    // The `meta` record of `key` (as get would give it), parsed once and kept while it holds.
+    static std::optional<Json> setting(LocalStore& store, const std::string& key);
 };
 
 }  // namespace quendrix

@@ -1,6 +1,9 @@
 #include "core/sync/outbox.h"
 
+#include <algorithm>
+
 #include "core/platform/clock.h"
+#include "core/platform/json_text.h"
 #include "core/store/record_id.h"
 
 namespace quendrix {
@@ -37,6 +40,102 @@ void appendMutation(LocalStore& store, Json&& envelope) {
     entry["status"] = "pending";
     entry["payload"] = std::move(envelope);
     store.insert("outbox", entry);  // makeMutation's id is new
+}
+
+namespace {
+
+bool named(std::initializer_list<std::string_view> names, const std::string& key) {
+    return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+void appendMember(std::string& out, std::string_view key, std::string_view valueText) {
+    appendJsonString(key, out);
+    out.push_back(':');
+    out += valueText;
+}
+
+}  // namespace
+
+std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
+                               const Json& record, std::initializer_list<std::string_view> children,
+                               std::initializer_list<std::string_view> local,
+                               const std::string& deviceTime) {
+    const auto id = record.find("id");
+    if (!record.is_object() || id == record.end() || !id->is_string()) {
+        throw StoreError("outbox: the record has no id");
+    }
+    // The record's members written once; the changes and children are pieces of that text.
+    std::string text = "{";
+    std::string changes;
+    std::string childText;
+    std::string idText;
+    text.reserve(2048);
+    changes.reserve(1024);
+    childText.reserve(1024);
+    try {
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            if (text.size() > 1) text.push_back(',');
+            const std::size_t start = text.size();
+            appendJsonString(it.key(), text);
+            text.push_back(':');
+            const std::size_t valueStart = text.size();
+            appendJsonText(it.value(), text, kStoredJsonForm);
+            const std::string_view member(text.data() + start, text.size() - start);
+            if (it.key() == "id") {
+                idText.assign(text, valueStart, text.size() - valueStart);
+            } else if (named(children, it.key())) {
+                if (!childText.empty()) childText.push_back(',');
+                childText += member;
+            } else if (!named(local, it.key())) {
+                if (!changes.empty()) changes.push_back(',');
+                changes += member;
+            }
+        }
+    } catch (const JsonTextError& e) {
+        // As the store refuses such a record on its own.
+        throw StoreError(e.what());
+    }
+    text.push_back('}');
+
+    // The envelope in makeMutation's field order, inside the entry as appendMutation puts it.
+    const std::string mutationId = newRecordId();
+    std::string idJson;
+    appendJsonString(mutationId, idJson);
+    std::string timeJson;
+    appendJsonString(deviceTime, timeJson);
+    std::string entry;
+    entry.reserve(text.size() + 320);
+    entry.push_back('{');
+    appendMember(entry, "mutation_id", idJson);
+    entry.push_back(',');
+    appendMember(entry, "created_at", timeJson);
+    entry += R"(,"status":"pending","payload":{)";
+    appendMember(entry, "mutation_id", idJson);
+    entry.push_back(',');
+    std::string entityJson;
+    appendJsonString(entity, entityJson);
+    appendMember(entry, "entity", entityJson);
+    entry += R"(,"op":"upsert",)";
+    appendMember(entry, "record_id", idText);
+    entry += R"(,"base_version":null,"changes":{)";
+    entry += changes;
+    entry.push_back('}');
+    if (children.size() > 0) {
+        entry += R"(,"children":{)";
+        entry += childText;
+        entry.push_back('}');
+    }
+    entry.push_back(',');
+    appendMember(entry, "device_time", timeJson);
+    entry += "}}";
+
+    store.insertWritten(table, record, text);
+    Json columns = Json::object();
+    columns["mutation_id"] = mutationId;
+    columns["created_at"] = deviceTime;
+    columns["status"] = "pending";
+    store.insertWritten("outbox", columns, entry);
+    return mutationId;
 }
 
 }  // namespace quendrix

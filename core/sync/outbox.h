@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/store/local_store.h"
 
@@ -34,5 +36,16 @@ Json makeMutation(MutationSpec&& draft);
 void appendMutation(LocalStore& store, const Json& envelope);
 // The same, taking the envelope over: the entry is written without a copy of it.
 void appendMutation(LocalStore& store, Json&& envelope);
+
+// Inserts `record`, new (its "id" made just now), into `table` and queues its upsert as
+// `entity`: the changes are its fields but "id", the `children` (sent under "children", in
+// the record's order) and the `local` ones (the device's own, never sent). The record's text
+// is written once for both: the entry is, byte for byte, the one appendMutation would put
+// for makeMutation of that draft with `deviceTime` (a new record: base_version null). Call it
+// inside the writer's transaction naming `table` and "outbox". Returns the mutation id.
+std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
+                               const Json& record, std::initializer_list<std::string_view> children,
+                               std::initializer_list<std::string_view> local,
+                               const std::string& deviceTime);
 
 }  // namespace quendrix

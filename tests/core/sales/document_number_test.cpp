@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/store/error_log.h"
+#include "core/store/local_store_internal.h"
 #include "sales_fixture.h"
 
 namespace quendrix {
@@ -99,6 +101,40 @@ TEST_F(DocumentNumberTest, NoNumberIsGivenPastTheLastExactOne) {
     putSetting(*store, "counter:INV", std::int64_t{9007199254740991});
     EXPECT_THROW(draw("INV"), StoreError);
     EXPECT_EQ(getSetting(*store, "counter:INV"), Json(std::int64_t{9007199254740991}));
+}
+
+// The counters a connection has read are kept in memory: whatever else writes them (another
+// connection, a rolled-back transaction, a statement outside the store) the next number
+// still follows the stored one, and no number is given twice.
+TEST_F(DocumentNumberTest, NoNumberRepeatsWhateverElseWroteTheCounter) {
+    auto other = openAnother();
+    EXPECT_EQ(draw("INV"), "INV-D00-000001");
+    other->transaction({"meta"},
+                       [&] { EXPECT_EQ(nextDocumentNumber(*other, "INV"), "INV-D00-000002"); });
+    EXPECT_EQ(draw("INV"), "INV-D00-000003") << "another connection's number is followed";
+
+    putSetting(*other, "counter:INV", 40);  // as the numbers coming back in a pull raise it
+    EXPECT_EQ(draw("INV"), "INV-D00-000041");
+
+    EXPECT_THROW(store->transaction({"meta"},
+                                    [&] {
+                                        EXPECT_EQ(nextDocumentNumber(*store, "INV"),
+                                                  "INV-D00-000042");
+                                        throw std::runtime_error("the sale failed");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(draw("INV"), "INV-D00-000042") << "a rolled-back number was never stored";
+
+    ASSERT_EQ(sqlite3_exec(LocalStoreAccess::handle(*store),
+                           "UPDATE meta SET doc = '{\"key\":\"counter:INV\",\"value\":99}' "
+                           "WHERE k1 = 'counter:INV'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(draw("INV"), "INV-D00-000100") << "a statement outside the store is seen";
+
+    other.reset();
+    store = openAnother();
+    EXPECT_EQ(draw("INV"), "INV-D00-000101") << "after a restart";
 }
 
 }  // namespace
