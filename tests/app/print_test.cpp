@@ -15,11 +15,11 @@
 #include "app/controller/preferences.h"
 #include "app/controller/printer_preferences.h"
 #include "app/models/direct_printer.h"
-#include "app/screens/printer/printer_model.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/receipt_raster.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_model.h"
+#include "app/screens/printer/printer_model.h"
 #include "core/print/printer_error.h"
 #include "core/text/translate.h"
 #include "support/app_harness.h"
@@ -119,6 +119,15 @@ MonoBitmap decoded(const standin::PrinterJob& job) {
     for (int y = 0; y < back.height; ++y)
         for (int x = 0; x < back.width; ++x) back.setBlack(x, y, job.picture.black(x, y));
     return back;
+}
+
+// The last bill's receipt as its first print on this device draws it. Once the printer has
+// taken the job the print is counted and the same bill draws as a copy, and that can happen
+// before or after a test looks: so the picture is made without the copy's line.
+MonoBitmap firstPrintPicture(const ReceiptPrinter& receipt, int dots) {
+    ReceiptText text = receipt.receiptText();
+    text.copyLine.clear();
+    return rasterReceipt(text, dots);
 }
 
 int count(const std::vector<std::string>& names, const char* name) {
@@ -309,7 +318,7 @@ class PrintTest : public QObject {
         QCOMPARE(names[names.size() - 2], std::string("GS V"));
         const MonoBitmap atPrinter = decoded(job);
         QCOMPARE(atPrinter.width, 576);
-        QVERIFY(atPrinter == h->app().receipt()->receiptPicture(576));
+        QVERIFY(atPrinter == firstPrintPicture(*h->app().receipt(), 576));
         const QString mismatch =
             goldenMismatch(atPrinter, QStringLiteral("receipt-%1.png").arg(language));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -540,7 +549,7 @@ class PrintTest : public QObject {
         expected.insert(expected.end(), {"ESC d", "GS V", "DLE EOT"});
         QCOMPARE(job.commandNames(), expected);
         // The receipt of the bill just saved, as the till draws it.
-        QVERIFY(decoded(job) == h->app().receipt()->receiptPicture(576));
+        QVERIFY(decoded(job) == firstPrintPicture(*h->app().receipt(), 576));
         QVERIFY(h->waitFor([&] { return !h->app().receipt()->printing(); }));
         QVERIFY(!h->app().receipt()->printFailed());
         QVERIFY(h->app().error().isEmpty());
@@ -636,7 +645,7 @@ class PrintTest : public QObject {
         h->setPrinter(fixed);
         h->click(QStringLiteral("tillPrint"));
         QVERIFY(printer->waitForJobs(1, std::chrono::milliseconds(10000)));
-        QVERIFY(decoded(printer->jobs().at(0)) == h->app().receipt()->receiptPicture(576));
+        QVERIFY(decoded(printer->jobs().at(0)) == firstPrintPicture(*h->app().receipt(), 576));
         QVERIFY(h->waitFor([&] { return !h->app().receipt()->printFailed(); }));
         QVERIFY(!h->shown(QStringLiteral("tillPrintFailed")));
         QCOMPARE(h->store().count("sale"), 1u);

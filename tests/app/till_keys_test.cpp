@@ -9,10 +9,10 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
-#include "app/screens/help/help_model.h"
 #include "app/models/receipt_printer.h"
-#include "app/screens/shift/shift_model.h"
 #include "app/models/till_model.h"
+#include "app/screens/help/help_model.h"
+#include "app/screens/shift/shift_model.h"
 #include "core/sales/held_bills.h"
 #include "support/app_harness.h"
 
@@ -553,7 +553,10 @@ class TillKeysTest : public QObject {
         QCOMPARE(h->app().store().count("sale"), 1u);
         ringUpSugar();
         press(Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(h->app().store().count("sale"), 2u);
+        // Saved off the UI thread: wait for the sale itself, not for the flag, which may
+        // not be up yet.
+        QVERIFY(h->waitFor(
+            [&] { return h->app().store().count("sale") == 2u && !h->app().till()->saving(); }));
 
         QTemporaryDir dir;
         printToPdf(dir);
@@ -561,8 +564,8 @@ class TillKeysTest : public QObject {
         ringUpSugar();
         focus("tillReceived");
         press(Qt::Key_F10);
-        QVERIFY(h->waitFor([&] { return !h->app().till()->saving(); }));  // saved off the UI thread
-        QCOMPARE(h->app().store().count("sale"), 3u);
+        QVERIFY(h->waitFor(
+            [&] { return h->app().store().count("sale") == 3u && !h->app().till()->saving(); }));
         QVERIFY(printed.count() > 0 || printed.wait(5000));
         QVERIFY(printed.at(0).at(1).toBool());
         const Json saved = *till()->bill().lastBill();
