@@ -875,6 +875,15 @@ const std::vector<std::string>& syncedTables() {
     return kSynced;
 }
 
+const std::vector<std::string>& pulledTables() {
+    static const std::vector<std::string> kPulled = [] {
+        std::vector<std::string> names = syncedTables();
+        names.insert(names.end(), {"other", "meta"});
+        return names;
+    }();
+    return kPulled;
+}
+
 const std::vector<std::string>& allTables() {
     static const std::vector<std::string> kAll = [] {
         std::vector<std::string> names;

@@ -219,6 +219,9 @@ const char* damagedSettingText(std::string_view key);
 
 // The nine tables that mirror a synced entity of the same name, in order.
 const std::vector<std::string>& syncedTables();
+// What a pulled page writes: the synced tables, the records of entities the till does not
+// keep ("other") and the settings (the cursor, the counters a pulled number raises).
+const std::vector<std::string>& pulledTables();
 // Every table of the schema.
 const std::vector<std::string>& allTables();
 

@@ -73,17 +73,15 @@ void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix) 
 // The page's changes and, when given, the cursor after them: one transaction, one flush.
 void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) {
     if (!changes.is_array()) throw StoreError("pulled changes are not a list");
-    store.transaction({"product", "product_variant", "customer", "payment_method", "branch",
-                       "tax_rate", "category", "stock_level", "sale", "other", "meta"},
-                      [&] {
-                          std::string ownPrefix;  // none while the device record is damaged
-                          try {
-                              ownPrefix = storedDevicePrefix(store);
-                          } catch (const DamagedRecordError&) {
-                          }
-                          for (Json& change : changes) applyChange(store, change, ownPrefix);
-                          if (cursor) putSetting(store, "cursor", *cursor);
-                      });
+    store.transaction(pulledTables(), [&] {
+        std::string ownPrefix;  // none while the device record is damaged
+        try {
+            ownPrefix = storedDevicePrefix(store);
+        } catch (const DamagedRecordError&) {
+        }
+        for (Json& change : changes) applyChange(store, change, ownPrefix);
+        if (cursor) putSetting(store, "cursor", *cursor);
+    });
 }
 
 }  // namespace
