@@ -12,22 +12,22 @@
 #include "app/controller/network_watch.h"
 #include "app/controller/preferences.h"
 #include "app/controller/screen_services.h"
+#include "app/models/cashier_lock_model.h"
+#include "app/models/receipt_printer.h"
+#include "app/models/till_model.h"
 #include "app/screens/billdetail/bill_detail_model.h"
 #include "app/screens/bills/bills_model.h"
-#include "app/models/cashier_lock_model.h"
 #include "app/screens/customers/customers_model.h"
 #include "app/screens/help/help_model.h"
 #include "app/screens/home/home_model.h"
-#include "app/screens/milkbills/milk_bills_model.h"
-#include "app/screens/milk/milk_model.h"
 #include "app/screens/home/panel_model.h"
+#include "app/screens/milk/milk_model.h"
+#include "app/screens/milkbills/milk_bills_model.h"
 #include "app/screens/printer/printer_model.h"
-#include "app/models/receipt_printer.h"
+#include "app/screens/screens.h"
 #include "app/screens/setup/setup_model.h"
 #include "app/screens/shift/shift_model.h"
-#include "app/models/till_model.h"
 #include "app/screens/update/update_model.h"
-#include "app/screens/screens.h"
 #include "core/net/api_error.h"
 #include "core/net/curl_transport.h"
 #include "core/platform/clock.h"
@@ -86,13 +86,12 @@ AppController::AppController(const AppConfig& config, const SystemLooks& looks, 
     connect(m_receipt, &ReceiptPrinter::failed, this, &AppController::showFailure);
     connect(m_receipt, &ReceiptPrinter::noted, this,
             [this](const QString& urdu) { showNote(textOf(urdu)); });
-    m_till = new TillModel(
-        {*m_store, storePath(), *m_jobs, *m_language, *m_prefs, *m_receipt,
-         [this] {
-             CashierLockModel* lock = this->lock();
-             return lock ? lock->cashierMark() : std::optional<CashierMark>();
-         }},
-        this);
+    m_till = new TillModel({*m_store, storePath(), *m_jobs, *m_language, *m_prefs, *m_receipt,
+                            [this] {
+                                CashierLockModel* lock = this->lock();
+                                return lock ? lock->cashierMark() : std::optional<CashierMark>();
+                            }},
+                           this);
     connect(m_till, &TillModel::failed, this, &AppController::showFailure);
     connect(m_till, &TillModel::failureCleared, this, [this] { setError(QString()); });
     connect(m_till, &TillModel::saved, this, &AppController::afterSave);
@@ -459,7 +458,7 @@ void AppController::runSync(bool quiet) {
         [this, quiet](std::exception_ptr error) {
             noteRequestEnded(error);
             int status = -1;
-            QString message;
+            std::exception_ptr other;  // any other failure, through the one failure text
             std::optional<std::string> tableText;  // made again on a language switch
             std::optional<ApiError> refused;       // so is its status text
             try {
@@ -473,7 +472,7 @@ void AppController::runSync(bool quiet) {
             } catch (const StoreBusyError& e) {
                 tableText = std::string(e.what());  // our own text, not the store's
             } catch (...) {
-                message = failureText(std::current_exception(), m_language);
+                other = std::current_exception();
             }
             if (quiet && status == 0) {
                 finishSync(false);
@@ -489,7 +488,7 @@ void AppController::runSync(bool quiet) {
                         refused->messageIn(m_language->code().toStdString()));
                 });
             else
-                setError(message);
+                showFailure(other);
             m_signedOut = status == 401;
             if (m_signedOut) Q_EMIT errorChanged();
             setNote(QString());

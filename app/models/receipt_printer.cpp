@@ -204,22 +204,22 @@ void ReceiptPrinter::sendToPrinter(const PrinterSettings& settings, bool openDra
 }
 
 void ReceiptPrinter::printTest(const PrinterSettings& settings,
-                               std::function<void(const QString&)> done) {
+                               std::function<void(std::exception_ptr)> done) {
     PrintJob job;
     job.receipt = rasterReceipt(testReceiptText(settings.paperDots), settings.paperDots);
     m_direct->send(settings, std::move(job),
-                   [this, done = std::move(done)](std::exception_ptr error, const PrintOutcome&) {
-                       if (done) done(error ? failureText(error, &m_services.language) : QString());
+                   [done = std::move(done)](std::exception_ptr error, const PrintOutcome&) {
+                       if (done) done(error);
                    });
 }
 
 void ReceiptPrinter::kickDrawer(const PrinterSettings& settings,
-                                std::function<void(const QString&)> done) {
+                                std::function<void(std::exception_ptr)> done) {
     PrintJob job;
     job.openDrawer = true;
     m_direct->send(settings, std::move(job),
-                   [this, done = std::move(done)](std::exception_ptr error, const PrintOutcome&) {
-                       if (done) done(error ? failureText(error, &m_services.language) : QString());
+                   [done = std::move(done)](std::exception_ptr error, const PrintOutcome&) {
+                       if (done) done(error);
                    });
 }
 

@@ -95,9 +95,9 @@ class ReceiptPrinter : public QObject {
     // The printer settings as stored (device-own).
     PrinterSettings printerSettings() const;
     // Sends a test receipt, or the drawer's kick alone, to the printer `settings` name;
-    // `done` gets the failure's text (failureText), empty on success.
-    void printTest(const PrinterSettings& settings, std::function<void(const QString&)> done);
-    void kickDrawer(const PrinterSettings& settings, std::function<void(const QString&)> done);
+    // `done` gets the failure, null on success.
+    void printTest(const PrinterSettings& settings, std::function<void(std::exception_ptr)> done);
+    void kickDrawer(const PrinterSettings& settings, std::function<void(std::exception_ptr)> done);
     DirectPrinter* direct() const { return m_direct; }
     bool printing() const;
     bool printFailed() const;

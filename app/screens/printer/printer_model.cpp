@@ -173,11 +173,11 @@ void PrinterModel::runTest(bool drawer) {
     m_busy = true;
     Q_EMIT busyChanged();
     if (!drawer) Q_EMIT noted(QString::fromUtf8(kPrinting));
-    const auto done = [this, drawer](const QString& message) {
+    const auto done = [this, drawer](std::exception_ptr error) {
         m_busy = false;
         Q_EMIT busyChanged();
-        if (message.isEmpty()) Q_EMIT noted(QString::fromUtf8(drawer ? kDrawerSent : kTestSent));
-        Q_EMIT testFinished(message);
+        if (!error) Q_EMIT noted(QString::fromUtf8(drawer ? kDrawerSent : kTestSent));
+        Q_EMIT testFinished(error);
     };
     if (drawer)
         m_receipt.kickDrawer(*checked, done);

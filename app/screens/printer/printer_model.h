@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <exception>
 
 #include "core/print/printer_settings.h"
 #include "core/sales/receipt.h"
@@ -81,9 +82,8 @@ class PrinterModel : public QObject {
     void formChanged();
     void papersChanged();
     void busyChanged();
-    // A test has ended; `message` is empty when the printer took it, else the printer's
-    // failure as the error line shows it.
-    void testFinished(const QString& message);
+    // A test has ended; `error` is null when the printer took it.
+    void testFinished(std::exception_ptr error);
     // A save or a test began: the note and the error lines are cleared.
     void started();
     // A line for the note or the error line, as the Urdu text of the text table.

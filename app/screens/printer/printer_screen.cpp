@@ -14,10 +14,10 @@ void addPrinterScreen(ScreenSetup& setup) {
     });
     QObject::connect(model, &PrinterModel::noted, &app, &AppController::showNoteText);
     QObject::connect(model, &PrinterModel::failed, &app, &AppController::showErrorText);
-    QObject::connect(model, &PrinterModel::testFinished, &app, [&app](const QString& message) {
-        if (message.isEmpty()) return;
+    QObject::connect(model, &PrinterModel::testFinished, &app, [&app](std::exception_ptr error) {
+        if (!error) return;
         app.setNote(QString());
-        app.setError(message);
+        app.showFailure(error);  // made again after a language switch
     });
     setup.registry.add(QStringLiteral("printer"), QStringLiteral("screens/printer/PrinterPage.qml"),
                        model, [model] { model->load(); });
