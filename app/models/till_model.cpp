@@ -8,25 +8,24 @@
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
+#include "app/models/cashier_lock_model.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
 #include "app/models/till_results_model.h"
-#include "app/models/cashier_lock_model.h"
 #include "core/cashier/bill_cashier.h"
-#include "core/store/stored_time.h"
 #include "core/platform/clock.h"
 #include "core/sales/barcode_scan.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/customer_search.h"
 #include "core/sales/customers.h"
 #include "core/sales/money.h"
-#include "core/text/typed_number.h"
 #include "core/sales/receipt_prints.h"
 #include "core/sales/record_sale.h"
 #include "core/sales/returns.h"
 #include "core/store/json_number.h"
 #include "core/store/record_fields.h"
+#include "core/store/stored_time.h"
 #include "core/text/typed_number.h"
 
 namespace quendrix {
@@ -66,7 +65,8 @@ TillModel::TillModel(AppController& app, QObject* parent)
     }
     if (ReceiptPrinter* receipt = m_app.receipt()) {
         m_lines->setUrduNames([receipt] { return receipt->urduItemNamesShown(); });
-        connect(receipt, &ReceiptPrinter::receiptOptionsChanged, m_lines, &TillLinesModel::namesChanged);
+        connect(receipt, &ReceiptPrinter::receiptOptionsChanged, m_lines,
+                &TillLinesModel::namesChanged);
     }
     bool ok = false;
     const int stored = m_app.preferences().value(kScanGapKey).value_or(QString()).toInt(&ok);
@@ -209,7 +209,8 @@ void TillModel::refreshTillLists() {
         Q_EMIT listsChanged();
         Q_EMIT customerChanged();
         Q_EMIT paymentMethodChanged();
-        if (!m_catalogue || catalogMark(m_app.store()) != m_catalogueMark) startCatalogueBuild();
+        if (!m_catalogue.catalog || catalogMark(m_app.store()) != m_catalogue.mark)
+            startCatalogueBuild();
     } catch (const std::exception& e) {
         showError(e);
     }
@@ -222,19 +223,20 @@ void TillModel::startCatalogueBuild() {
     }
     m_catalogueLoading = true;
     const std::string path = m_app.storePath().toStdString();
-    // Only the records changed since the mark are read again when the rows are at hand.
-    CatalogSnapshot previous{nullptr, m_catalogueMark, std::move(m_catalogueRows)};
+    // The job reads only the records changed since the mark; applying them here, to the
+    // catalogue the searches read, takes a few milliseconds.
+    const Json since = m_catalogue.catalog ? m_catalogue.mark : Json();
     m_app.jobs()->run(
         this,
-        [path, previous = std::move(previous)]() mutable {
+        [path, since] {
             auto store = LocalStore::open(path);
-            return updateCatalogSnapshot(*store, std::move(previous));
+            return readCatalogChanges(*store, since);
         },
-        [this](CatalogSnapshot snapshot) {
+        [this](CatalogChanges changes) {
             m_catalogueLoading = false;
-            m_catalogue = std::move(snapshot.catalog);
-            m_catalogueMark = std::move(snapshot.mark);
-            m_catalogueRows = std::move(snapshot.rows);
+            // Read from another mark than the catalogue's (it was loaded here meanwhile):
+            // read them again.
+            if (!applyCatalogChanges(m_catalogue, std::move(changes))) m_catalogueAgain = true;
             if (m_catalogueAgain) {
                 m_catalogueAgain = false;
                 startCatalogueBuild();
@@ -249,13 +251,8 @@ void TillModel::startCatalogueBuild() {
 }
 
 const Catalog* TillModel::catalogue() {
-    if (!m_catalogue) {
-        CatalogSnapshot snapshot = loadCatalogSnapshot(m_app.store());
-        m_catalogue = std::move(snapshot.catalog);
-        m_catalogueMark = std::move(snapshot.mark);
-        if (!m_catalogueLoading) m_catalogueRows = std::move(snapshot.rows);
-    }
-    return m_catalogue.get();
+    if (!m_catalogue.catalog) m_catalogue = loadCatalogSnapshot(m_app.store());
+    return m_catalogue.catalog.get();
 }
 
 // ---- search ----
