@@ -28,6 +28,8 @@ using namespace quendrix;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPageProducts = 500;
+// Pages applied before the memory is counted again.
+constexpr int kMemoryPages = 40;
 // Products of each size; two variants each.
 constexpr int kSizes[] = {5000, 50000, 250000};
 
@@ -97,7 +99,7 @@ class SeededStore {
 // The figures of each size, for the summary at the end.
 struct Figures {
     double wholeMs = 0, pageMs = 0, readMs = 0, applyMs = 0;
-    double indexBytes = 0, textBytes = 0, heapBytes = 0;
+    double indexBytes = 0, pagedIndexBytes = 0, textBytes = 0, heapBytes = 0;
     double searchP50 = 0, searchP95 = 0, searchMax = 0;
 };
 std::map<int, Figures> g_figures;  // by variants
@@ -154,29 +156,45 @@ void BM_CatalogueUpdateByPage(benchmark::State& state) {
     state.SetLabel("goal: only the changed records; compare with WholeRebuild");
 }
 
-// Bytes the index holds beyond its texts, counted from its arrays; the heap's growth while
-// one is made (texts included) as a check on the count.
+double bytesPerVariant(std::size_t bytes, const Catalog::Memory& m) {
+    return static_cast<double>(bytes) / static_cast<double>(m.variants);
+}
+
+// Bytes the index holds beyond its texts, counted from its arrays (dropped texts and room
+// to grow included): made whole, and after pages applied to it. The heap's growth while one
+// is made (texts included) is a check on the count.
 void BM_CatalogueMemory(benchmark::State& state) {
     auto& seeded = SeededStore::get(static_cast<int>(state.range(0)));
-    Catalog::Memory m;
+    Catalog::Memory m, paged;
     double heap = 0;
     for (auto _ : state) {
 #if defined(__GLIBC__)
         malloc_trim(0);
-        const auto before = mallinfo2().uordblks;
+        // Large arrays are mapped apart from the heap's blocks: both count.
+        const auto before = mallinfo2().uordblks + mallinfo2().hblkhd;
 #endif
         auto catalog = Catalog::load(seeded.store());
         m = catalog->memory();
 #if defined(__GLIBC__)
-        heap = static_cast<double>(mallinfo2().uordblks - before);
+        heap = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - before);
 #endif
         benchmark::DoNotOptimize(catalog);
+        state.PauseTiming();
+        CatalogSnapshot snapshot{std::move(catalog), catalogMark(seeded.store())};
+        for (int page = 0; page < kMemoryPages; ++page) {
+            seeded.writePage();
+            snapshot = updateCatalogSnapshot(seeded.store(), std::move(snapshot));
+        }
+        paged = snapshot.catalog->memory();
+        state.ResumeTiming();
     }
     Figures& f = g_figures[variantsOf(state)];
-    f.indexBytes = static_cast<double>(m.indexBytes) / static_cast<double>(m.variants);
-    f.textBytes = static_cast<double>(m.textBytes) / static_cast<double>(m.variants);
+    f.indexBytes = bytesPerVariant(m.indexBytes, m);
+    f.pagedIndexBytes = bytesPerVariant(paged.indexBytes, paged);
+    f.textBytes = bytesPerVariant(m.textBytes, m);
     f.heapBytes = heap / static_cast<double>(m.variants);
     state.counters["index_B_per_variant"] = f.indexBytes;
+    state.counters["paged_index_B_per_variant"] = f.pagedIndexBytes;
     state.counters["text_B_per_variant"] = f.textBytes;
     state.counters["heap_B_per_variant"] = f.heapBytes;
     state.SetLabel("goal: under 100 B per variant beyond the text");
@@ -242,12 +260,15 @@ void printSummary() {
     row("  of it applied (UI thread)", small.applyMs, large.applyMs, "ms", "");
     row("whole rebuild, to compare", small.wholeMs, large.wholeMs, "ms", "");
     row("index beyond the text", small.indexBytes, large.indexBytes, "B/v", "under 100 B/variant");
+    row("  the same after 40 pages", small.pagedIndexBytes, large.pagedIndexBytes, "B/v",
+        "under 100 B/variant");
     row("texts held", small.textBytes, large.textBytes, "B/v", "");
     row("heap while made (all)", small.heapBytes, large.heapBytes, "B/v", "");
     row("search p95", small.searchP95, large.searchP95, "ms", "under 3 ms at 500k");
     row("search max", small.searchMax, large.searchMax, "ms", "");
+    const double index = std::max(large.indexBytes, large.pagedIndexBytes);
     std::printf("  at %d variants: index %.1f B/variant (%s), search p95 %.3f ms (%s)\n", to,
-                large.indexBytes, large.indexBytes < 100 ? "met" : "NOT met", large.searchP95,
+                index, index < 100 ? "met" : "NOT met", large.searchP95,
                 large.searchP95 < 3 ? "met" : "NOT met");
 }
 

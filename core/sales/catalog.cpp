@@ -13,8 +13,11 @@ namespace quendrix {
 
 namespace {
 
-// Past this many hits a search walks the variants in id order and stops at the 30th;
-// below it, sorting the hits is quicker than the walk.
+// A common text has its first 30 among the first variants in id order: these are tried one
+// by one before every column is scanned.
+constexpr std::size_t kTriedFirst = 1024;
+// Past this many hits of the scan a search walks the variants in id order and stops at the
+// 30th; below it, sorting the hits is quicker than the walk.
 constexpr std::size_t kSortedHitsLimit = 4096;
 
 std::optional<std::string> textField(const Json& record, const char* name) {
@@ -177,6 +180,18 @@ std::pair<const std::uint32_t*, const std::uint32_t*> Catalog::exactly(
     return range;
 }
 
+bool Catalog::matches(std::uint32_t v, std::string_view text, std::string_view lowered) const {
+    const Variant& variant = m_variants[v];
+    const Product& product = m_products[variant.product];
+    const auto contains = [](std::string_view haystack, std::string_view needle) {
+        return haystack.find(needle) != std::string_view::npos;
+    };
+    return contains(m_productLower.at(product.lowerEntry), lowered) ||
+           contains(m_productUr.at(product.urduEntry), text) ||
+           contains(m_variantLower.at(variant.nameEntry), lowered) ||
+           ((variant.flags & kHasSku) && variantField(v, kSku) == text);
+}
+
 std::vector<SearchResult> Catalog::search(std::string_view text) const {
     const std::string_view T = trimText(text);
     std::vector<SearchResult> results;
@@ -195,6 +210,19 @@ std::vector<SearchResult> Catalog::search(std::string_view text) const {
     }
 
     const std::string t = lowerText(T);
+    const auto shown = [&](std::uint32_t v) {
+        return (m_variants[v].flags & kActive) && listable(v);
+    };
+    if (m_variantOrder.size() > kTriedFirst) {
+        for (std::size_t i = 0; i < kTriedFirst; ++i) {
+            const std::uint32_t v = m_variantOrder[i];
+            if (!shown(v) || !matches(v, T, t)) continue;
+            results.push_back(result(v));
+            if (results.size() == kMaxSearchResults) return results;
+        }
+        results.clear();
+    }
+
     std::vector<std::uint8_t> productHit(m_products.size(), 0);
     std::vector<std::uint32_t> hitProducts, hitVariants;
     const auto onProduct = [&](std::uint32_t p) {
@@ -208,9 +236,6 @@ std::vector<SearchResult> Catalog::search(std::string_view text) const {
     const auto [skuFirst, skuLast] = exactly(m_bySku, kSku, T);
     hitVariants.insert(hitVariants.end(), skuFirst, skuLast);
 
-    const auto shown = [&](std::uint32_t v) {
-        return (m_variants[v].flags & kActive) && listable(v);
-    };
     if (hitProducts.size() + hitVariants.size() > kSortedHitsLimit) {
         // Many hits: the first 30 in id order come early in the walk.
         std::vector<std::uint8_t> variantHit(m_variants.size(), 0);
@@ -228,11 +253,8 @@ std::vector<SearchResult> Catalog::search(std::string_view text) const {
     for (const std::uint32_t v : hitVariants)
         if (shown(v)) hits.push_back(v);
     for (const std::uint32_t p : hitProducts) {
-        auto at = std::lower_bound(
-            m_byProduct.begin(), m_byProduct.end(), p,
-            [&](std::uint32_t v, std::uint32_t x) { return m_variants[v].product < x; });
-        for (; at != m_byProduct.end() && m_variants[*at].product == p; ++at)
-            if (shown(*at)) hits.push_back(*at);
+        for (std::uint32_t v = m_products[p].firstVariant; v != kNone; v = m_variants[v].next)
+            if (shown(v)) hits.push_back(v);
     }
     std::sort(hits.begin(), hits.end(), byRank);
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
@@ -256,7 +278,7 @@ Catalog::Memory Catalog::memory() const {
                    bytesOf(m_variants) + bytesOf(m_products) + bytesOf(m_rates) +
                    bytesOf(m_freeVariants) + bytesOf(m_freeProducts) + bytesOf(m_variantOrder) +
                    bytesOf(m_productOrder) + bytesOf(m_rateOrder) + bytesOf(m_rank) +
-                   bytesOf(m_byBarcode) + bytesOf(m_bySku) + bytesOf(m_byProduct);
+                   bytesOf(m_byBarcode) + bytesOf(m_bySku);
     for (const Rate& r : m_rates) {
         // A key longer than the string's own buffer lives apart; its text counts as text.
         if (r.key.text.capacity() > std::string().capacity()) {
@@ -276,7 +298,7 @@ void Catalog::squeezeTexts() {
         [&](std::uint32_t v, std::uint32_t entry) { m_variants[v].nameEntry = entry; });
     if (!m_blocks.sparse()) return;
     CatalogBlocks fresh;
-    fresh.reserve(m_blocks.textBytes() + m_blocks.textBytes() / 4);
+    fresh.reserve(m_blocks.liveBytes());
     for (Variant& v : m_variants)
         if (v.flags & kUsed) v.text = fresh.copy(m_blocks, v.text, kVariantFields);
     for (Product& p : m_products)
@@ -290,7 +312,7 @@ void Catalog::shrinkToFit() {
     m_productUr.shrinkToFit();
     m_variantLower.shrinkToFit();
     for (auto* v : {&m_variantOrder, &m_productOrder, &m_rateOrder, &m_rank, &m_byBarcode, &m_bySku,
-                    &m_byProduct, &m_freeVariants, &m_freeProducts})
+                    &m_freeVariants, &m_freeProducts})
         v->shrink_to_fit();
     m_variants.shrink_to_fit();
     m_products.shrink_to_fit();

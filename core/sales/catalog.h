@@ -117,6 +117,8 @@ class Catalog {
         std::uint32_t text = 0;  // its block in m_blocks
         std::uint32_t product = kNone;
         std::uint32_t nameEntry = kNone;  // in m_variantLower
+        // The other variants of its product, a list in no order.
+        std::uint32_t next = kNone, previous = kNone;
         std::uint8_t flags = 0;
         double price = 0;
     };
@@ -124,6 +126,7 @@ class Catalog {
         std::uint32_t text = 0;
         std::uint32_t lowerEntry = kNone, urduEntry = kNone;
         std::uint32_t rate = kNone;
+        std::uint32_t firstVariant = kNone;
         std::uint8_t flags = 0;
     };
     struct Rate {
@@ -135,6 +138,8 @@ class Catalog {
 
     bool listable(std::uint32_t variant) const;
     SearchResult result(std::uint32_t variant) const;
+    // Whether a listed variant is found by its names or code (`lowered` is `text` lowered).
+    bool matches(std::uint32_t variant, std::string_view text, std::string_view lowered) const;
     std::string_view variantField(std::uint32_t v, VariantField f) const {
         return m_blocks.field(m_variants[v].text, f);
     }
@@ -158,8 +163,8 @@ class Catalog {
     // Slots sorted by key in the store's order (numbers by value before texts by UTF-16).
     std::vector<std::uint32_t> m_variantOrder, m_productOrder, m_rateOrder;
     std::vector<std::uint32_t> m_rank;  // per variant slot: its place in m_variantOrder
-    // Variant slots by barcode, by code (non-empty texts only) and by product slot.
-    std::vector<std::uint32_t> m_byBarcode, m_bySku, m_byProduct;
+    // Variant slots by barcode and by code (non-empty texts only).
+    std::vector<std::uint32_t> m_byBarcode, m_bySku;
 };
 
 // What tells a catalogue that it is out of date: the store's change mark, which every write

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendrix {
 
@@ -22,9 +23,11 @@ class CatalogBlocks {
     // Copies the block of `fields` fields at `at` of `from` to the end of this arena.
     std::uint32_t copy(const CatalogBlocks& from, std::uint32_t at, std::size_t fields);
 
-    // Dead blocks are most of the arena: time to copy the live ones into a fresh one.
-    bool sparse() const { return m_deadBytes * 2 > m_bytes.size(); }
+    // Dead blocks are over an eighth of the arena: time to copy the live ones into a fresh
+    // one, so that they never waste much memory.
+    bool sparse() const { return m_deadBytes * 8 > m_bytes.size(); }
     void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
+    std::size_t liveBytes() const { return m_bytes.size() - m_deadBytes; }
     void shrinkToFit() { m_bytes.shrink_to_fit(); }
     // Bytes of the live fields' texts, and every other allocated byte (lengths, dead blocks).
     std::size_t textBytes() const { return m_textBytes; }
@@ -34,7 +37,7 @@ class CatalogBlocks {
     // The size of the block at `at` and the bytes of text it holds.
     std::size_t blockSize(std::uint32_t at, std::size_t fields, std::size_t* text) const;
 
-    std::string m_bytes;
+    std::vector<char> m_bytes;  // not a string: its growth would double it
     std::size_t m_deadBytes = 0;
     std::size_t m_textBytes = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/sales/catalog_growth.h"
+
 namespace quendrix {
 
 std::uint32_t CatalogColumn::add(std::string_view text, std::uint32_t owner) {
@@ -9,8 +11,11 @@ std::uint32_t CatalogColumn::add(std::string_view text, std::uint32_t owner) {
     // Entries and offsets are 32-bit to keep the index small; 4 GB of names is no shop's.
     if (m_text.size() + text.size() >= kNone || m_owners.size() + 1 >= kNone)
         throw std::length_error("catalogue column over 4 GB");
+    makeRoom(m_text, text.size());
+    makeRoom(m_starts, m_starts.empty() ? 2 : 1);
+    makeRoom(m_owners, 1);
     if (m_starts.empty()) m_starts.push_back(0);
-    m_text.append(text);
+    m_text.insert(m_text.end(), text.begin(), text.end());
     m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
     m_owners.push_back(owner);
     return static_cast<std::uint32_t>(m_owners.size() - 1);
@@ -25,7 +30,7 @@ void CatalogColumn::drop(std::uint32_t entry) {
 
 std::string_view CatalogColumn::at(std::uint32_t entry) const {
     if (entry == kNone) return {};
-    return std::string_view(m_text).substr(m_starts[entry], m_starts[entry + 1] - m_starts[entry]);
+    return std::string_view(m_text.data() + m_starts[entry], m_starts[entry + 1] - m_starts[entry]);
 }
 
 std::size_t CatalogColumn::entryAt(std::size_t at, std::size_t from) const {

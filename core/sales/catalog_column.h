@@ -1,7 +1,7 @@
 // One searchable column of the catalogue: its texts laid end to end so that one scan covers
 // them all. Entries are added at the end and dropped where they are; the dropped text is
-// squeezed out once it is most of the column. Part of Catalog; not shared between threads
-// while it changes.
+// squeezed out once it is an eighth of the column, which bounds the memory it wastes. Part of
+// Catalog; not shared between threads while it changes.
 #pragma once
 
 #include <algorithm>
@@ -32,8 +32,8 @@ class CatalogColumn {
     template <typename Hit>
     void scan(std::string_view needle, Hit&& hit) const;
 
-    // When dropped text is most of the column, lays the live entries end to end again and
-    // calls moved(owner, entry) with each one's new entry.
+    // When dropped text or entries are over an eighth of the column, lays the live entries end to
+    // end again and calls moved(owner, entry) with each one's new entry.
     template <typename Moved>
     void squeezeIfSparse(Moved&& moved);
 
@@ -46,7 +46,7 @@ class CatalogColumn {
     // The last entry whose start is at or before `at`, looked for from `from` onwards.
     std::size_t entryAt(std::size_t at, std::size_t from) const;
 
-    std::string m_text;
+    std::vector<char> m_text;             // not a string: its growth would double it
     std::vector<std::uint32_t> m_starts;  // entry i is m_text[m_starts[i], m_starts[i + 1])
     std::vector<std::uint32_t> m_owners;  // kNone once dropped
     std::size_t m_droppedBytes = 0;
@@ -56,7 +56,7 @@ class CatalogColumn {
 template <typename Hit>
 void CatalogColumn::scan(std::string_view needle, Hit&& hit) const {
     if (needle.empty() || m_owners.empty()) return;
-    const std::string_view all(m_text);
+    const std::string_view all(m_text.data(), m_text.size());
     std::size_t from = 0, entry = 0;
     while (true) {
         const std::size_t at = findText(all, needle, from);
@@ -71,7 +71,7 @@ void CatalogColumn::scan(std::string_view needle, Hit&& hit) const {
 
 template <typename Moved>
 void CatalogColumn::squeezeIfSparse(Moved&& moved) {
-    if (m_droppedBytes * 2 <= m_text.size() && m_droppedEntries * 2 <= m_owners.size()) return;
+    if (m_droppedBytes * 8 <= m_text.size() && m_droppedEntries * 8 <= m_owners.size()) return;
     CatalogColumn fresh;
     fresh.m_text.reserve(textBytes());
     fresh.m_owners.reserve(m_owners.size() - m_droppedEntries);

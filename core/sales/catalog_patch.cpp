@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/sales/catalog_growth.h"
 #include "core/store/utf16_collation.h"
 
 namespace quendrix {
@@ -48,17 +49,17 @@ std::uint32_t findKey(const Slots& order, const CatalogKey& key, KeyOf keyOf) {
 
 // Adds `added`, sorted by `less`, into `index`, sorted by `less`: a search for each added
 // slot and one pass of copies, not a comparison for every slot held.
-template <typename Less>
-void insertSorted(Slots& index, const Slots& added, Less less) {
+template <typename T, typename Less>
+void insertSorted(std::vector<T>& index, const std::vector<T>& added, Less less) {
     if (added.empty()) return;
     if (index.empty()) {
         index = added;
         return;
     }
-    Slots out;
+    std::vector<T> out;
     out.reserve(index.size() + added.size());
     auto from = index.begin();
-    for (const std::uint32_t a : added) {
+    for (const T& a : added) {
         const auto at = std::upper_bound(from, index.end(), a, less);
         out.insert(out.end(), from, at);
         out.push_back(a);
@@ -154,6 +155,7 @@ void Catalog::Patch::putRate(const CatalogRecord& r) {
     if (q == kNone) {
         if (r.removed) return;
         q = static_cast<std::uint32_t>(m_c.m_rates.size());
+        makeRoom(m_c.m_rates, 1);
         m_c.m_rates.push_back({r.key, false, 0});
         m_newRates.push_back(q);
     }
@@ -170,6 +172,7 @@ std::uint32_t Catalog::Patch::rateNamed(const CatalogKey& key) {
     const auto [named, isNew] =
         m_namedRates.try_emplace(mapKey(key), static_cast<std::uint32_t>(m_c.m_rates.size()));
     if (isNew) {
+        makeRoom(m_c.m_rates, 1);
         m_c.m_rates.push_back({key, false, 0});
         m_newRates.push_back(named->second);
     }
@@ -195,6 +198,7 @@ std::uint32_t Catalog::Patch::newProduct(const CatalogKey& key) {
         m_c.m_freeProducts.pop_back();
     } else {
         p = static_cast<std::uint32_t>(m_c.m_products.size());
+        makeRoom(m_c.m_products, 1);
         m_c.m_products.emplace_back();
     }
     Product& product = m_c.m_products[p];
@@ -281,15 +285,19 @@ void Catalog::Patch::closeProducts() {
 
 // ---- variants ----
 
-void Catalog::Patch::touch(std::uint32_t variant) { m_touched.push_back(variant); }
-
 void Catalog::Patch::clearVariant(std::uint32_t v) {
     Variant& variant = m_c.m_variants[v];
     m_c.m_blocks.drop(variant.text, kVariantFields);
     m_c.m_variantLower.drop(variant.nameEntry);
     variant.nameEntry = kNone;
-    if (variant.product != kNone) m_unlinked.push_back(variant.product);
-    variant.product = kNone;
+    if (variant.product == kNone) return;
+    if (variant.previous != kNone)
+        m_c.m_variants[variant.previous].next = variant.next;
+    else
+        m_c.m_products[variant.product].firstVariant = variant.next;
+    if (variant.next != kNone) m_c.m_variants[variant.next].previous = variant.previous;
+    m_unlinked.push_back(variant.product);
+    variant.product = variant.next = variant.previous = kNone;
 }
 
 void Catalog::Patch::putVariant(const CatalogRecord& r) {
@@ -298,6 +306,7 @@ void Catalog::Patch::putVariant(const CatalogRecord& r) {
                        m_c.variantField(s, kVariantId)};
     };
     std::uint32_t v = findKey(m_c.m_variantOrder, r.key, keyOf);
+    bool sameBarcode = false, sameSku = false;
     // A slot removed earlier in this patch is still in the order, with its key, until the
     // order is patched.
     if (v != kNone && !(m_c.m_variants[v].flags & kUsed)) v = kNone;
@@ -308,13 +317,27 @@ void Catalog::Patch::putVariant(const CatalogRecord& r) {
             m_c.m_freeVariants.pop_back();
         } else {
             v = static_cast<std::uint32_t>(m_c.m_variants.size());
+            makeRoom(m_c.m_variants, 1);
             m_c.m_variants.emplace_back();
         }
         m_newVariants.push_back(v);
     } else {
+        // A barcode or code that stays keeps its place in its index.
+        if (!r.removed) {
+            const std::uint8_t flags = m_c.m_variants[v].flags;
+            const auto held = [&](Flag has, VariantField f) {
+                return (flags & has) ? m_c.variantField(v, f) : std::string_view();
+            };
+            const auto given = [](const std::optional<std::string>& text) {
+                return text ? std::string_view(*text) : std::string_view();
+            };
+            sameBarcode = held(kHasBarcode, kBarcode) == given(r.barcode);
+            sameSku = held(kHasSku, kSku) == given(r.sku);
+        }
         clearVariant(v);
     }
-    touch(v);
+    if (!sameBarcode) m_barcodeTouched.push_back(v);
+    if (!sameSku) m_skuTouched.push_back(v);
     if (r.removed) {
         // The key stays readable for the order until the patch closes it.
         m_c.m_variants[v].flags &= kNumberKey;
@@ -331,6 +354,12 @@ void Catalog::Patch::putVariant(const CatalogRecord& r) {
     variant.price = r.number;
     variant.nameEntry = m_c.m_variantLower.add(r.nameLower, v);
     variant.product = product;
+    if (product != kNone) {
+        std::uint32_t& first = m_c.m_products[product].firstVariant;
+        if (first != kNone) m_c.m_variants[first].previous = v;
+        variant.next = first;
+        first = v;
+    }
 }
 
 void Catalog::Patch::closeVariants() {
@@ -365,41 +394,28 @@ void Catalog::Patch::closeVariants() {
 }
 
 void Catalog::Patch::patchVariantIndexes() {
-    if (m_touched.empty()) return;
-    std::sort(m_touched.begin(), m_touched.end());
-    m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
-    std::vector<std::uint8_t> touched(m_c.m_variants.size(), 0);
-    for (const std::uint32_t v : m_touched) touched[v] = 1;
     const auto& variants = m_c.m_variants;
-
-    // Each index loses the touched slots and takes back those that belong in it.
-    const auto patch = [&](Slots& index, auto belongs, auto less) {
+    std::vector<std::uint8_t> touched;
+    // The index loses the touched slots and takes back those that belong in it.
+    const auto patch = [&](Slots& index, Slots& slots, Flag has, VariantField field) {
+        if (slots.empty()) return;
+        std::sort(slots.begin(), slots.end());
+        slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+        touched.assign(variants.size(), 0);
+        for (const std::uint32_t v : slots) touched[v] = 1;
         std::erase_if(index, [&](std::uint32_t s) { return touched[s] != 0; });
-        Slots added;
-        for (const std::uint32_t v : m_touched)
-            if ((variants[v].flags & kUsed) && belongs(v)) added.push_back(v);
-        sortSlots(added, less);
-        insertSorted(index, added, less);
-    };
-    const auto byText = [&](VariantField field) {
-        return [this, field](std::uint32_t a, std::uint32_t b) {
+        const auto less = [&](std::uint32_t a, std::uint32_t b) {
             const int c = m_c.variantField(a, field).compare(m_c.variantField(b, field));
             return c != 0 ? c < 0 : a < b;
         };
+        Slots added;
+        for (const std::uint32_t v : slots)
+            if ((variants[v].flags & kUsed) && (variants[v].flags & has)) added.push_back(v);
+        sortSlots(added, less);
+        insertSorted(index, added, less);
     };
-    patch(
-        m_c.m_byBarcode, [&](std::uint32_t v) { return (variants[v].flags & kHasBarcode) != 0; },
-        byText(kBarcode));
-    patch(
-        m_c.m_bySku, [&](std::uint32_t v) { return (variants[v].flags & kHasSku) != 0; },
-        byText(kSku));
-    patch(
-        m_c.m_byProduct, [&](std::uint32_t v) { return variants[v].product != kNone; },
-        [&](std::uint32_t a, std::uint32_t b) {
-            return variants[a].product != variants[b].product
-                       ? variants[a].product < variants[b].product
-                       : a < b;
-        });
+    patch(m_c.m_byBarcode, m_barcodeTouched, kHasBarcode, kBarcode);
+    patch(m_c.m_bySku, m_skuTouched, kHasSku, kSku);
 }
 
 // A product that is only named, with no variant left naming it, is forgotten.
@@ -410,11 +426,7 @@ void Catalog::Patch::freeProducts() {
     for (const std::uint32_t p : m_unlinked) {
         const Product& product = m_c.m_products[p];
         if (!(product.flags & kUsed) || (product.flags & kPresent)) continue;
-        const auto named = std::lower_bound(
-            m_c.m_byProduct.begin(), m_c.m_byProduct.end(), p,
-            [&](std::uint32_t v, std::uint32_t x) { return m_c.m_variants[v].product < x; });
-        if (named == m_c.m_byProduct.end() || m_c.m_variants[*named].product != p)
-            gone.push_back(p);
+        if (product.firstVariant == kNone) gone.push_back(p);
     }
     if (gone.empty()) return;
     // Out of the order first: it is searched by the keys the slots still hold.

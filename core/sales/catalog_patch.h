@@ -32,7 +32,6 @@ class Catalog::Patch {
     std::uint32_t rateNamed(const CatalogKey& key);
     std::uint32_t productNamed(const CatalogKey& key);
     std::uint32_t newProduct(const CatalogKey& key);
-    void touch(std::uint32_t variant);
     // Drops what the variant slot holds of its texts and its link to its product.
     void clearVariant(std::uint32_t v);
     void clearProductTexts(std::uint32_t p);
@@ -45,7 +44,8 @@ class Catalog::Patch {
     std::vector<std::uint32_t> m_newRates, m_newProducts, m_newVariants;
     // Products and rates only named (by a variant, a product) in this patch, by kind and key.
     std::unordered_map<std::string, std::uint32_t> m_namedProducts, m_namedRates;
-    std::vector<std::uint32_t> m_touched;   // variant slots to index again
+    // Variant slots to take out of the barcode (code) index and put back where they belong.
+    std::vector<std::uint32_t> m_barcodeTouched, m_skuTouched;
     std::vector<std::uint32_t> m_freed;     // variant slots removed
     std::vector<std::uint32_t> m_unlinked;  // products that lost a variant or their record
 };
