@@ -14,10 +14,7 @@ namespace {
 
 using Slots = std::vector<std::uint32_t>;
 
-struct KeyView {
-    bool number;
-    std::string_view text;
-};
+using KeyView = CatalogKeyView;
 
 long double numberOf(std::string_view text) {
     long double value = 0;
@@ -99,6 +96,16 @@ void mergeKeys(Slots& order, Slots& added, KeyOf keyOf, Drop drop) {
 
 }  // namespace
 
+KeyView Catalog::Patch::rateKey(std::uint32_t s) const {
+    return {m_c.m_rates[s].key.number, m_c.m_rates[s].key.text};
+}
+KeyView Catalog::Patch::productKey(std::uint32_t s) const {
+    return {(m_c.m_products[s].flags & kNumberKey) != 0, m_c.productField(s, kProductId)};
+}
+KeyView Catalog::Patch::variantKey(std::uint32_t s) const {
+    return {(m_c.m_variants[s].flags & kNumberKey) != 0, m_c.variantField(s, kVariantId)};
+}
+
 void Catalog::Patch::add(const CatalogRecord& record) {
     switch (record.table) {
         case CatalogRecord::Table::taxRate:
@@ -149,9 +156,7 @@ void Catalog::Patch::finish() {
 // ---- tax rates ----
 
 void Catalog::Patch::putRate(const CatalogRecord& r) {
-    std::uint32_t q = findKey(m_c.m_rateOrder, r.key, [&](std::uint32_t s) {
-        return KeyView{m_c.m_rates[s].key.number, m_c.m_rates[s].key.text};
-    });
+    std::uint32_t q = findKey(m_c.m_rateOrder, r.key, [&](std::uint32_t s) { return rateKey(s); });
     if (q == kNone) {
         if (r.removed) return;
         q = static_cast<std::uint32_t>(m_c.m_rates.size());
@@ -165,9 +170,8 @@ void Catalog::Patch::putRate(const CatalogRecord& r) {
 }
 
 std::uint32_t Catalog::Patch::rateNamed(const CatalogKey& key) {
-    const std::uint32_t q = findKey(m_c.m_rateOrder, key, [&](std::uint32_t s) {
-        return KeyView{m_c.m_rates[s].key.number, m_c.m_rates[s].key.text};
-    });
+    const std::uint32_t q =
+        findKey(m_c.m_rateOrder, key, [&](std::uint32_t s) { return rateKey(s); });
     if (q != kNone) return q;
     const auto [named, isNew] =
         m_namedRates.try_emplace(mapKey(key), static_cast<std::uint32_t>(m_c.m_rates.size()));
@@ -182,10 +186,7 @@ std::uint32_t Catalog::Patch::rateNamed(const CatalogKey& key) {
 void Catalog::Patch::closeRates() {
     // A rate given twice in one patch keeps the later; the earlier slot is left unnamed.
     mergeKeys(
-        m_c.m_rateOrder, m_newRates,
-        [&](std::uint32_t s) {
-            return KeyView{m_c.m_rates[s].key.number, m_c.m_rates[s].key.text};
-        },
+        m_c.m_rateOrder, m_newRates, [&](std::uint32_t s) { return rateKey(s); },
         [&](std::uint32_t s) { m_c.m_rates[s] = Rate{}; });
 }
 
@@ -217,10 +218,7 @@ void Catalog::Patch::clearProductTexts(std::uint32_t p) {
 }
 
 void Catalog::Patch::putProduct(const CatalogRecord& r) {
-    const auto keyOf = [&](std::uint32_t s) {
-        return KeyView{(m_c.m_products[s].flags & kNumberKey) != 0,
-                       m_c.productField(s, kProductId)};
-    };
+    const auto keyOf = [&](std::uint32_t s) { return productKey(s); };
     std::uint32_t p = findKey(m_c.m_productOrder, r.key, keyOf);
     if (p == kNone) {
         if (r.removed) return;
@@ -249,10 +247,8 @@ void Catalog::Patch::putProduct(const CatalogRecord& r) {
 }
 
 std::uint32_t Catalog::Patch::productNamed(const CatalogKey& key) {
-    const std::uint32_t p = findKey(m_c.m_productOrder, key, [&](std::uint32_t s) {
-        return KeyView{(m_c.m_products[s].flags & kNumberKey) != 0,
-                       m_c.productField(s, kProductId)};
-    });
+    const std::uint32_t p =
+        findKey(m_c.m_productOrder, key, [&](std::uint32_t s) { return productKey(s); });
     if (p != kNone) return p;
     const auto [named, isNew] = m_namedProducts.try_emplace(mapKey(key), kNone);
     if (isNew) {
@@ -264,18 +260,11 @@ std::uint32_t Catalog::Patch::productNamed(const CatalogKey& key) {
 
 void Catalog::Patch::closeProducts() {
     mergeKeys(
-        m_c.m_rateOrder, m_newRates,
-        [&](std::uint32_t s) {
-            return KeyView{m_c.m_rates[s].key.number, m_c.m_rates[s].key.text};
-        },
+        m_c.m_rateOrder, m_newRates, [&](std::uint32_t s) { return rateKey(s); },
         [](std::uint32_t) {});
     // A product given twice in one patch keeps the later record; the earlier slot is freed.
     mergeKeys(
-        m_c.m_productOrder, m_newProducts,
-        [&](std::uint32_t s) {
-            return KeyView{(m_c.m_products[s].flags & kNumberKey) != 0,
-                           m_c.productField(s, kProductId)};
-        },
+        m_c.m_productOrder, m_newProducts, [&](std::uint32_t s) { return productKey(s); },
         [&](std::uint32_t s) {
             clearProductTexts(s);
             m_c.m_products[s] = Product{};
@@ -301,10 +290,7 @@ void Catalog::Patch::clearVariant(std::uint32_t v) {
 }
 
 void Catalog::Patch::putVariant(const CatalogRecord& r) {
-    const auto keyOf = [&](std::uint32_t s) {
-        return KeyView{(m_c.m_variants[s].flags & kNumberKey) != 0,
-                       m_c.variantField(s, kVariantId)};
-    };
+    const auto keyOf = [&](std::uint32_t s) { return variantKey(s); };
     std::uint32_t v = findKey(m_c.m_variantOrder, r.key, keyOf);
     bool sameBarcode = false, sameSku = false;
     // A slot removed earlier in this patch is still in the order, with its key, until the
@@ -364,11 +350,7 @@ void Catalog::Patch::putVariant(const CatalogRecord& r) {
 
 void Catalog::Patch::closeVariants() {
     mergeKeys(
-        m_c.m_productOrder, m_newProducts,
-        [&](std::uint32_t s) {
-            return KeyView{(m_c.m_products[s].flags & kNumberKey) != 0,
-                           m_c.productField(s, kProductId)};
-        },
+        m_c.m_productOrder, m_newProducts, [&](std::uint32_t s) { return productKey(s); },
         [](std::uint32_t) {});
     if (!m_freed.empty())
         std::erase_if(m_c.m_variantOrder,
@@ -376,11 +358,7 @@ void Catalog::Patch::closeVariants() {
     const bool orderChanged = !m_freed.empty() || !m_newVariants.empty();
     // A variant given twice in one patch keeps the later record; the earlier slot is freed.
     mergeKeys(
-        m_c.m_variantOrder, m_newVariants,
-        [&](std::uint32_t s) {
-            return KeyView{(m_c.m_variants[s].flags & kNumberKey) != 0,
-                           m_c.variantField(s, kVariantId)};
-        },
+        m_c.m_variantOrder, m_newVariants, [&](std::uint32_t s) { return variantKey(s); },
         [&](std::uint32_t s) {
             clearVariant(s);
             m_c.m_variants[s].flags = 0;

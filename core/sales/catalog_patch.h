@@ -4,12 +4,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/sales/catalog.h"
 
 namespace quendrix {
+
+// A slot's key as the catalogue holds it.
+struct CatalogKeyView {
+    bool number;
+    std::string_view text;
+};
 
 class Catalog::Patch {
   public:
@@ -20,6 +27,9 @@ class Catalog::Patch {
     void finish();
 
   private:
+    CatalogKeyView rateKey(std::uint32_t slot) const;
+    CatalogKeyView productKey(std::uint32_t slot) const;
+    CatalogKeyView variantKey(std::uint32_t slot) const;
     enum class Stage { rates, products, variants, done };
     void enter(Stage stage);
     void closeRates();
