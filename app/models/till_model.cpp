@@ -6,6 +6,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
 #include "app/controller/preferences.h"
+#include "app/models/cashier_lock_model.h"
 #include "app/models/home_dates.h"
 #include "app/models/receipt_printer.h"
 #include "app/models/till_lines_model.h"
@@ -201,7 +202,8 @@ void TillModel::refreshTillLists() {
         Q_EMIT listsChanged();
         Q_EMIT customerChanged();
         Q_EMIT paymentMethodChanged();
-        if (!m_catalogue || catalogMark(m_services.store) != m_catalogueMark) startCatalogueBuild();
+        if (!m_catalogue.catalog || catalogMark(m_services.store) != m_catalogue.mark)
+            startCatalogueBuild();
     } catch (...) {
         showFailure(std::current_exception());
     }
@@ -214,19 +216,20 @@ void TillModel::startCatalogueBuild() {
     }
     m_catalogueLoading = true;
     const std::string path = m_services.storePath.toStdString();
-    // Only the records changed since the mark are read again when the rows are at hand.
-    CatalogSnapshot previous{nullptr, m_catalogueMark, std::move(m_catalogueRows)};
+    // The job reads only the records changed since the mark; applying them here, to the
+    // catalogue the searches read, takes a few milliseconds.
+    const Json since = m_catalogue.catalog ? m_catalogue.mark : Json();
     m_services.jobs.run(
         this,
-        [path, previous = std::move(previous)]() mutable {
+        [path, since] {
             auto store = LocalStore::open(path);
-            return updateCatalogSnapshot(*store, std::move(previous));
+            return readCatalogChanges(*store, since);
         },
-        [this](CatalogSnapshot snapshot) {
+        [this](CatalogChanges changes) {
             m_catalogueLoading = false;
-            m_catalogue = std::move(snapshot.catalog);
-            m_catalogueMark = std::move(snapshot.mark);
-            m_catalogueRows = std::move(snapshot.rows);
+            // Read from another mark than the catalogue's (it was loaded here meanwhile):
+            // read them again.
+            if (!applyCatalogChanges(m_catalogue, std::move(changes))) m_catalogueAgain = true;
             if (m_catalogueAgain) {
                 m_catalogueAgain = false;
                 startCatalogueBuild();
@@ -241,13 +244,8 @@ void TillModel::startCatalogueBuild() {
 }
 
 const Catalog* TillModel::catalogue() {
-    if (!m_catalogue) {
-        CatalogSnapshot snapshot = loadCatalogSnapshot(m_services.store);
-        m_catalogue = std::move(snapshot.catalog);
-        m_catalogueMark = std::move(snapshot.mark);
-        if (!m_catalogueLoading) m_catalogueRows = std::move(snapshot.rows);
-    }
-    return m_catalogue.get();
+    if (!m_catalogue.catalog) m_catalogue = loadCatalogSnapshot(m_services.store);
+    return m_catalogue.catalog.get();
 }
 
 // ---- search ----

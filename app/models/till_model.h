@@ -267,12 +267,11 @@ class TillModel : public QObject {
     QString m_query;
     TillLinesModel* m_lines = nullptr;
     TillResultsModel* m_resultRows = nullptr;
-    std::shared_ptr<const Catalog> m_catalogue;
+    // Changed in place, on this thread, by the records changed since its mark.
+    CatalogSnapshot m_catalogue;
     // Each customer's credit on bills, shown beside the name in the picker.
     std::unordered_map<std::string, double> m_customerCredit;
     void readCustomerCredit();
-    Json m_catalogueMark;
-    std::shared_ptr<CatalogRows> m_catalogueRows;  // what it was made from; null while updated
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints

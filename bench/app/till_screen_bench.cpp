@@ -245,6 +245,9 @@ class Phases {
         state.counters["input_ms"] = m_input.mean();
         state.counters["wait_ms"] = m_wait.mean();
         state.counters["draw_ms"] = m_draw.mean();
+        state.counters["input_p95"] = m_input.percentile(95);
+        state.counters["wait_p95"] = m_wait.percentile(95);
+        state.counters["draw_p95"] = m_draw.percentile(95);
         state.counters["p50_ms"] = m_total.percentile(50);
         state.counters["p95_ms"] = m_total.percentile(95);
         state.counters["max_ms"] = m_total.max();
@@ -269,7 +272,7 @@ void BM_KeystrokeToResultsFrame(benchmark::State& state) {
     FrameWatch& watch = screen.watch();
     QQuickItem* list = screen.item("tillResults");
     const QString typed = QString::fromUtf8(kTyped[state.range(0)]);
-    state.SetLabel(kTyped[state.range(0)]);
+    state.SetLabel(std::string(kTyped[state.range(0)]) + "  (goal: p95 under 12 ms)");
     Phases phases;
     Spread rows;
     int next = 0;

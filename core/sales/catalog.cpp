@@ -1,346 +1,322 @@
 #include "core/sales/catalog.h"
 
 #include <algorithm>
-#include <optional>
+#include <type_traits>
+#include <unordered_set>
 
 #include "core/platform/trim_text.h"
+#include "core/sales/catalog_patch.h"
 #include "core/sales/lower_text.h"
 #include "core/store/record_fields.h"
-#include "core/store/utf16_collation.h"
 
 namespace quendrix {
 
 namespace {
 
-// The key under which a record id is looked up, keeping numbers and texts apart.
-std::string lookupKey(const Json& id) { return id.dump(); }
+// A common text has its first 30 among the first variants in id order: these are tried one
+// by one before every column is scanned.
+constexpr std::size_t kTriedFirst = 1024;
+// Past this many hits of the scan a search walks the variants in id order and stops at the
+// 30th; below it, sorting the hits is quicker than the walk.
+constexpr std::size_t kSortedHitsLimit = 4096;
 
-bool contains(std::string_view haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string_view::npos;
+std::optional<std::string> textField(const Json& record, const char* name) {
+    const Json& v = field(record, name);
+    if (!v.is_string()) return std::nullopt;
+    return v.get<std::string>();
 }
 
-SearchResult makeResult(const Json& variant, const Json& product, double taxRate) {
-    SearchResult r;
-    r.variantId = keyText(field(variant, "id"));
-    r.productId = keyText(field(product, "id"));
-    r.productName = jsonText(product, "name");
-    r.productNameUr = jsonText(product, "name_ur");
-    r.variantName = jsonText(variant, "name");
-    r.barcode = jsonText(variant, "barcode");
-    r.unitPrice = jsonNumber(field(variant, "sale_price")).value_or(0);
-    r.taxRate = taxRate;
-    return r;
+template <typename T>
+std::size_t bytesOf(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
 }
-
-std::optional<double> rateOf(const Json& taxRate) { return jsonNumber(field(taxRate, "rate")); }
 
 }  // namespace
 
-std::vector<SearchResult> searchStore(LocalStore& store, std::string_view text) {
-    const std::string T(trimText(text));
-    std::vector<SearchResult> results;
-    if (T.empty()) return results;
+std::optional<CatalogKey> CatalogKey::of(const Json& id) {
+    if (id.is_string()) return CatalogKey{false, id.get<std::string>()};
+    if (id.is_number()) return CatalogKey{true, id.dump()};
+    return std::nullopt;
+}
 
-    std::vector<Json> candidates = store.getAllByIndex("product_variant", "barcode", Json(T));
-    const bool byBarcode = !candidates.empty();
-    if (!byBarcode) {
-        candidates = store.all("product_variant");
-        std::erase_if(candidates, [](const Json& v) { return !isActive(v); });
-    }
-    // Barcode hits are few: fetch their products one by one; a name search needs them all.
-    std::unordered_map<std::string, Json> products;
-    if (byBarcode) {
-        for (const Json& v : candidates) {
-            const Json& productId = field(v, "product_id");
-            if (!productId.is_string() && !productId.is_number()) continue;
-            if (auto p = store.get("product", productId))
-                products.emplace(lookupKey(productId), std::move(*p));
-        }
+std::optional<CatalogRecord> CatalogRecord::read(std::string_view table, const Json& key,
+                                                 const std::optional<Json>& record) {
+    CatalogRecord r;
+    if (table == "product") {
+        r.table = Table::product;
+    } else if (table == "product_variant") {
+        r.table = Table::variant;
+    } else if (table == "tax_rate") {
+        r.table = Table::taxRate;
     } else {
-        for (auto& p : store.all("product"))
-            products.emplace(lookupKey(field(p, "id")), std::move(p));
+        return std::nullopt;
     }
-
-    const std::string t = lowerText(T);
-    for (const Json& v : candidates) {
-        const auto p = products.find(lookupKey(field(v, "product_id")));
-        if (p == products.end() || !isActive(p->second)) continue;
-        const Json& product = p->second;
-        if (!byBarcode) {
-            const bool match = contains(lowerText(jsonText(product, "name")), t) ||
-                               contains(jsonText(product, "name_ur"), T) ||
-                               contains(lowerText(jsonText(v, "name")), t) ||
-                               (field(v, "sku").is_string() && field(v, "sku") == T);
-            if (!match) continue;
-        }
-        double taxRate = 0;
-        const Json& rateId = field(product, "tax_rate_id");
-        if (rateId.is_string() || rateId.is_number()) {
-            if (const auto rate = store.get("tax_rate", rateId))
-                taxRate = rateOf(*rate).value_or(0);
-        }
-        results.push_back(makeResult(v, product, taxRate));
-        if (results.size() == kMaxSearchResults) break;
+    auto k = CatalogKey::of(key);
+    if (!k) return std::nullopt;
+    r.key = std::move(*k);
+    if (!record) {
+        r.removed = true;
+        return r;
     }
-    return results;
-}
-
-void Catalog::Column::add(std::string_view s) {
-    if (starts.empty()) starts.push_back(0);
-    text.append(s);
-    starts.push_back(static_cast<std::uint32_t>(text.size()));
-}
-
-template <typename Hit>
-void Catalog::Column::scan(std::string_view needle, Hit&& hit) const {
-    if (starts.size() < 2 || needle.empty()) return;
-    const std::string_view all(text);
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = all.find(needle, from);
-        if (at == std::string_view::npos) return;
-        // The entry that holds the start of the hit; a hit running into the next entry
-        // is no hit.
-        const auto next = std::upper_bound(starts.begin(), starts.end(), at);
-        const std::size_t entry = static_cast<std::size_t>(next - starts.begin()) - 1;
-        if (at + needle.size() <= *next) {
-            hit(entry);
-            from = *next;
-        } else {
-            from = at + 1;
-        }
+    switch (r.table) {
+        case Table::product:
+            r.active = isActive(*record);
+            r.name = jsonText(*record, "name");
+            r.nameLower = lowerText(r.name);
+            r.nameUr = jsonText(*record, "name_ur");
+            r.link = CatalogKey::of(field(*record, "tax_rate_id"));
+            break;
+        case Table::variant:
+            r.active = isActive(*record);
+            r.link = CatalogKey::of(field(*record, "product_id"));
+            r.name = jsonText(*record, "name");
+            r.nameLower = lowerText(r.name);
+            r.barcode = textField(*record, "barcode");
+            r.sku = textField(*record, "sku");
+            r.number = jsonNumber(field(*record, "sale_price")).value_or(0);
+            break;
+        case Table::taxRate:
+            r.number = jsonNumber(field(*record, "rate")).value_or(0);
+            break;
     }
+    return r;
 }
 
 std::unique_ptr<Catalog> Catalog::load(LocalStore& store) {
-    std::vector<Json> variants, products, taxRates;
+    auto c = std::make_unique<Catalog>();
+    Patch patch(*c);
     store.readTransaction([&] {
-        variants = store.all("product_variant");
-        products = store.all("product");
-        taxRates = store.all("tax_rate");
+        for (const char* table : {"tax_rate", "product", "product_variant"}) {
+            std::vector<Json> rows = store.all(table);
+            c->reserveFor(table, rows.size());
+            // Each record is let go once read: the parsed tables are larger than the index.
+            for (Json& row : rows) {
+                if (auto r = CatalogRecord::read(table, field(row, "id"), row)) patch.add(*r);
+                row = Json();
+            }
+        }
     });
-    return build(variants, products, taxRates);
-}
-
-bool StoreKeyOrder::operator()(const Json& a, const Json& b) const {
-    const bool aNumber = a.is_number(), bNumber = b.is_number();
-    if (aNumber != bNumber) return aNumber;
-    if (aNumber) {
-        // Exact for every 64-bit integer, as SQLite compares integers and reals by value.
-        const auto value = [](const Json& n) {
-            if (n.is_number_unsigned()) return static_cast<long double>(n.get<std::uint64_t>());
-            if (n.is_number_integer()) return static_cast<long double>(n.get<std::int64_t>());
-            return static_cast<long double>(n.get<double>());
-        };
-        return value(a) < value(b);
-    }
-    if (!a.is_string() || !b.is_string()) return a < b;  // never a stored key
-    return store::compareUtf16(a.get_ref<const std::string&>(), b.get_ref<const std::string&>()) <
-           0;
-}
-
-void CatalogRows::apply(std::string_view table, const Json& key,
-                        const std::optional<Json>& record) {
-    const auto textOf = [](const Json& r, const char* name) -> std::optional<std::string> {
-        const Json& v = field(r, name);
-        if (!v.is_string()) return std::nullopt;
-        return v.get<std::string>();
-    };
-    if (table == "product") {
-        if (!record) {
-            products.erase(key);
-            return;
-        }
-        Product p;
-        p.active = isActive(*record);
-        p.name = jsonText(*record, "name");
-        p.nameLower = lowerText(p.name);
-        p.nameUr = jsonText(*record, "name_ur");
-        const Json& rateId = field(*record, "tax_rate_id");
-        if (rateId.is_string() || rateId.is_number()) p.taxRateId = rateId;
-        products.insert_or_assign(key, std::move(p));
-    } else if (table == "product_variant") {
-        if (!record) {
-            variants.erase(key);
-            return;
-        }
-        Variant v;
-        v.active = isActive(*record);
-        v.productId = field(*record, "product_id");
-        v.name = jsonText(*record, "name");
-        v.nameLower = lowerText(v.name);
-        v.barcodeText = jsonText(*record, "barcode");
-        v.barcode = textOf(*record, "barcode");
-        v.sku = textOf(*record, "sku");
-        v.unitPrice = jsonNumber(field(*record, "sale_price")).value_or(0);
-        variants.insert_or_assign(key, std::move(v));
-    } else if (table == "tax_rate") {
-        if (!record) {
-            taxRates.erase(key);
-            return;
-        }
-        taxRates.insert_or_assign(key, rateOf(*record).value_or(0));
-    }
+    patch.finish();
+    c->shrinkToFit();
+    return c;
 }
 
 std::unique_ptr<Catalog> Catalog::build(const std::vector<Json>& variants,
                                         const std::vector<Json>& products,
                                         const std::vector<Json>& taxRates) {
-    CatalogRows rows;
-    for (const Json& r : taxRates) rows.apply("tax_rate", field(r, "id"), r);
-    for (const Json& p : products) rows.apply("product", field(p, "id"), p);
-    for (const Json& v : variants) rows.apply("product_variant", field(v, "id"), v);
-    return build(rows);
-}
-
-std::unique_ptr<Catalog> Catalog::build(const CatalogRows& rows) {
-    std::unique_ptr<Catalog> c(new Catalog());
-
-    std::unordered_map<std::string, double> rates;
-    for (const auto& [id, rate] : rows.taxRates) rates.emplace(lookupKey(id), rate);
-
-    // Sized once: growing them step by step was most of the time an index takes to make.
-    std::unordered_map<std::string, std::uint32_t> productIndex;
-    productIndex.reserve(rows.products.size());
-    c->m_products.reserve(rows.products.size());
-    c->m_variants.reserve(rows.variants.size());
-    c->m_byBarcode.reserve(rows.variants.size());
-    c->m_bySku.reserve(rows.variants.size());
-    for (const auto& [id, p] : rows.products) {
-        if (!p.active) continue;
-        productIndex.emplace(lookupKey(id), static_cast<std::uint32_t>(c->m_products.size()));
-        Product product;
-        product.id = keyText(id);
-        product.name = p.name;
-        product.nameUr = p.nameUr;
-        if (!p.taxRateId.is_null()) {
-            const auto rate = rates.find(lookupKey(p.taxRateId));
-            if (rate != rates.end()) product.taxRate = rate->second;
+    auto c = std::make_unique<Catalog>();
+    Patch patch(*c);
+    for (const auto& [table, rows] :
+         {std::pair{"tax_rate", &taxRates}, std::pair{"product", &products},
+          std::pair{"product_variant", &variants}}) {
+        c->reserveFor(table, rows->size());
+        for (const Json& row : *rows) {
+            if (auto r = CatalogRecord::read(table, field(row, "id"), row)) patch.add(*r);
         }
-        c->m_productLower.add(p.nameLower);
-        c->m_productUr.add(product.nameUr);
-        c->m_products.push_back(std::move(product));
     }
-
-    for (const auto& [id, v] : rows.variants) {
-        const auto p = productIndex.find(lookupKey(v.productId));
-        if (p == productIndex.end()) {
-            if (v.barcode) c->m_byBarcode[*v.barcode];
-            continue;
-        }
-        const auto index = static_cast<std::uint32_t>(c->m_variants.size());
-        Variant variant;
-        variant.product = p->second;
-        variant.active = v.active;
-        variant.id = keyText(id);
-        variant.name = v.name;
-        variant.barcode = v.barcodeText;
-        variant.unitPrice = v.unitPrice;
-        if (v.barcode) c->m_byBarcode[*v.barcode].push_back(index);
-        if (v.sku) c->m_bySku[*v.sku].push_back(index);
-        c->m_variantLower.add(v.nameLower);
-        c->m_variants.push_back(std::move(variant));
-    }
+    patch.finish();
+    c->shrinkToFit();
     return c;
 }
 
-SearchResult Catalog::result(std::uint32_t index) const {
-    const Variant& v = m_variants[index];
-    const Product& p = m_products[v.product];
+void Catalog::reserveFor(std::string_view table, std::size_t records) {
+    if (table == "product_variant") m_variants.reserve(records);
+    if (table == "product") m_products.reserve(records);
+}
+
+void Catalog::apply(const std::vector<CatalogRecord>& records) {
+    // The last record of a key is its state; earlier ones are passed over.
+    std::vector<bool> superseded(records.size(), false);
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const CatalogRecord& r = records[i];
+        std::string id = std::to_string(static_cast<int>(r.table)) + (r.key.number ? "n" : "t");
+        id += r.key.text;
+        superseded[i] = !seen.insert(std::move(id)).second;
+    }
+    Patch patch(*this);
+    for (const auto table : {CatalogRecord::Table::taxRate, CatalogRecord::Table::product,
+                             CatalogRecord::Table::variant}) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].table == table && !superseded[i]) patch.add(records[i]);
+        }
+    }
+    patch.finish();
+}
+
+bool Catalog::listable(std::uint32_t variant) const {
+    const std::uint32_t p = m_variants[variant].product;
+    if (p == kNone) return false;
+    const std::uint8_t flags = m_products[p].flags;
+    return (flags & kPresent) && (flags & kActive);
+}
+
+SearchResult Catalog::result(std::uint32_t v) const {
+    const Variant& variant = m_variants[v];
+    const Product& product = m_products[variant.product];
     SearchResult r;
-    r.variantId = v.id;
-    r.productId = p.id;
-    r.productName = p.name;
-    r.productNameUr = p.nameUr;
-    r.variantName = v.name;
-    r.barcode = v.barcode;
-    r.unitPrice = v.unitPrice;
-    r.taxRate = p.taxRate;
+    r.variantId = variantField(v, kVariantId);
+    r.productId = productField(variant.product, kProductId);
+    r.productName = productField(variant.product, kProductName);
+    r.productNameUr = m_productUr.at(product.urduEntry);
+    r.variantName = variantField(v, kVariantName);
+    r.barcode = variantField(v, kBarcode);
+    r.unitPrice = variant.price;
+    if (product.rate != kNone && m_rates[product.rate].present)
+        r.taxRate = m_rates[product.rate].rate;
     return r;
+}
+
+std::pair<const std::uint32_t*, const std::uint32_t*> Catalog::exactly(
+    const std::vector<std::uint32_t>& index, VariantField f, std::string_view text) const {
+    const auto range = std::equal_range(
+        index.data(), index.data() + index.size(), text, [&](const auto& a, const auto& b) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::uint32_t>) {
+                return variantField(a, f) < b;
+            } else {
+                return a < variantField(b, f);
+            }
+        });
+    return range;
+}
+
+bool Catalog::matches(std::uint32_t v, std::string_view text, std::string_view lowered) const {
+    const Variant& variant = m_variants[v];
+    const Product& product = m_products[variant.product];
+    const auto contains = [](std::string_view haystack, std::string_view needle) {
+        return haystack.find(needle) != std::string_view::npos;
+    };
+    return contains(m_productLower.at(product.lowerEntry), lowered) ||
+           contains(m_productUr.at(product.urduEntry), text) ||
+           contains(m_variantLower.at(variant.nameEntry), lowered) ||
+           ((variant.flags & kHasSku) && variantField(v, kSku) == text);
 }
 
 std::vector<SearchResult> Catalog::search(std::string_view text) const {
     const std::string_view T = trimText(text);
     std::vector<SearchResult> results;
     if (T.empty()) return results;
+    const auto byRank = [&](std::uint32_t a, std::uint32_t b) { return m_rank[a] < m_rank[b]; };
 
-    if (const auto hits = m_byBarcode.find(std::string(T)); hits != m_byBarcode.end()) {
-        for (const auto index : hits->second) {
+    if (const auto [first, last] = exactly(m_byBarcode, kBarcode, T); first != last) {
+        std::vector<std::uint32_t> hits(first, last);
+        std::sort(hits.begin(), hits.end(), byRank);
+        for (const std::uint32_t v : hits) {
+            if (!listable(v)) continue;
+            results.push_back(result(v));
             if (results.size() == kMaxSearchResults) break;
-            results.push_back(result(index));
         }
         return results;
     }
 
     const std::string t = lowerText(T);
+    const auto shown = [&](std::uint32_t v) {
+        return (m_variants[v].flags & kActive) && listable(v);
+    };
+    if (m_variantOrder.size() > kTriedFirst) {
+        for (std::size_t i = 0; i < kTriedFirst; ++i) {
+            const std::uint32_t v = m_variantOrder[i];
+            if (!shown(v) || !matches(v, T, t)) continue;
+            results.push_back(result(v));
+            if (results.size() == kMaxSearchResults) return results;
+        }
+        results.clear();
+    }
+
     std::vector<std::uint8_t> productHit(m_products.size(), 0);
-    std::vector<std::uint8_t> variantHit(m_variants.size(), 0);
-    m_productLower.scan(t, [&](std::size_t i) { productHit[i] = 1; });
-    m_productUr.scan(T, [&](std::size_t i) { productHit[i] = 1; });
-    m_variantLower.scan(t, [&](std::size_t i) { variantHit[i] = 1; });
-    if (const auto skus = m_bySku.find(std::string(T)); skus != m_bySku.end()) {
-        for (const auto index : skus->second) variantHit[index] = 1;
+    std::vector<std::uint32_t> hitProducts, hitVariants;
+    const auto onProduct = [&](std::uint32_t p) {
+        if (productHit[p]) return;
+        productHit[p] = 1;
+        hitProducts.push_back(p);
+    };
+    m_productLower.scan(t, onProduct);
+    m_productUr.scan(T, onProduct);
+    m_variantLower.scan(t, [&](std::uint32_t v) { hitVariants.push_back(v); });
+    const auto [skuFirst, skuLast] = exactly(m_bySku, kSku, T);
+    hitVariants.insert(hitVariants.end(), skuFirst, skuLast);
+
+    if (hitProducts.size() + hitVariants.size() > kSortedHitsLimit) {
+        // Many hits: the first 30 in id order come early in the walk.
+        std::vector<std::uint8_t> variantHit(m_variants.size(), 0);
+        for (const std::uint32_t v : hitVariants) variantHit[v] = 1;
+        for (const std::uint32_t v : m_variantOrder) {
+            const std::uint32_t p = m_variants[v].product;
+            if (!variantHit[v] && (p == kNone || !productHit[p])) continue;
+            if (!shown(v)) continue;
+            results.push_back(result(v));
+            if (results.size() == kMaxSearchResults) break;
+        }
+        return results;
     }
-    for (std::uint32_t i = 0; i < m_variants.size(); ++i) {
-        const Variant& v = m_variants[i];
-        if (!v.active || !(variantHit[i] || productHit[v.product])) continue;
-        results.push_back(result(i));
-        if (results.size() == kMaxSearchResults) break;
+    std::vector<std::uint32_t> hits;
+    for (const std::uint32_t v : hitVariants)
+        if (shown(v)) hits.push_back(v);
+    for (const std::uint32_t p : hitProducts) {
+        for (std::uint32_t v = m_products[p].firstVariant; v != kNone; v = m_variants[v].next)
+            if (shown(v)) hits.push_back(v);
     }
+    std::sort(hits.begin(), hits.end(), byRank);
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    if (hits.size() > kMaxSearchResults) hits.resize(kMaxSearchResults);
+    for (const std::uint32_t v : hits) results.push_back(result(v));
     return results;
 }
 
-Json catalogMark(LocalStore& store) { return Json(store.changeMark()); }
-
-namespace {
-
-std::shared_ptr<CatalogRows> readRows(LocalStore& store) {
-    auto rows = std::make_shared<CatalogRows>();
-    for (const char* table : {"tax_rate", "product", "product_variant"}) {
-        for (const Json& r : store.all(table)) rows->apply(table, field(r, "id"), r);
-    }
-    return rows;
+std::size_t Catalog::variantCount() const {
+    return static_cast<std::size_t>(std::count_if(m_variantOrder.begin(), m_variantOrder.end(),
+                                                  [&](std::uint32_t v) { return listable(v); }));
 }
 
-}  // namespace
-
-CatalogSnapshot loadCatalogSnapshot(LocalStore& store) {
-    CatalogSnapshot snapshot;
-    store.readTransaction([&] {
-        snapshot.mark = catalogMark(store);
-        snapshot.rows = readRows(store);
-    });
-    snapshot.catalog = Catalog::build(*snapshot.rows);
-    return snapshot;
-}
-
-CatalogSnapshot updateCatalogSnapshot(LocalStore& store, CatalogSnapshot previous) {
-    if (!previous.rows || !previous.mark.is_number_unsigned()) return loadCatalogSnapshot(store);
-    CatalogSnapshot next;
-    next.rows = std::move(previous.rows);
-    store.readTransaction([&] {
-        next.mark = catalogMark(store);
-        const auto since = previous.mark.get<std::uint64_t>();
-        // A log made again since holds lower numbers: nothing in it says what changed.
-        if (next.mark.get<std::uint64_t>() < since) {
-            next.rows = readRows(store);
-            return;
+Catalog::Memory Catalog::memory() const {
+    Memory m;
+    m.variants = m_variantOrder.size();
+    m.textBytes = m_blocks.textBytes() + m_productLower.textBytes() + m_productUr.textBytes() +
+                  m_variantLower.textBytes();
+    m.indexBytes = m_blocks.overheadBytes() + m_productLower.overheadBytes() +
+                   m_productUr.overheadBytes() + m_variantLower.overheadBytes() +
+                   bytesOf(m_variants) + bytesOf(m_products) + bytesOf(m_rates) +
+                   bytesOf(m_freeVariants) + bytesOf(m_freeProducts) + bytesOf(m_variantOrder) +
+                   bytesOf(m_productOrder) + bytesOf(m_rateOrder) + bytesOf(m_rank) +
+                   bytesOf(m_byBarcode) + bytesOf(m_bySku);
+    for (const Rate& r : m_rates) {
+        // A key longer than the string's own buffer lives apart; its text counts as text.
+        if (r.key.text.capacity() > std::string().capacity()) {
+            m.textBytes += r.key.text.size();
+            m.indexBytes += r.key.text.capacity() - r.key.text.size();
         }
-        for (const LocalStore::Changed& c : store.changedSince(since))
-            next.rows->apply(c.table, c.key, store.get(c.table, c.key));
-    });
-    next.catalog = Catalog::build(*next.rows);
-    return next;
+    }
+    return m;
 }
 
-const Catalog& CatalogCache::get(LocalStore& store) {
-    if (!m_snapshot.catalog || m_stale || catalogMark(store) != m_snapshot.mark) {
-        if (m_stale) m_snapshot.rows.reset();
-        m_snapshot = updateCatalogSnapshot(store, std::move(m_snapshot));
-        m_stale = false;
-        ++m_builds;
-    }
-    return *m_snapshot.catalog;
+void Catalog::squeezeTexts() {
+    m_productLower.squeezeIfSparse(
+        [&](std::uint32_t p, std::uint32_t entry) { m_products[p].lowerEntry = entry; });
+    m_productUr.squeezeIfSparse(
+        [&](std::uint32_t p, std::uint32_t entry) { m_products[p].urduEntry = entry; });
+    m_variantLower.squeezeIfSparse(
+        [&](std::uint32_t v, std::uint32_t entry) { m_variants[v].nameEntry = entry; });
+    if (!m_blocks.sparse()) return;
+    CatalogBlocks fresh;
+    fresh.reserve(m_blocks.liveBytes());
+    for (Variant& v : m_variants)
+        if (v.flags & kUsed) v.text = fresh.copy(m_blocks, v.text, kVariantFields);
+    for (Product& p : m_products)
+        if (p.flags & kUsed) p.text = fresh.copy(m_blocks, p.text, kProductFields);
+    m_blocks = std::move(fresh);
+}
+
+void Catalog::shrinkToFit() {
+    m_blocks.shrinkToFit();
+    m_productLower.shrinkToFit();
+    m_productUr.shrinkToFit();
+    m_variantLower.shrinkToFit();
+    for (auto* v : {&m_variantOrder, &m_productOrder, &m_rateOrder, &m_rank, &m_byBarcode, &m_bySku,
+                    &m_freeVariants, &m_freeProducts})
+        v->shrink_to_fit();
+    m_variants.shrink_to_fit();
+    m_products.shrink_to_fit();
+    m_rates.shrink_to_fit();
 }
 
 }  // namespace quendrix
