@@ -279,6 +279,14 @@ void AppController::setNote(const QString& note) {
     Q_EMIT noteChanged();
 }
 
+void AppController::showTextWith(const QString& urdu, const QString& after, bool error) {
+    ShownText text = [this, urdu, after] { return tr(urdu) + QStringLiteral(": ") + after; };
+    if (error)
+        showError(std::move(text));
+    else
+        showNote(std::move(text));
+}
+
 void AppController::setError(const QString& error) {
     m_errorText = nullptr;
     if (error == m_error) return;

@@ -142,6 +142,9 @@ class AppController : public QObject {
     // switch (a model's signal that carries the Urdu source connects here).
     void showNoteText(const QString& urdu) { showNote(textOf(urdu)); }
     void showErrorText(const QString& urdu) { showError(textOf(urdu)); }
+    // A text of the text table and words of its own after it (a file's path), as a note or
+    // as an error, made again when the language changes.
+    void showTextWith(const QString& urdu, const QString& after, bool error);
     QString businessName() const;
     QString deviceName() const;
     QString server() const { return m_server; }

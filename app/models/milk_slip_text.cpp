@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/controller/language.h"
 
 namespace quendrix {
 
@@ -21,17 +20,16 @@ ReceiptText milkSlipText(const MilkSlip& slip, bool rightToLeft) {
     return t;
 }
 
-void saveSlipPdf(const ReceiptText& text, const QString& name, const Language& language,
-                 const std::function<void(const QString& message, bool failed)>& report) {
+void saveSlipPdf(
+    const ReceiptText& text, const QString& name,
+    const std::function<void(const QString& urdu, const QString& path, bool failed)>& report) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".pdf"));
     if (!QDir().mkpath(folder) || !writeReceiptPdf(text, path)) {
-        report(language.tr(QStringLiteral("پی ڈی ایف نہیں بن سکی")) + QStringLiteral(": ") + path,
-               true);
+        report(QStringLiteral("پی ڈی ایف نہیں بن سکی"), path, true);
         return;
     }
-    report(language.tr(QStringLiteral("پی ڈی ایف محفوظ ہو گئی")) + QStringLiteral(": ") + path,
-           false);
+    report(QStringLiteral("پی ڈی ایف محفوظ ہو گئی"), path, false);
 }
 
 }  // namespace quendrix

@@ -11,11 +11,10 @@ namespace quendrix {
 
 ReceiptText milkSlipText(const MilkSlip& slip, bool rightToLeft);
 
-class Language;
-
 // Writes `text` as the PDF <documents folder>/<name>.pdf, then tells `report` what to
-// show: "PDF saved" and the path, or the failure (`failed`).
-void saveSlipPdf(const ReceiptText& text, const QString& name, const Language& language,
-                 const std::function<void(const QString& message, bool failed)>& report);
+// show: the text of the table ("PDF saved", or the failure: `failed`) and the path.
+void saveSlipPdf(
+    const ReceiptText& text, const QString& name,
+    const std::function<void(const QString& urdu, const QString& path, bool failed)>& report);
 
 }  // namespace quendrix

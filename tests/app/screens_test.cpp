@@ -2,7 +2,10 @@
 // device" shows the device and goes back on Escape, and what a screen shows or reports
 // (its rows, a refusal, a saved note) reads in the other language after a switch.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 
@@ -129,6 +132,38 @@ class ScreensTest : public QObject {
             h.click(QStringLiteral("languageChip"));
             QVERIFY2(h.text(line) == c.urdu, c.name);
         }
+    }
+
+    // A saved PDF's note names its file after a text of the table: the text follows a
+    // language switch and the path stays as it is.
+    void aSavedPdfsNoteFollowsALanguageSwitch() {
+        QTemporaryDir config;
+        QTemporaryDir documents;
+        QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.path().toUtf8() + "\"\n");
+        dirs.close();
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.app().navigate(QStringLiteral("milk"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("milkRouteSheetPdf")); }));
+        h.click(QStringLiteral("milkRouteSheetPdf"));
+        const QString urdu = QStringLiteral("پی ڈی ایف محفوظ ہو گئی: ");
+        QVERIFY2(h.waitFor([&] { return h.text(QStringLiteral("noteLine")).startsWith(urdu); }),
+                 qPrintable(h.text(QStringLiteral("noteLine"))));
+        const QString path = h.text(QStringLiteral("noteLine")).mid(urdu.size());
+        QVERIFY2(path.startsWith(documents.path()) && QFileInfo::exists(path), qPrintable(path));
+        h.click(QStringLiteral("languageChip"));
+        QCOMPARE(h.text(QStringLiteral("noteLine")), QStringLiteral("PDF saved: ") + path);
+        h.click(QStringLiteral("languageChip"));
+        QCOMPARE(h.text(QStringLiteral("noteLine")), urdu + path);
     }
 };
 

@@ -1,9 +1,9 @@
 #include "app/screens/milk/milk_model.h"
 
 #include "app/controller/language.h"
-#include "app/screens/milk/milk_rows.h"
 #include "app/models/milk_slip_text.h"
 #include "app/models/receipt_printer.h"
+#include "app/screens/milk/milk_rows.h"
 #include "core/milk/milk_days.h"
 #include "core/milk/milk_slips.h"
 #include "core/platform/clock.h"
@@ -196,9 +196,9 @@ void MilkModel::printRouteSheet() {
 void MilkModel::saveRouteSheetPdf() {
     if (m_state.day().empty()) return;
     try {
-        saveSlipPdf(routeSheetText(), qs("route-sheet-" + m_state.day()), m_language,
-                    [this](const QString& note, bool failed) {
-                        failed ? Q_EMIT refused(note) : Q_EMIT noted(note);
+        saveSlipPdf(routeSheetText(), qs("route-sheet-" + m_state.day()),
+                    [this](const QString& urdu, const QString& path, bool failed) {
+                        Q_EMIT slipSaved(urdu, path, failed);
                     });
     } catch (...) {
         Q_EMIT failed(std::current_exception());

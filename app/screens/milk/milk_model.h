@@ -101,12 +101,12 @@ class MilkModel : public QObject {
     void filtersChanged();
     void routesChanged();
     void roundChanged();
-    // For the note and error lines: a fixed text, a text of the table by its Urdu source
-    // (made again after a language switch), a failure.
-    void noted(const QString& text);
+    // For the note and error lines: a text of the table by its Urdu source, a failure, and
+    // the route sheet's PDF (a text of the table and the file's path; `failed` when it could
+    // not be written). Each is made again after a language switch.
     void notedText(const QString& urdu);
-    void refused(const QString& text);
     void failed(std::exception_ptr error);
+    void slipSaved(const QString& urdu, const QString& path, bool failed);
     // Deliveries were stored (`count` of them): the pending count changes, a sync may follow.
     void recorded(int count);
     // "Deliver all" stored `count` houses (0: none was left); its note is deliveredText.

@@ -11,9 +11,8 @@ void addMilkScreen(ScreenSetup& setup) {
         s.store, s.language, &s.receipt, [&app] { return app.screen() == QStringLiteral("milk"); },
         &app);
     QObject::connect(&app, &AppController::dayChanged, model, &MilkModel::followDay);
-    QObject::connect(model, &MilkModel::noted, &app, &AppController::setNote);
     QObject::connect(model, &MilkModel::notedText, &app, &AppController::showNoteText);
-    QObject::connect(model, &MilkModel::refused, &app, &AppController::setError);
+    QObject::connect(model, &MilkModel::slipSaved, &app, &AppController::showTextWith);
     QObject::connect(model, &MilkModel::failed, &app, &AppController::showFailure);
     QObject::connect(model, &MilkModel::housesDelivered, &app, [&app, model](int count) {
         app.showNote([model, count] { return model->deliveredText(count); });

@@ -130,9 +130,9 @@ void MilkBillsModel::saveBillPdf() {
     // The id as a file name: only the characters every file system takes.
     const QString id =
         qs(b->customerId).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
-    saveSlipPdf(billText(*b), QStringLiteral("milk-bill-%1-%2").arg(m_month, id), m_language,
-                [this](const QString& message, bool failed) {
-                    failed ? Q_EMIT this->failed(message) : Q_EMIT noted(message);
+    saveSlipPdf(billText(*b), QStringLiteral("milk-bill-%1-%2").arg(m_month, id),
+                [this](const QString& urdu, const QString& path, bool failed) {
+                    Q_EMIT slipSaved(urdu, path, failed);
                 });
 }
 

@@ -58,10 +58,10 @@ class MilkBillsModel : public QObject {
     void monthChanged();
     void billsChanged();
     void billChanged();
-    // What the message line should show: a printer's fixed text, a refusal as the Urdu text
-    // of the text table, a store that could not be read.
-    void noted(const QString& note);
-    void failed(const QString& error);
+    // What the message line should show: a month bill's PDF (a text of the table and the
+    // file's path; `failed` when it could not be written), a refusal as the Urdu text of the
+    // text table, a store that could not be read.
+    void slipSaved(const QString& urdu, const QString& path, bool failed);
     void refused(const QString& urduMessage);
     void readFailed(std::exception_ptr error);
 

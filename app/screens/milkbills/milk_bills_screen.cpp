@@ -8,8 +8,7 @@ void addMilkBillsScreen(ScreenSetup& setup) {
     AppController& app = setup.app;
     const ScreenServices& s = setup.services;
     auto* model = new MilkBillsModel(s.store, s.language, s.receipt, &app);
-    QObject::connect(model, &MilkBillsModel::noted, &app, &AppController::setNote);
-    QObject::connect(model, &MilkBillsModel::failed, &app, &AppController::setError);
+    QObject::connect(model, &MilkBillsModel::slipSaved, &app, &AppController::showTextWith);
     QObject::connect(model, &MilkBillsModel::refused, &app, &AppController::showErrorText);
     QObject::connect(model, &MilkBillsModel::readFailed, &app, &AppController::showFailure);
     setup.registry.add(QStringLiteral("milkbills"),
