@@ -142,8 +142,9 @@ TEST(PrinterError, EveryMessageHasItsEnglish) {
     }
     const PrinterError e(kPrinterUnreachable, "10.0.0.9:9100: Connection refused");
     EXPECT_EQ(e.text(), kPrinterUnreachable);
-    EXPECT_EQ(std::string(e.what()),
-              std::string(kPrinterUnreachable) + " (10.0.0.9:9100: Connection refused)");
+    std::string expected = kPrinterUnreachable;
+    expected.append(" (10.0.0.9:9100: Connection refused)");
+    EXPECT_EQ(std::string(e.what()), expected);
 }
 
 }  // namespace
