@@ -26,13 +26,6 @@ using store::TableDef;
 
 namespace {
 
-// A write's statement journal holds the pages that one statement touched, so that statement
-// alone can be undone; a record's put with its triggers touches a few dozen at most. SQLite
-// moves the journal to a temporary file past 64 KiB, after which every later statement of the
-// transaction writes it through the file system; kept in memory up to 4 MiB, only a statement
-// over many rows (removing a whole table) still spills. Set before SQLite's first use.
-const int kStatementJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
-
 // Resets and clears a cached statement when the operation using it ends.
 class StatementUse {
   public:
