@@ -466,21 +466,11 @@ void AppController::runSync(bool quiet) {
         [this, quiet](std::exception_ptr error) {
             noteRequestEnded(error);
             int status = -1;
-            std::exception_ptr other;  // any other failure, through the one failure text
-            std::optional<std::string> tableText;  // made again on a language switch
-            std::optional<ApiError> refused;       // so is its status text
             try {
                 std::rethrow_exception(error);
             } catch (const ApiError& e) {
                 status = e.status();
-                if (status == 0)
-                    tableText = std::string(e.noAnswerMessage(kNoInternet));
-                else
-                    refused = e;
-            } catch (const StoreBusyError& e) {
-                tableText = std::string(e.what());  // our own text, not the store's
             } catch (...) {
-                other = std::current_exception();
             }
             if (quiet && status == 0) {
                 finishSync(false);
@@ -488,15 +478,8 @@ void AppController::runSync(bool quiet) {
             }
             if (status == 401)
                 showError(textOf(QString::fromUtf8(kSignedOut)));
-            else if (tableText)
-                showError([this, tableText] { return tr(QString::fromUtf8(*tableText)); });
-            else if (refused)
-                showError([this, refused] {
-                    return QString::fromStdString(
-                        refused->messageIn(m_language->code().toStdString()));
-                });
-            else
-                showFailure(other);
+            else  // made again on a language switch, through the one failure text
+                showError([this, error] { return failureText(error, m_language, kNoInternet); });
             m_signedOut = status == 401;
             if (m_signedOut) Q_EMIT errorChanged();
             setNote(QString());
