@@ -397,9 +397,7 @@ void AppController::autoSync() {
 void AppController::afterSave() {
     refreshStatus();
     guarded([this] { home()->refreshHome(); });
-    // The open shift's figures and the customers' credit take the new bill in.
-    if (m_screen == QStringLiteral("shift")) shift()->load();
-    if (m_screen == QStringLiteral("customers")) customers()->load();
+    Q_EMIT storeChanged();  // a screen shown reads the new bill in
     if (m_online) runSync(false);
 }
 
@@ -452,8 +450,7 @@ void AppController::runSync(bool quiet) {
             try {
                 m_till->refreshTillLists();
                 home()->refreshHome();
-                if (m_screen == QStringLiteral("milk")) milk()->loadRound();
-                if (m_screen == QStringLiteral("customers")) customers()->load();
+                Q_EMIT storeChanged();
             } catch (...) {
                 // The store could not be read back: a failure with the store's message.
                 showFailure(std::current_exception());

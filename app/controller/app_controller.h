@@ -257,6 +257,9 @@ class AppController : public QObject {
     // The local calendar day has moved on (at midnight, or found after a sleep); days are
     // YYYY-MM-DD.
     void dayChanged(const QString& previous, const QString& today);
+    // The store has new records: a bill or a return saved here, or a sync's pull. The
+    // screen shown reads again (each screen's registration follows it).
+    void storeChanged();
     // After every sync run has ended (with its refreshes); `ok` is false on failure.
     void syncFinished(bool ok);
     // Start-up has finished (after a start-up pairing and its first sync).

@@ -9,6 +9,10 @@ void addCustomersScreen(ScreenSetup& setup) {
     const ScreenServices& s = setup.services;
     auto* model = new CustomersModel(s.store, s.language, &app);
     QObject::connect(model, &CustomersModel::failed, &app, &AppController::showErrorText);
+    // The customers' credit takes a new bill in.
+    QObject::connect(&app, &AppController::storeChanged, model, [&app, model] {
+        if (app.screen() == QStringLiteral("customers")) model->load();
+    });
     setup.registry.add(QStringLiteral("customers"),
                        QStringLiteral("screens/customers/CustomersPage.qml"), model,
                        [model] { model->load(); });

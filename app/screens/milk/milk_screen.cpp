@@ -14,6 +14,10 @@ void addMilkScreen(ScreenSetup& setup) {
     QObject::connect(model, &MilkModel::notedText, &app, &AppController::showNoteText);
     QObject::connect(model, &MilkModel::slipSaved, &app, &AppController::showTextWith);
     QObject::connect(model, &MilkModel::failed, &app, &AppController::showFailure);
+    // Deliveries and subscriptions pulled from the website show on the round.
+    QObject::connect(&app, &AppController::storeChanged, model, [&app, model] {
+        if (app.screen() == QStringLiteral("milk")) model->loadRound();
+    });
     QObject::connect(model, &MilkModel::housesDelivered, &app, [&app, model](int count) {
         app.showNote([model, count] { return model->deliveredText(count); });
     });

@@ -1,7 +1,7 @@
 // The setup screen: signing in or pairing, then the link stored.
-#include "app/screens/setup/setup_model.h"
 #include "app/models/till_model.h"
 #include "app/screens/screen_setup.h"
+#include "app/screens/setup/setup_model.h"
 
 namespace quendrix {
 
@@ -24,7 +24,8 @@ void addSetupScreen(ScreenSetup& setup) {
     QObject::connect(model, &SetupModel::leftSetup, &app,
                      [&app] { app.setScreen(QStringLiteral("home")); });
     QObject::connect(&app, &AppController::syncFinished, model, &SetupModel::syncEnded);
-    setup.registry.add(QStringLiteral("setup"), QStringLiteral("screens/setup/SetupPage.qml"), model);
+    setup.registry.add(QStringLiteral("setup"), QStringLiteral("screens/setup/SetupPage.qml"),
+                       model);
 }
 
 }  // namespace quendrix
