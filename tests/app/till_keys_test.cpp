@@ -57,6 +57,31 @@ void seedShop(AppHarness& h) {
     s.put("customer", {{"id", "c-3"}, {"name", "Zara"}});
 }
 
+// The times the platform gave the key presses a window received.
+class KeyStamps : public QObject {
+  public:
+    explicit KeyStamps(QWindow* window) : m_window(window) { window->installEventFilter(this); }
+    ~KeyStamps() override { m_window->removeEventFilter(this); }
+    std::size_t count() const { return m_stamps.size(); }
+    qint64 longestGap() const {
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < m_stamps.size(); ++i)
+            longest = std::max(longest, m_stamps[i] - m_stamps[i - 1]);
+        return longest;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            m_stamps.push_back(static_cast<qint64>(static_cast<QKeyEvent*>(event)->timestamp()));
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWindow* m_window;
+    std::vector<qint64> m_stamps;
+};
+
 Qt::Key keyOf(QChar c) {
     if (c.isDigit()) return static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
     if (c.isLetter() && c.toLatin1())
@@ -323,10 +348,25 @@ class TillKeysTest : public QObject {
         till()->setScanGapMs(100000);
         QCOMPARE(till()->scanGapMs(), 200);
         QCOMPARE(h->item(QStringLiteral("tillScanWatch"))->property("maxGapMs").toInt(), 200);
-        ringUpSugar();
-        focus("tillQty0");
-        for (const QChar c : kRice) QTest::keyClick(window(), c.toLatin1());
-        QTest::keyClick(window(), Qt::Key_Return);
+        // The platform stamps the keys, so a stalled machine can stretch one gap past the
+        // setting; such a burst says nothing about the watch and is tried again on a new bill.
+        bool burst = false;
+        for (int attempt = 0; attempt < 5 && !burst; ++attempt) {
+            if (attempt > 0) {
+                cleanup();
+                init();
+                till()->setScanGapMs(200);
+            }
+            ringUpSugar();
+            focus("tillQty0");
+            KeyStamps stamps(window());
+            for (const QChar c : kRice) QTest::keyClick(window(), c.toLatin1());
+            QTest::keyClick(window(), Qt::Key_Return);
+            QCOMPARE(stamps.count(), static_cast<std::size_t>(kRice.size() + 1));
+            burst = stamps.longestGap() < 200;
+            if (!burst) qInfo("a gap of %lld ms: the burst is tried again", stamps.longestGap());
+        }
+        QVERIFY2(burst, "the machine never sent the burst within 200 ms a key");
         QCOMPARE(till()->lineCount(), 2);
         QCOMPARE(quantity(0), QStringLiteral("1"));
         QCOMPARE(h->text(QStringLiteral("tillQty0")), QStringLiteral("1"));
