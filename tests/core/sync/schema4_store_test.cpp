@@ -136,6 +136,34 @@ TEST_F(Schema4StoreTest, EveryRecordReadsAsStoredWithTheOutboxInItsOrderAndTheCo
     EXPECT_EQ(other->all("outbox"), before.outboxByKey);
 }
 
+// The upgrade is one transaction: one that fails half way (here a table in the way of the
+// outbox's copy) leaves the file as the old till wrote it, to be opened again once it can.
+TEST_F(Schema4StoreTest, AnUpgradeThatFailsLeavesTheStoreAsItWas) {
+    const auto schemaOf = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::vector<std::string> rows =
+            column(db,
+                   "SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_schema "
+                   "ORDER BY name");
+        const auto version = column(db, "PRAGMA user_version");
+        rows.insert(rows.end(), version.begin(), version.end());
+        sqlite3_close(db);
+        return rows;
+    };
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE outbox_schema4 (x)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto schemaBefore = schemaOf();
+    EXPECT_THROW(openLocalStore(path()), StoreError);
+    EXPECT_EQ(schemaOf(), schemaBefore);
+    EXPECT_EQ(readRows(path()).outboxWritten, before.outboxWritten);
+}
+
 TEST_F(Schema4StoreTest, ThePendingEntriesGoOutAsTheOldTillWouldSendThemAndSettle) {
     Json expected = Json::array();
     for (const std::string& text : before.pendingPayloads) {
