@@ -182,6 +182,24 @@ struct LocalStore::Impl {
         return *t;
     }
 
+    const TableDef& writeOrdered(std::string_view name) const {
+        const TableDef& t = table(name);
+        if (!t.writeOrdered) throw StoreError("Table \"" + t.name + "\" keeps no order of writing");
+        return t;
+    }
+
+    // Sets `fields` in `record`; its key stays as it is.
+    static void merge(const TableDef& t, Json& record, const Json& fields) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            for (const auto& keyField : t.keyFields) {
+                if (it.key() == keyField && it.value() != record[keyField]) {
+                    throw StoreError("An update cannot change the key of a record");
+                }
+            }
+            record[it.key()] = it.value();
+        }
+    }
+
     const IndexDef& index(const TableDef& t, std::string_view field) const {
         const IndexDef* ix = t.index(field);
         if (!ix) {
@@ -289,8 +307,14 @@ struct LocalStore::Impl {
     // `fresh`: the caller made the key just now (a new record id), so no row can hold it and
     // the look-up is skipped; a key taken all the same fails on the table's unique key.
     // `written`: the record's text, already written by the caller.
+    // `order`: the row is the one of that write number (write-ordered tables).
     void put(const TableDef& t, const Json& record, bool fresh = false,
-             const std::string* written = nullptr) {
+             const std::string* written = nullptr, const std::int64_t* order = nullptr) {
+        if (!t.uniqueKey && !fresh && scopes.empty()) {
+            // No unique key to write against: the look-up and the write in one transaction.
+            run(1u << t.number, [&] { put(t, record, fresh, written, order); });
+            return;
+        }
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
@@ -326,6 +350,12 @@ struct LocalStore::Impl {
         }
         const std::string& doc = written ? *written : buffer;
         beforeWrite(t);
+        // A key with no unique index is checked by a search of the table, except for a text
+        // written by the caller with a key it made just now (a sale's mutation).
+        if (fresh && !t.uniqueKey && !written && hasRow(t, keyParts)) {
+            throw StoreError("A record of table \"" + t.name + "\" has that " + describe(t) +
+                             " already");
+        }
         if (fresh) {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
         } else if (scopes.empty() || t.indexes.empty()) {
@@ -339,10 +369,14 @@ struct LocalStore::Impl {
             std::size_t changed = 0;
             bool found = false;
             {
-                sqlite3_stmt* s = statement(t.lookup);
+                sqlite3_stmt* s = statement(order ? t.lookupWritten : t.lookup);
                 StatementUse use(s);
-                int pos = 1;
-                for (const Json* part : keyParts) bindValue(s, pos++, *part);
+                if (order) {
+                    if (sqlite3_bind_int64(s, 1, *order) != SQLITE_OK) fail();
+                } else {
+                    int pos = 1;
+                    for (const Json* part : keyParts) bindValue(s, pos++, *part);
+                }
                 const int rc = sqlite3_step(s);
                 if (rc == SQLITE_ROW) {
                     found = true;
@@ -383,6 +417,16 @@ struct LocalStore::Impl {
             }
         }
         afterWrite();
+    }
+
+    bool hasRow(const TableDef& t, const std::vector<const Json*>& keyParts) {
+        sqlite3_stmt* s = statement(t.lookup);
+        StatementUse use(s);
+        int pos = 1;
+        for (const Json* part : keyParts) bindValue(s, pos++, *part);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail();
+        return rc == SQLITE_ROW;
     }
 
     // Binds key, doc, index and kept values in the order of TableDef::upsert and runs it.
@@ -604,14 +648,7 @@ void LocalStore::update(std::string_view table, const Json& key, const Json& fie
     m_impl->run(1u << t.number, [&] {
         std::optional<Json> record = m_impl->get(t, key);
         if (!record) return;
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            for (const auto& keyField : t.keyFields) {
-                if (it.key() == keyField && it.value() != (*record)[keyField]) {
-                    throw StoreError("An update cannot change the key of a record");
-                }
-            }
-            (*record)[it.key()] = it.value();
-        }
+        m_impl->merge(t, *record, fields);
         m_impl->put(t, *record);
     });
 }
@@ -692,17 +729,63 @@ std::vector<Json> LocalStore::listBriefByIndex(std::string_view table, std::stri
 std::vector<Json> LocalStore::firstWrittenByIndex(std::string_view table, std::string_view field,
                                                   const Json& value,
                                                   std::optional<std::size_t> limit) {
-    const TableDef& t = m_impl->table(table);
-    const IndexDef& ix = m_impl->index(t, field);
-    if (!t.writeOrdered) {
-        throw StoreError("Table \"" + t.name + "\" keeps no order of writing");
+    std::vector<Json> out;
+    for (Written& w : firstWrittenByIndexInOrder(table, field, value, limit)) {
+        out.push_back(std::move(w.record));
     }
+    return out;
+}
+
+std::vector<LocalStore::Written> LocalStore::firstWrittenByIndexInOrder(
+    std::string_view table, std::string_view field, const Json& value,
+    std::optional<std::size_t> limit) {
+    const TableDef& t = m_impl->writeOrdered(table);
+    const IndexDef& ix = m_impl->index(t, field);
     if (!isIndexable(value)) return {};
     sqlite3_stmt* s = m_impl->statement(ix.firstWritten);
     StatementUse use(s);
     bindValue(s, 1, value);
     if (sqlite3_bind_int64(s, 2, sqlLimit(limit)) != SQLITE_OK) m_impl->fail();
-    return m_impl->readDocs(s);
+    std::vector<Written> out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        out.push_back({sqlite3_column_int64(s, 1), Impl::docAt(s)});
+    }
+    if (rc != SQLITE_DONE) m_impl->fail();
+    return out;
+}
+
+void LocalStore::updateWritten(std::string_view table, std::int64_t order, const Json& fields) {
+    const TableDef& t = m_impl->writeOrdered(table);
+    if (!fields.is_object()) throw StoreError("The fields to update must be a JSON object");
+    m_impl->beforeWrite(t);
+    m_impl->run(1u << t.number, [&] {
+        std::optional<Json> record;
+        {
+            sqlite3_stmt* s = m_impl->statement(t.selectWritten);
+            StatementUse use(s);
+            if (sqlite3_bind_int64(s, 1, order) != SQLITE_OK) m_impl->fail();
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                record = Impl::docAt(s);
+            } else if (rc != SQLITE_DONE) {
+                m_impl->fail();
+            }
+        }
+        if (!record) return;
+        m_impl->merge(t, *record, fields);
+        m_impl->put(t, *record, false, nullptr, &order);
+    });
+}
+
+void LocalStore::removeWritten(std::string_view table, std::int64_t order) {
+    const TableDef& t = m_impl->writeOrdered(table);
+    m_impl->beforeWrite(t);
+    sqlite3_stmt* s = m_impl->statement(t.deleteWritten);
+    StatementUse use(s);
+    if (sqlite3_bind_int64(s, 1, order) != SQLITE_OK) m_impl->fail();
+    m_impl->stepWrite(s);
+    if (sqlite3_changes(m_impl->db) > 0) m_impl->afterWrite();
 }
 
 std::size_t LocalStore::count(std::string_view table) {

@@ -118,7 +118,7 @@ class LocalStore {
     // The same for a record whose JSON text the caller has written already (as
     // core/platform/json_text.h writes it in the store's form), so that one text serves two
     // records: `text` is the whole record, `columns` holds at least its key, indexed and kept
-    // fields.
+    // fields. In the outbox, whose key has no unique index, the key is not searched for.
     void insertWritten(std::string_view table, const Json& columns, const std::string& text);
     // Sets the given fields of the stored record, keeping the others; no-op when missing.
     void update(std::string_view table, const Json& key, const Json& fields);
@@ -148,6 +148,21 @@ class LocalStore {
     std::vector<Json> firstWrittenByIndex(std::string_view table, std::string_view field,
                                           const Json& value,
                                           std::optional<std::size_t> limit = std::nullopt);
+    // A record of a write-ordered table with its write number, which finds it again at no cost
+    // (its key there has no index of its own).
+    struct Written {
+        std::int64_t order = 0;
+        Json record;
+    };
+    // The same records as firstWrittenByIndex, each with its write number.
+    std::vector<Written> firstWrittenByIndexInOrder(std::string_view table, std::string_view field,
+                                                    const Json& value,
+                                                    std::optional<std::size_t> limit);
+    // Sets the given fields of the record of that write number, keeping the others (its key
+    // stays); no-op when missing.
+    void updateWritten(std::string_view table, std::int64_t order, const Json& fields);
+    // Removes the record of that write number; no-op when missing.
+    void removeWritten(std::string_view table, std::int64_t order);
 
     // Runs `body` in one read-write transaction (BEGIN IMMEDIATE) over `tables`:
     // commits when it returns, rolls every write back when it throws and rethrows.

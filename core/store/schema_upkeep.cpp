@@ -80,17 +80,15 @@ bool inOrder(const std::map<std::string, std::string>& found) {
     return derivedInOrder(found);
 }
 
-// The tally and its triggers hold nothing of their own: made again, the tally counted again.
+// The tally's triggers hold nothing of their own: made again, the tally counted again.
 void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found) {
     if (!changeLogInOrder(found)) {
         if (found.count("changed")) exec(db, "DROP TABLE \"changed\"");
         exec(db, changeLog().schemaSql);
         exec(db, changeLog().indexSql);
     }
-    for (auto it = derived().rbegin(); it != derived().rend(); ++it) {
-        if (!found.count(it->name)) continue;
-        const bool table = it->schemaSql.rfind("CREATE TABLE", 0) == 0;
-        exec(db, std::string(table ? "DROP TABLE \"" : "DROP TRIGGER \"") + it->name + "\"");
+    for (const DerivedDef& d : derived()) {
+        if (found.count(d.name)) exec(db, "DROP TRIGGER \"" + d.name + "\"");
     }
     for (const DerivedDef& d : derived()) exec(db, d.schemaSql);
     for (const std::string& sql : recountTally()) exec(db, sql);
@@ -174,23 +172,33 @@ void upgradeFrom1(sqlite3* db) {
     createIndexes(db, outbox);
 }
 
-// Schemas 2 and 3 numbered the outbox's write order with AUTOINCREMENT: the table is made
-// again without it, each entry keeping its number (the order and the place of refused
-// entries stay); its tally is counted again with the other derived parts.
-void upgradeOutboxFrom3(sqlite3* db, const std::map<std::string, std::string>& found) {
-    const TableDef& outbox = *findTable("outbox");
-    std::string before = outbox.schemaSql;
+// The outbox as schema 4 made it: a unique index on the mutation id, one more B-tree that
+// every entry wrote. Schemas 2 and 3 had the same with w numbered by AUTOINCREMENT.
+constexpr const char* kOutboxSchema4 =
+    "CREATE TABLE \"outbox\" (w INTEGER PRIMARY KEY, k1 NOT NULL COLLATE u16, doc TEXT NOT NULL, "
+    "\"x_created_at\" COLLATE u16, \"x_status\" COLLATE u16, UNIQUE(k1))";
+
+bool isOutboxOfSchema2To4(const std::string& sql) {
+    std::string autoincrement = kOutboxSchema4;
     const std::string order = "w INTEGER PRIMARY KEY";
-    before.insert(before.find(order) + order.size(), " AUTOINCREMENT");
+    autoincrement.insert(autoincrement.find(order) + order.size(), " AUTOINCREMENT");
+    return sql == kOutboxSchema4 || sql == autoincrement;
+}
+
+// Schemas 2 to 4: the outbox is made again in this build's form, each entry keeping its write
+// number (the order and the place of refused entries stay); its tally is counted again with
+// the other derived parts.
+void upgradeOutboxFrom4(sqlite3* db, const std::map<std::string, std::string>& found) {
+    const TableDef& outbox = *findTable("outbox");
     // Any other table is not one this till made: the check after the upgrade refuses it.
     const auto table = found.find("outbox");
-    if (table == found.end() || table->second != before) return;
-    exec(db, "ALTER TABLE \"outbox\" RENAME TO \"outbox_schema3\"");
+    if (table == found.end() || !isOutboxOfSchema2To4(table->second)) return;
+    exec(db, "ALTER TABLE \"outbox\" RENAME TO \"outbox_schema4\"");
     exec(db, outbox.createTable);
     exec(db,
          "INSERT INTO \"outbox\" (w, k1, doc, \"x_created_at\", \"x_status\") SELECT w, k1, "
-         "doc, \"x_created_at\", \"x_status\" FROM \"outbox_schema3\" ORDER BY w");
-    exec(db, "DROP TABLE \"outbox_schema3\"");
+         "doc, \"x_created_at\", \"x_status\" FROM \"outbox_schema4\" ORDER BY w");
+    exec(db, "DROP TABLE \"outbox_schema4\"");
     createIndexes(db, outbox);
 }
 
@@ -206,8 +214,11 @@ void upkeepLocked(sqlite3* db) {
         for (const TableDef& t : tables()) createTable(db, t);
     } else {
         if (version == 1 && declared(db).count("outbox")) upgradeFrom1(db);
-        if (version >= 2 && version <= 3) upgradeOutboxFrom3(db, declared(db));
+        if (version >= 2 && version <= 4) upgradeOutboxFrom4(db, declared(db));
         if (version <= 2 && declared(db).count("sale")) upgradeFrom2(db);
+        // Schemas 2 to 4 kept the counts in a table of their own, one more page per sale; they
+        // are counted again into meta below.
+        if (version <= 4) exec(db, "DROP TABLE IF EXISTS \"tally\"");
     }
     if (version != kSchemaVersion)
         exec(db, "PRAGMA user_version=" + std::to_string(kSchemaVersion));

@@ -20,6 +20,9 @@ struct Extras {
     std::vector<std::string> unindexed;
 };
 
+// The head of the meta keys of one tallied index's counts: "tally:outbox.status:".
+std::string tallyPrefix(const IndexDef& ix) { return std::string(kTallyKeyHead) + ix.name + ":"; }
+
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     for (const auto& n : names) {
         if (n == name) return true;
@@ -83,7 +86,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         ix.briefDesc = "SELECT " + briefCols + from + " IS NOT NULL ORDER BY " + ix.column +
                        " DESC, " + keyOrderDesc + " LIMIT ?1";
         if (t.writeOrdered) {
-            ix.firstWritten = "SELECT doc" + from + " = ?1 ORDER BY w LIMIT ?2";
+            ix.firstWritten = "SELECT doc, w" + from + " = ?1 ORDER BY w LIMIT ?2";
         }
         // Absent, null, boolean and object values are stored as NULL: partial index skips them.
         ix.name = t.name + "." + field;
@@ -99,16 +102,21 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         ix.tallied = contains(extras.tallied, field);
         ix.unindexed = contains(extras.unindexed, field);
         // Names its table too: a store that lost it fails here as the count over it would.
-        ix.countTallied = "SELECT coalesce((SELECT n FROM \"tally\" WHERE name = '" + ix.name +
-                          "' AND value = ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table +
-                          " WHERE 0)";
+        ix.countTallied =
+            "SELECT coalesce((SELECT json_extract(doc, '$.value') FROM \"meta\" "
+            "WHERE k1 = '" +
+            tallyPrefix(ix) + "' || ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE 0)";
         if (!ix.unindexed) {
             ix.schemaSql = "CREATE INDEX " + body;
             ix.create = "CREATE INDEX IF NOT EXISTS " + body;
         }
         t.indexes.push_back(std::move(ix));
     }
-    const std::string body = table + " (" + cols + ", UNIQUE(" + keyCols + "))";
+    // A write-ordered table's rows are found by their write number: a mutation id is made new
+    // with each entry and nothing searches by it often, so it has no unique index to write.
+    t.uniqueKey = !t.writeOrdered;
+    const std::string body =
+        table + " (" + cols + (t.uniqueKey ? ", UNIQUE(" + keyCols + "))" : ")");
     t.schemaSql = "CREATE TABLE " + body;
     t.createTable = "CREATE TABLE IF NOT EXISTS " + body;
     t.selectOne = "SELECT doc FROM " + table + " WHERE " + keyWhere;
@@ -137,6 +145,11 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     std::string lookupCols = "rowid";
     for (const auto& ix : t.indexes) lookupCols += ", " + ix.column;
     t.lookup = "SELECT " + lookupCols + " FROM " + table + " WHERE " + keyWhere;
+    if (t.writeOrdered) {
+        t.lookupWritten = "SELECT " + lookupCols + " FROM " + table + " WHERE w = ?1";
+        t.selectWritten = "SELECT doc FROM " + table + " WHERE w = ?1";
+        t.deleteWritten = "DELETE FROM " + table + " WHERE w = ?1";
+    }
     for (std::size_t mask = 0; mask < (std::size_t{1} << t.indexes.size()); ++mask) {
         std::string set = "doc = ?1";
         int pos = 2;
@@ -217,19 +230,24 @@ std::vector<DerivedDef> makeDerived() {
             out.push_back({name, "CREATE TRIGGER " + quotedName(name) + event + on + logged(row)});
         }
     }
-    out.push_back({"tally",
-                   "CREATE TABLE \"tally\" (name NOT NULL, value NOT NULL COLLATE u16, n INTEGER "
-                   "NOT NULL, PRIMARY KEY(name, value)) WITHOUT ROWID"});
+    // Each count is a row of "meta" beside the document counters, so a sale writes one page
+    // for both: {"key": "tally:<index>:<value>", "value": n}.
     for (const TableDef& t : tables()) {
         for (const IndexDef& ix : t.indexes) {
             if (!ix.tallied) continue;
             const std::string on = " ON " + quotedName(t.name);
-            const std::string add = "INSERT INTO \"tally\" (name, value, n) SELECT '" + ix.name +
-                                    "', new." + ix.column + ", 1 WHERE new." + ix.column +
-                                    " IS NOT NULL ON CONFLICT(name, value) DO UPDATE SET n = n + "
-                                    "1; ";
-            const std::string take = "UPDATE \"tally\" SET n = n - 1 WHERE name = '" + ix.name +
-                                     "' AND value = old." + ix.column + "; ";
+            const auto key = [&](const char* row) {
+                return "'" + tallyPrefix(ix) + "' || " + row + "." + ix.column;
+            };
+            const std::string add = "INSERT INTO \"meta\" (k1, doc) SELECT " + key("new") +
+                                    ", json_object('key', " + key("new") +
+                                    ", 'value', 1) WHERE new." + ix.column +
+                                    " IS NOT NULL ON CONFLICT(k1) DO UPDATE SET doc = "
+                                    "json_set(doc, '$.value', json_extract(doc, '$.value') + 1); ";
+            const std::string take =
+                "UPDATE \"meta\" SET doc = json_set(doc, '$.value', "
+                "json_extract(doc, '$.value') - 1) WHERE k1 = " +
+                key("old") + "; ";
             out.push_back({ix.name + "+", "CREATE TRIGGER " + quotedName(ix.name + "+") +
                                               " AFTER INSERT" + on + " WHEN new." + ix.column +
                                               " IS NOT NULL BEGIN " + add + "END"});
@@ -246,13 +264,16 @@ std::vector<DerivedDef> makeDerived() {
 }
 
 std::vector<std::string> makeRecount() {
-    std::vector<std::string> out;
+    std::vector<std::string> out = {"DELETE FROM \"meta\" WHERE substr(k1, 1, " +
+                                    std::to_string(kTallyKeyHead.size()) + ") = '" +
+                                    std::string(kTallyKeyHead) + "'"};
     for (const TableDef& t : tables()) {
         for (const IndexDef& ix : t.indexes) {
             if (!ix.tallied) continue;
-            out.push_back("INSERT INTO \"tally\" (name, value, n) SELECT '" + ix.name + "', " +
-                          ix.column + ", count(*) FROM " + quotedName(t.name) + " WHERE " + ix.column +
-                          " IS NOT NULL GROUP BY " + ix.column);
+            const std::string key = "'" + tallyPrefix(ix) + "' || " + ix.column;
+            out.push_back("INSERT INTO \"meta\" (k1, doc) SELECT " + key + ", json_object('key', " +
+                          key + ", 'value', count(*)) FROM " + quotedName(t.name) + " WHERE " +
+                          ix.column + " IS NOT NULL GROUP BY " + ix.column);
         }
     }
     return out;

@@ -25,7 +25,8 @@ struct IndexDef {
     bool unindexed = false;
     std::string schemaSql;  // its CREATE statement as SQLite keeps it; empty when unindexed
     std::string create;     // the same, made only when missing
-    // How many records hold each value, kept by triggers in the table "tally" (name, value).
+    // How many records hold each value, kept by triggers in rows of "meta" whose keys start
+    // with kTallyKeyHead (beside the document counters, so a sale writes one page for both).
     bool tallied = false;
     std::string countTallied;  // ?1 = value
 };
@@ -41,6 +42,8 @@ struct TableDef {
     // The outbox keeps the order in which its records were first written (column w, which
     // never goes back), so the push follows the device's own order whatever its clock says.
     bool writeOrdered = false;
+    // Whether the key has a unique index; a write-ordered table's rows are found by w instead.
+    bool uniqueKey = true;
     // Records that only ever come from the server: the table can be made again empty and
     // filled by pulling the whole change feed once more.
     bool refillable = false;
@@ -56,6 +59,10 @@ struct TableDef {
     std::vector<std::string>
         updates;  // by bit mask of changed indexes: ?1 doc, ?2.. values, last rowid
     std::string deleteOne;
+    // Write-ordered tables: the row of write number ?1 (lookup's columns), its record, removal.
+    std::string lookupWritten;
+    std::string selectWritten;
+    std::string deleteWritten;
     std::string deleteAll;
     std::string selectAll;
     std::string countAll;
@@ -64,16 +71,19 @@ struct TableDef {
 };
 
 // The schema version this build reads and writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
-// What the store derives from its tables besides indexes: the tally table and its triggers.
+// The head of the meta keys that hold the tallied counts: "tally:<index name>:<value>".
+inline constexpr std::string_view kTallyKeyHead = "tally:";
+
+// What the store derives from its tables besides indexes: the triggers that keep the tally.
 // Like an index, each is made again (and the tally counted again) when missing or changed.
 struct DerivedDef {
     std::string name;
     std::string schemaSql;
 };
 const std::vector<DerivedDef>& derived();
-// Counts the tallied indexes' values again from their tables; the tally table is empty.
+// Removes the tally's rows from meta and counts the tallied indexes' values again.
 const std::vector<std::string>& recountTally();
 
 // The change log: for each record of product, product_variant and tax_rate that was written or

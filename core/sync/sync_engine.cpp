@@ -14,8 +14,8 @@ namespace {
 
 // The oldest `limit` pending entries: in the order they were written on this device, which
 // a clock set back does not change (created_at is only the time the device showed).
-std::vector<Json> oldestPending(LocalStore& store, std::size_t limit) {
-    return store.firstWrittenByIndex("outbox", "status", "pending", limit);
+std::vector<LocalStore::Written> oldestPending(LocalStore& store, std::size_t limit) {
+    return store.firstWrittenByIndexInOrder("outbox", "status", "pending", limit);
 }
 
 bool isTextNamed(const Json& value) {
@@ -93,15 +93,19 @@ std::size_t pendingCount(LocalStore& store) {
 PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
     PushResult result;
     for (;;) {
-        std::vector<Json> batch = oldestPending(store, kPushBatchSize);
+        std::vector<LocalStore::Written> batch = oldestPending(store, kPushBatchSize);
         if (batch.empty()) break;
 
         Json mutations = Json::array();
-        std::unordered_map<std::string, bool> settled;  // mutation_id -> settled already
-        for (const Json& entry : batch) {
-            mutations.push_back(field(entry, "payload"));
-            const Json& id = field(entry, "mutation_id");
-            if (id.is_string()) settled.emplace(id.get<std::string>(), false);
+        struct Sent {
+            std::int64_t order = 0;  // the entry's write number, which finds it again
+            bool settled = false;
+        };
+        std::unordered_map<std::string, Sent> sent;  // by mutation_id
+        for (const LocalStore::Written& entry : batch) {
+            mutations.push_back(field(entry.record, "payload"));
+            const Json& id = field(entry.record, "mutation_id");
+            if (id.is_string()) sent.emplace(id.get<std::string>(), Sent{entry.order});
         }
 
         const Json answer = client.push(mutations);
@@ -116,9 +120,9 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
             for (const Json& item : results) {
                 const Json& id = field(item, "mutation_id");
                 if (!id.is_string()) continue;
-                const auto entry = settled.find(id.get<std::string>());
-                if (entry == settled.end() || entry->second) continue;
-                entry->second = true;
+                const auto entry = sent.find(id.get<std::string>());
+                if (entry == sent.end() || entry->second.settled) continue;
+                entry->second.settled = true;
                 ++settledNow;
                 const Json& status = field(item, "status");
                 if (status.is_string() && status.get_ref<const std::string&>() == "rejected") {
@@ -126,10 +130,10 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
                     Json change = Json::object();
                     change["status"] = "rejected";
                     change["error"] = isTextNamed(error) ? error : Json("rejected");
-                    store.update("outbox", id, change);
+                    store.updateWritten("outbox", entry->second.order, change);
                     ++pass.rejected;
                 } else {
-                    store.remove("outbox", id);
+                    store.removeWritten("outbox", entry->second.order);
                     ++pass.sent;
                 }
             }

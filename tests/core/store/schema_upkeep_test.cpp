@@ -132,10 +132,8 @@ TEST_F(SchemaUpkeepTest, ASchema2StoreIsUpgradedWithTheSalesBriefsAndTheKeptCoun
     {
         auto store = reopen();
         exec(*store, "DROP TABLE \"sale\"");
-        for (const auto& d : store::derived()) {
-            if (d.name != "tally") exec(*store, "DROP TRIGGER \"" + d.name + "\"");
-        }
-        exec(*store, "DROP TABLE \"tally\"");
+        for (const auto& d : store::derived()) exec(*store, "DROP TRIGGER \"" + d.name + "\"");
+        exec(*store, "DELETE FROM \"meta\"");
         exec(*store,
              "CREATE TABLE \"sale\" (k1 NOT NULL COLLATE u16, doc TEXT NOT NULL, \"x_number\" "
              "COLLATE u16, \"x_sold_at\" COLLATE u16, UNIQUE(k1))");
@@ -181,6 +179,8 @@ TEST_F(SchemaUpkeepTest, ASchema2StoreIsUpgradedWithTheSalesBriefsAndTheKeptCoun
     EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 1u);
 }
 
+// The counts live in meta beside the settings; a missing or changed trigger has them counted
+// again from the outbox, whatever they held.
 TEST_F(SchemaUpkeepTest, AMissingOrChangedTallyIsMadeAndCountedAgain) {
     {
         auto store = reopen();
@@ -188,20 +188,23 @@ TEST_F(SchemaUpkeepTest, AMissingOrChangedTallyIsMadeAndCountedAgain) {
             store->put("outbox", {{"mutation_id", id}, {"status", "pending"}});
     }
     for (const auto& d : store::derived()) {
-        if (d.name == "tally") {
-            alter("UPDATE \"tally\" SET n = 40");
-            continue;
-        }
+        alter(
+            "UPDATE \"meta\" SET doc = '{\"key\":\"tally:outbox.status:pending\",\"value\":40}' "
+            "WHERE k1 = 'tally:outbox.status:pending'");
         alter("DROP TRIGGER \"" + d.name + "\"");
         {
             auto store = reopen();
             EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u) << d.name;
             store->put("outbox", {{"mutation_id", "m3"}, {"status", "pending"}});
+            store->update("outbox", "m3", {{"status", "rejected"}});
+            EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 1u) << d.name;
             store->remove("outbox", "m3");
             EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u) << d.name;
+            EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 0u) << d.name;
         }
     }
-    alter("DROP TABLE \"tally\"");
+    alter("DELETE FROM \"meta\" WHERE k1 = 'tally:outbox.status:pending'");
+    alter("DROP TRIGGER \"outbox.status+\"");
     EXPECT_EQ(reopen()->countByIndex("outbox", "status", "pending"), 2u);
 }
 
