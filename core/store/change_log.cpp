@@ -58,18 +58,48 @@ class Use {
     sqlite3_stmt* m_stmt;
 };
 
-// A row's keys, as written: a JSON list of numbers and texts.
-Json rowKeys(std::string_view text) {
-    std::optional<Json> keys = readJson(text);
-    if (!keys || !keys->is_array()) throw DamagedRecordError("A stored record is damaged");
-    return std::move(*keys);
+// A row's keys, as written: the JSON texts of a list of numbers and texts, each as it stands
+// in the row (read without making a value of it, so the log is tidied without parsing it).
+std::vector<std::string_view> rowKeys(std::string_view text) {
+    const auto damaged = [] { return DamagedRecordError("A stored record is damaged"); };
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') throw damaged();
+    std::vector<std::string_view> out;
+    const std::string_view body = text.substr(1, text.size() - 2);
+    std::size_t i = 0;
+    while (i < body.size()) {
+        std::size_t end = i;
+        if (body[i] == '"') {
+            for (++end; end < body.size() && body[end] != '"'; ++end) {
+                if (body[end] == '\\') ++end;
+            }
+            if (end >= body.size()) throw damaged();
+            ++end;
+        } else {
+            while (end < body.size() && body[end] != ',') ++end;
+        }
+        if (end == i || (end < body.size() && body[end] != ',')) throw damaged();
+        out.push_back(body.substr(i, end - i));
+        i = end + 1;
+        if (end + 1 == body.size()) throw damaged();  // a list may not end with a comma
+    }
+    return out;
+}
+
+Json keyValue(std::string_view text) {
+    std::optional<Json> key = readJson(text);
+    if (!key || !(key->is_string() || key->is_number())) {
+        throw DamagedRecordError("A stored record is damaged");
+    }
+    return std::move(*key);
 }
 
 // What tells two logged keys apart: their table and their JSON text.
-std::string identity(std::string_view table, const Json& key) {
-    std::string out(table);
+std::string identity(std::string_view table, std::string_view key) {
+    std::string out;
+    out.reserve(table.size() + 1 + key.size());
+    out.append(table);
     out.push_back('\n');
-    appendJsonText(key, out, kStoredJsonForm);
+    out.append(key);
     return out;
 }
 
@@ -92,12 +122,12 @@ void tidy(sqlite3* db, const StatementOf& statement) {
             const std::int64_t seq = rows.integer(0);
             if (!newest) newest = seq;
             const std::string_view table = rows.text(1);
-            const Json keys = rowKeys(rows.text(2));
+            const std::vector<std::string_view> keys = rowKeys(rows.text(2));
             Rewrite left{seq, "[", 0};
-            for (const Json& key : keys) {
+            for (const std::string_view key : keys) {
                 if (!seen.insert(identity(table, key)).second) continue;
                 if (left.n++) left.keys.push_back(',');
-                appendJsonText(key, left.keys, kStoredJsonForm);
+                left.keys.append(key);
             }
             kept += left.n;
             if (left.n == static_cast<std::int64_t>(keys.size())) continue;
@@ -192,21 +222,29 @@ void PendingChanges::write(sqlite3* db, const StatementOf& statement) {
 
 std::vector<LocalStore::Changed> readChangedSince(sqlite3* db, const StatementOf& statement,
                                                   std::uint64_t mark) {
-    std::vector<LocalStore::Changed> all;
+    struct Logged {
+        std::string table;
+        std::string key;  // its JSON text
+    };
+    std::vector<Logged> all;
     {
         Use rows(db, statement(changeLog().selectSince));
         rows.bind(1, static_cast<std::int64_t>(
                          std::min<std::uint64_t>(mark, std::numeric_limits<std::int64_t>::max())));
         while (rows.row()) {
             const std::string table(rows.text(0));
-            for (Json& key : rowKeys(rows.text(1))) all.push_back({table, std::move(key)});
+            for (const std::string_view key : rowKeys(rows.text(1))) {
+                all.push_back({table, std::string(key)});
+            }
         }
     }
     // Each key once, where it last changed.
     std::unordered_set<std::string> seen;
     std::vector<LocalStore::Changed> out;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (seen.insert(identity(it->table, it->key)).second) out.push_back(std::move(*it));
+        if (seen.insert(identity(it->table, it->key)).second) {
+            out.push_back({std::move(it->table), keyValue(it->key)});
+        }
     }
     std::reverse(out.begin(), out.end());
     return out;
