@@ -158,6 +158,33 @@ TEST_F(ChangeLogTest, AWriteRolledBackNamesNothingAndASavepointRolledBackOnlyIts
     EXPECT_FALSE(store->get("product_variant", "gone"));
 }
 
+// A pulled page refused part way, and a commit whose change log cannot be written: the
+// records stay as they were and the log names nothing; the connection writes on afterwards.
+TEST_F(ChangeLogTest, AFailedPageOrLogWriteLeavesRecordsAndLogAsTheyWere) {
+    const std::uint64_t mark = store->changeMark();
+    const Json page = Json::array(
+        {{{"entity", "product"}, {"id", "p1"}, {"version", 2}, {"data", {{"name", "Green tea"}}}},
+         {{"entity", "product"}, {"version", 2}}});
+    EXPECT_THROW(applyChanges(*store, page), StoreError);
+    EXPECT_EQ(store->changeMark(), mark);
+    EXPECT_EQ((*store->get("product", "p1"))["name"], "Tea");
+
+    sqlite3* db = LocalStoreAccess::handle(*store);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER log_full BEFORE INSERT ON \"changed\" BEGIN SELECT "
+                           "RAISE(ABORT, 'database or disk is full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(store->put("product", {{"id", "p1"}, {"name", "Black tea"}}), StoreError);
+    EXPECT_THROW(applyChanges(*store, Json::array({page[0]})), StoreError);
+    EXPECT_EQ((*store->get("product", "p1"))["name"], "Tea");
+    EXPECT_EQ(store->changeMark(), mark);
+
+    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER log_full", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->put("product", {{"id", "p1"}, {"name", "Black tea"}});
+    EXPECT_EQ(keysOf(store->changedSince(mark)), (Keys{{"product", "p1"}}));
+}
+
 // One change number per transaction, above every earlier one; a record written again comes
 // once, where it last changed.
 TEST_F(ChangeLogTest, EachRecordComesOnceAtItsLatestChangeOldestFirst) {
