@@ -13,6 +13,7 @@
 #include "core/platform/json_text.h"
 #include "core/platform/paths.h"
 #include "core/platform/private_files.h"
+#include "core/store/change_log.h"
 #include "core/store/kept_columns.h"
 #include "core/store/local_store_internal.h"
 #include "core/store/schema_upkeep_internal.h"
@@ -121,11 +122,14 @@ struct LocalStore::Impl {
     struct Scope {
         std::uint32_t tables = 0;  // bit per TableDef::number
         bool wrote = false;
+        store::PendingChanges::Point logged;  // the catalogue keys changed before it began
     };
     std::vector<Scope> scopes;  // open write transaction, then its savepoints
     int readDepth = 0;
     std::uint64_t changes = 0;
     std::string buffer;  // the record text being written; reused to spare allocations
+    // The catalogue keys the open transaction changed, written to the change log by its commit.
+    store::PendingChanges pending;
     std::vector<const Json*> keyScratch;
     std::vector<const Json*> indexScratch;
     std::vector<const Json*> keptScratch;
@@ -310,8 +314,9 @@ struct LocalStore::Impl {
     // `order`: the row is the one of that write number (write-ordered tables).
     void put(const TableDef& t, const Json& record, bool fresh = false,
              const std::string* written = nullptr, const std::int64_t* order = nullptr) {
-        if (!t.uniqueKey && !fresh && scopes.empty()) {
-            // No unique key to write against: the look-up and the write in one transaction.
+        // Without a unique key to write against the look-up and the write go in one
+        // transaction, and a catalogue record goes with its change log entry.
+        if (scopes.empty() && ((!t.uniqueKey && !fresh) || t.logSlot >= 0)) {
             run(1u << t.number, [&] { put(t, record, fresh, written, order); });
             return;
         }
@@ -409,6 +414,7 @@ struct LocalStore::Impl {
                 writeRow(statement(t.insert), keyParts, doc, values, kept);
             }
         }
+        if (t.logSlot >= 0) pending.add(t.logSlot, *keyParts.front());
         if (isMeta(t)) {
             if (!written && keyParts.front()->is_string()) {
                 settings[keyParts.front()->get<std::string>()] = record;
@@ -462,17 +468,40 @@ struct LocalStore::Impl {
     }
 
     void remove(const TableDef& t, const Json& key) {
+        if (scopes.empty() && t.logSlot >= 0) {
+            run(1u << t.number, [&] { remove(t, key); });
+            return;
+        }
         beforeWrite(t);
         sqlite3_stmt* s = statement(t.deleteOne);
         StatementUse use(s);
         if (!bindKey(s, t, key)) return;
         stepWrite(s);
         if (isMeta(t)) settings.clear();
-        if (sqlite3_changes(db) > 0) afterWrite();
+        if (sqlite3_changes(db) > 0) {
+            if (t.logSlot >= 0) pending.add(t.logSlot, key);
+            afterWrite();
+        }
     }
 
     void removeAll(const TableDef& t) {
+        if (scopes.empty() && t.logSlot >= 0) {
+            run(1u << t.number, [&] { removeAll(t); });
+            return;
+        }
         beforeWrite(t);
+        if (t.logSlot >= 0) {
+            // Every record that goes is a change the catalogue must see.
+            sqlite3_stmt* keys = statement(t.selectKeys);
+            StatementUse use(keys);
+            int rc;
+            while ((rc = sqlite3_step(keys)) == SQLITE_ROW) {
+                Json::object_t key;
+                store::readColumn(key, "k", keys, 0);
+                if (!key.empty()) pending.add(t.logSlot, key.front().second);
+            }
+            if (rc != SQLITE_DONE) fail();
+        }
         sqlite3_stmt* s = statement(t.deleteAll);
         StatementUse use(s);
         stepWrite(s);
@@ -492,7 +521,7 @@ struct LocalStore::Impl {
             }
             exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
         }
-        scopes.push_back(Scope{mask, false});
+        scopes.push_back(Scope{mask, false, pending.point()});
     }
 
     void commit() {
@@ -501,8 +530,10 @@ struct LocalStore::Impl {
             if (sqlite3_get_autocommit(db)) {
                 scopes.pop_back();
                 settings.clear();
+                pending.clear();
                 throw StoreError("The transaction was already rolled back after a failure");
             }
+            writeChangeLog();
             static const std::string kCommit = "COMMIT";
             if (execCached(kCommit) != SQLITE_OK) {
                 settings.clear();
@@ -524,8 +555,23 @@ struct LocalStore::Impl {
         if (scope.wrote) scopes.back().wrote = true;
     }
 
+    // The transaction's catalogue keys, just before its commit; a failure rolls it all back.
+    void writeChangeLog() {
+        if (pending.empty()) return;
+        const bool settingsHold = sqlite3_total_changes64(db) == settingsChanges;
+        try {
+            pending.write(db, [this](const std::string& sql) { return statement(sql); });
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        // The log's own rows change no setting.
+        if (settingsHold) settingsChanges = sqlite3_total_changes64(db);
+    }
+
     void rollback() noexcept {
         settings.clear();
+        pending.rollbackTo(scopes.back().logged);
         if (scopes.size() == 1) {
             if (!sqlite3_get_autocommit(db)) {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -842,21 +888,8 @@ std::uint64_t LocalStore::changeMark() {
 }
 
 std::vector<LocalStore::Changed> LocalStore::changedSince(std::uint64_t mark) {
-    sqlite3_stmt* s = m_impl->statement(store::changeLog().selectSince);
-    StatementUse use(s);
-    if (sqlite3_bind_int64(s, 1, static_cast<sqlite3_int64>(mark)) != SQLITE_OK) m_impl->fail();
-    std::vector<Changed> out;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        Changed c;
-        c.table = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        Json::object_t key;
-        store::readColumn(key, "k", s, 1);
-        c.key = std::move(key.front().second);
-        out.push_back(std::move(c));
-    }
-    if (rc != SQLITE_DONE) m_impl->fail();
-    return out;
+    return store::readChangedSince(
+        m_impl->db, [this](const std::string& sql) { return m_impl->statement(sql); }, mark);
 }
 
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {

@@ -178,14 +178,17 @@ class LocalStore {
     // inside it throw StoreError. Inside a write transaction it just runs the body.
     void readTransaction(const std::function<void()>& body);
 
-    // The number of the latest write or removal of a product, variant or tax rate by any
-    // connection (0: none yet); it only grows while the store is open.
+    // The number of the latest committed transaction that wrote or removed a product, variant
+    // or tax rate, on any connection (0: none yet); it only grows while the store is open. Every
+    // write of the store's own (put, insert, update, remove, removeAll) moves it; a statement
+    // run on the raw connection does not.
     std::uint64_t changeMark();
     struct Changed {
         std::string table;
         Json key;
     };
-    // The keys of those records written or removed after `mark`, each once, oldest first.
+    // The keys of those records written or removed after `mark`, each once at its latest
+    // change, oldest first. Throws DamagedRecordError when the log does not read.
     std::vector<Changed> changedSince(std::uint64_t mark);
 
     // Incremented by every committed write of this connection; lets caches notice change.

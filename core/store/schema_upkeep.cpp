@@ -1,5 +1,6 @@
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/store/kept_columns.h"
 #include "core/store/local_store.h"
@@ -48,15 +49,26 @@ std::map<std::string, std::string> declared(sqlite3* db) {
 }
 
 bool changeLogInOrder(const std::map<std::string, std::string>& found) {
-    const ChangeLogDef& log = changeLog();
     const auto table = found.find("changed");
-    const auto index = found.find(log.indexName);
-    return table != found.end() && table->second == log.schemaSql && index != found.end() &&
-           index->second == log.indexSql;
+    return table != found.end() && table->second == changeLog().schemaSql;
+}
+
+// The triggers that kept the change log before the store's write path did: left in a store,
+// they would write what the log no longer holds.
+std::vector<std::string> retiredTriggers(const std::map<std::string, std::string>& found) {
+    std::vector<std::string> out;
+    for (const std::string& table : changeLog().tables) {
+        for (const char* mark : {"~+", "~=", "~-"}) {
+            std::string name = table;
+            name += mark;
+            if (found.count(name)) out.push_back(std::move(name));
+        }
+    }
+    return out;
 }
 
 bool derivedInOrder(const std::map<std::string, std::string>& found) {
-    if (!changeLogInOrder(found)) return false;
+    if (!changeLogInOrder(found) || !retiredTriggers(found).empty()) return false;
     for (const DerivedDef& d : derived()) {
         auto it = found.find(d.name);
         if (it == found.end() || it->second != d.schemaSql) return false;
@@ -82,10 +94,11 @@ bool inOrder(const std::map<std::string, std::string>& found) {
 
 // The tally's triggers hold nothing of their own: made again, the tally counted again.
 void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found) {
+    for (const std::string& name : retiredTriggers(found))
+        exec(db, "DROP TRIGGER \"" + name + "\"");
     if (!changeLogInOrder(found)) {
         if (found.count("changed")) exec(db, "DROP TABLE \"changed\"");
         exec(db, changeLog().schemaSql);
-        exec(db, changeLog().indexSql);
     }
     for (const DerivedDef& d : derived()) {
         if (found.count(d.name)) exec(db, "DROP TRIGGER \"" + d.name + "\"");

@@ -1,6 +1,6 @@
 #include "core/store/store_schema.h"
 
-#include <tuple>
+#include <algorithm>
 
 namespace quendrix::store {
 namespace {
@@ -30,6 +30,11 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return false;
 }
 
+const std::vector<std::string>& loggedTables() {
+    static const std::vector<std::string> kLogged = {"product", "product_variant", "tax_rate"};
+    return kLogged;
+}
+
 TableDef makeTable(int number, std::string name, std::vector<std::string> keyFields,
                    std::vector<std::string> indexed, Kind kind = Kind::Plain,
                    const Extras& extras = {}) {
@@ -40,6 +45,9 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     t.keptFields = extras.kept;
     t.writeOrdered = kind == Kind::WriteOrdered;
     t.refillable = kind == Kind::Refillable;
+    const auto& logged = loggedTables();
+    if (const auto at = std::find(logged.begin(), logged.end(), t.name); at != logged.end())
+        t.logSlot = static_cast<int>(at - logged.begin());
     const std::string table = quotedName(t.name);
 
     // Columns carry no declared type, so SQLite keeps numbers and texts apart as given;
@@ -122,6 +130,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     t.selectOne = "SELECT doc FROM " + table + " WHERE " + keyWhere;
     t.deleteOne = "DELETE FROM " + table + " WHERE " + keyWhere;
     t.deleteAll = "DELETE FROM " + table;
+    t.selectKeys = "SELECT k1 FROM " + table;
     t.selectAll = "SELECT doc FROM " + table + " ORDER BY " + keyOrderAsc;
     t.countAll = "SELECT count(*) FROM " + table;
 
@@ -203,33 +212,25 @@ std::vector<TableDef> makeTables() {
 
 ChangeLogDef makeChangeLog() {
     ChangeLogDef log;
-    log.tables = {"product", "product_variant", "tax_rate"};
-    log.schemaSql =
-        "CREATE TABLE \"changed\" (tbl NOT NULL, k1 NOT NULL COLLATE u16, seq INTEGER NOT NULL, "
-        "PRIMARY KEY(tbl, k1)) WITHOUT ROWID";
-    log.indexName = "changed.seq";
-    log.indexSql = "CREATE INDEX \"changed.seq\" ON \"changed\"(seq)";
-    log.selectMark = "SELECT coalesce(max(seq), 0) FROM \"changed\"";
-    log.selectSince = "SELECT tbl, k1 FROM \"changed\" WHERE seq > ?1 ORDER BY seq";
+    log.tables = loggedTables();
+    const std::string table = "\"changed\"";
+    log.schemaSql = "CREATE TABLE " + table +
+                    " (seq INTEGER PRIMARY KEY, tbl TEXT NOT NULL, keys TEXT NOT NULL, n INTEGER "
+                    "NOT NULL, total INTEGER NOT NULL, kept INTEGER NOT NULL)";
+    log.selectMark = "SELECT coalesce(max(seq), 0) FROM " + table;
+    log.selectSince = "SELECT tbl, keys FROM " + table + " WHERE seq > ?1 ORDER BY seq";
+    log.selectSize = "SELECT total, kept FROM " + table + " ORDER BY seq DESC LIMIT 1";
+    log.insert =
+        "INSERT INTO " + table + " (tbl, keys, n, total, kept) VALUES (?1, ?2, ?3, ?4, ?5)";
+    log.selectNewestFirst = "SELECT seq, tbl, keys FROM " + table + " ORDER BY seq DESC";
+    log.updateKeys = "UPDATE " + table + " SET keys = ?1, n = ?2 WHERE seq = ?3";
+    log.deleteRow = "DELETE FROM " + table + " WHERE seq = ?1";
+    log.setSize = "UPDATE " + table + " SET total = ?1, kept = ?1 WHERE seq = ?2";
     return log;
 }
 
 std::vector<DerivedDef> makeDerived() {
     std::vector<DerivedDef> out;
-    for (const std::string& table : changeLog().tables) {
-        const std::string on = " ON " + quotedName(table) + " BEGIN ";
-        const auto logged = [&](const char* row) {
-            return "INSERT INTO \"changed\" (tbl, k1, seq) VALUES ('" + table + "', " + row +
-                   ".k1, (SELECT coalesce(max(seq), 0) + 1 FROM \"changed\")) ON CONFLICT(tbl, "
-                   "k1) DO UPDATE SET seq = excluded.seq; END";
-        };
-        for (const auto& [mark, event, row] :
-             {std::tuple{"~+", " AFTER INSERT", "new"}, std::tuple{"~=", " AFTER UPDATE", "new"},
-              std::tuple{"~-", " AFTER DELETE", "old"}}) {
-            const std::string name = table + mark;
-            out.push_back({name, "CREATE TRIGGER " + quotedName(name) + event + on + logged(row)});
-        }
-    }
     // Each count is a row of "meta" beside the document counters, so a sale writes one page
     // for both: {"key": "tally:<index>:<value>", "value": n}.
     for (const TableDef& t : tables()) {

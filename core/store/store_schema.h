@@ -47,6 +47,8 @@ struct TableDef {
     // Records that only ever come from the server: the table can be made again empty and
     // filled by pulling the whole change feed once more.
     bool refillable = false;
+    // Its place in changeLog().tables: the tables whose changes the log keeps; -1 for none.
+    int logSlot = -1;
     // Prepared statement texts, made once from the names above (never from input).
     std::string schemaSql;  // CREATE TABLE as SQLite keeps it in sqlite_schema
     std::string createTable;
@@ -64,6 +66,7 @@ struct TableDef {
     std::string selectWritten;
     std::string deleteWritten;
     std::string deleteAll;
+    std::string selectKeys;  // the key of every record (single-key tables)
     std::string selectAll;
     std::string countAll;
 
@@ -86,17 +89,24 @@ const std::vector<DerivedDef>& derived();
 // Removes the tally's rows from meta and counts the tallied indexes' values again.
 const std::vector<std::string>& recountTally();
 
-// The change log: for each record of product, product_variant and tax_rate that was written or
-// removed, the number of its latest change, one above the highest logged (kept by triggers, which
-// are derived parts). It lets the till's catalogue read only the records changed since it was
-// built. It holds marks only: made again empty when missing or changed.
+// The change log: the keys of the records of product, product_variant and tax_rate that a
+// transaction wrote or removed, one row per table and transaction, whose seq is the change
+// number of them all (one above the highest there is, so it never goes back). The store's own
+// write path keeps it (core/store/change_log.h). It lets the till's catalogue read only the
+// records changed since it was built. It holds marks only: made again empty when missing or
+// changed.
 struct ChangeLogDef {
-    std::vector<std::string> tables;
-    std::string schemaSql;  // the table
-    std::string indexSql;   // its index on the change number
-    std::string indexName;
-    std::string selectMark;   // the highest change number, 0 when none
-    std::string selectSince;  // ?1: table name and key of changes after it, by number
+    std::vector<std::string> tables;  // by TableDef::logSlot
+    std::string schemaSql;            // the table
+    std::string selectMark;           // the highest change number, 0 when none
+    std::string selectSince;          // ?1: table name and keys of the rows after it, by number
+    // The newest row's count of keys in the whole log and of those kept by the last tidying.
+    std::string selectSize;
+    std::string insert;  // ?1 table, ?2 keys, ?3 their count, ?4 keys in the log, ?5 kept
+    std::string selectNewestFirst;  // seq, table name, keys
+    std::string updateKeys;         // ?1 keys, ?2 their count, ?3 seq
+    std::string deleteRow;          // ?1 seq
+    std::string setSize;            // ?1 keys in the log and kept, ?2 seq
 };
 const ChangeLogDef& changeLog();
 

@@ -28,7 +28,9 @@ bool isSyncedTable(const std::string& entity) {
 }
 
 // Takes the change's data over (the page is the caller's to give up): no copy of a record.
-void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix) {
+// `record` is the page's one record object, emptied and filled again for each change so its
+// room is made once a page.
+void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix, Json& record) {
     if (!change.is_object()) throw StoreError("a pulled change is not a record");
     const Json& entity = field(change, "entity");
     const Json& id = field(change, "id");
@@ -49,8 +51,8 @@ void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix) 
     }
     // The record is the data with its id and version: made at its full size, as adding to
     // the data itself would copy every field when its storage grows.
-    Json record = Json::object();
     auto& fields = record.get_ref<Json::object_t&>();
+    fields.clear();
     if (const auto data = change.find("data"); data != change.end() && data->is_object()) {
         auto& given = data->get_ref<Json::object_t&>();
         fields.reserve(given.size() + 2);
@@ -79,7 +81,8 @@ void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) 
             ownPrefix = storedDevicePrefix(store);
         } catch (const DamagedRecordError&) {
         }
-        for (Json& change : changes) applyChange(store, change, ownPrefix);
+        Json record = Json::object();
+        for (Json& change : changes) applyChange(store, change, ownPrefix, record);
         if (cursor) putSetting(store, "cursor", *cursor);
     });
 }
