@@ -86,9 +86,14 @@ void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) 
 }
 
 // Sends `request` on a thread of its own; the future gives the answer or the client's error.
-std::future<Json> fetchLater(const ApiClient& client, HttpRequest request) {
+// `spent`, a page already written, is let go of there too, as taking a page's tree apart costs
+// the writing thread nearly as much as reading it.
+std::future<Json> fetchLater(const ApiClient& client, HttpRequest request, Json spent = {}) {
     return std::async(std::launch::async,
-                      [&client, request = std::move(request)] { return client.answerTo(request); });
+                      [&client, request = std::move(request), spent = std::move(spent)]() mutable {
+                          spent = Json();
+                          return client.answerTo(request);
+                      });
 }
 
 }  // namespace
@@ -163,6 +168,7 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
     // page before it, so the store never waits on the network nor the network on the store.
     // Pages are still written one by one in the feed's order, each with its cursor.
     std::future<Json> nextPage = fetchLater(client, client.pullRequest(cursor, kPullPageSize));
+    Json spent;
     for (;;) {
         Json answer = nextPage.get();
         const Json& changes = field(answer, "changes");
@@ -177,7 +183,10 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
         // A page that leaves the cursor where it was cannot lead anywhere: the same request
         // would bring the same page again, for ever, so the pull ends there.
         const bool last = !(more.is_boolean() && more.get<bool>()) || next == cursor;
-        if (!last) nextPage = fetchLater(client, client.pullRequest(next, kPullPageSize));
+        if (!last) {
+            nextPage =
+                fetchLater(client, client.pullRequest(next, kPullPageSize), std::move(spent));
+        }
         // Should the page fail, leaving here waits for the request under way (its answer is
         // dropped), as it uses the client.
         const std::size_t count = changes.is_array() ? changes.size() : 0;
@@ -186,6 +195,7 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
         cursor = next;
         if (onPage) onPage(received);
         if (last) break;
+        spent = std::move(answer);
     }
     putSetting(store, "last_sync_at", nowIso());
     return received;
