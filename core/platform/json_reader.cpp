@@ -99,28 +99,22 @@ class Reader {
     bool readTree(Json& out) {
         for (;;) {
             skipBlanks();
-            switch (peek()) {
+            const char first = peek();
+            switch (first) {
                 case '{':
+                case '[': {
+                    const bool object = first == '{';
                     ++m_at;
                     skipBlanks();
-                    if (peek() == '}') {
+                    if (peek() == (object ? '}' : ']')) {
                         ++m_at;
-                        put(Json::object());
+                        put(object ? Json::object() : Json::array());
                         break;
                     }
-                    open(true);
-                    if (!readKey()) return false;
+                    open(object);
+                    if (object && !readKey()) return false;
                     continue;
-                case '[':
-                    ++m_at;
-                    skipBlanks();
-                    if (peek() == ']') {
-                        ++m_at;
-                        put(Json::array());
-                        break;
-                    }
-                    open(false);
-                    continue;
+                }
                 case '"': {
                     std::string text;
                     if (!readString(text)) return false;
@@ -128,13 +122,12 @@ class Reader {
                     break;
                 }
                 case 't':
-                    if (!readWord("true")) return false;
-                    put(true);
+                case 'f': {
+                    const bool value = first == 't';
+                    if (!readWord(value ? "true" : "false")) return false;
+                    put(value);
                     break;
-                case 'f':
-                    if (!readWord("false")) return false;
-                    put(false);
-                    break;
+                }
                 case 'n':
                     if (!readWord("null")) return false;
                     put(nullptr);
