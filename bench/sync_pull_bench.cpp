@@ -279,9 +279,12 @@ void printFigures() {
     std::printf("  %-42s %8.3f s          %10.0f changes/s\n",
                 "pull with nothing written (network path)", g.fetchOnly, rate(g.fetchOnly));
     // The pull writes one page while the next is fetched, so it takes about the longer of the
-    // two paths; with a faster apply the network path is what is left.
-    const double estimate = std::max(g.fetchOnly, g.apply / kApplySpeedUp);
-    std::printf("%-44s %12.0f   at least %.0f (apply %.0fx faster, overlapped)\n",
+    // two paths. Cautiously, its time beyond the apply measured alone (mostly the apply going
+    // slower beside the fetching) is kept as it is while the apply itself gets faster.
+    const double pullSeconds = g.pullRate > 0 ? static_cast<double>(kChanges) / g.pullRate : 0;
+    const double beyondApply = std::max(0.0, pullSeconds - g.apply);
+    const double estimate = std::max(g.fetchOnly, beyondApply + g.apply / kApplySpeedUp);
+    std::printf("%-44s %12.0f   at least %.0f (apply %.0fx faster)\n",
                 "estimate with a faster apply", rate(estimate), kPullGoal, kApplySpeedUp);
 }
 
