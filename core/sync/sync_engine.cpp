@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -87,13 +89,23 @@ void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) 
 
 // Sends `request` on a thread of its own; the future gives the answer or the client's error.
 // `spent`, a page already written, is let go of there too, as taking a page's tree apart costs
-// the writing thread nearly as much as reading it.
+// the writing thread nearly as much as reading it. Should no thread be had, the request is
+// sent on this one when its answer is asked for.
 std::future<Json> fetchLater(const ApiClient& client, HttpRequest request, Json spent = {}) {
-    return std::async(std::launch::async,
-                      [&client, request = std::move(request), spent = std::move(spent)]() mutable {
-                          spent = Json();
-                          return client.answerTo(request);
-                      });
+    struct Fetch {
+        HttpRequest request;
+        Json spent;
+    };
+    auto fetch = std::make_shared<Fetch>(Fetch{std::move(request), std::move(spent)});
+    const auto run = [&client, fetch] {
+        fetch->spent = Json();
+        return client.answerTo(fetch->request);
+    };
+    try {
+        return std::async(std::launch::async, run);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, run);
+    }
 }
 
 }  // namespace
