@@ -14,6 +14,21 @@ std::string dumpJson(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// `text` as a JSON string, as dumpJson writes it: most names and ids need no escape, so they
+// go out as they are, and only the others through the library.
+void appendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += dumpJson(Json(std::string(text)));
+    }
+}
+
 bool isEntityName(const std::string& s) {
     if (s.empty() || s.size() > 64 || s[0] < 'a' || s[0] > 'z') return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
@@ -275,9 +290,9 @@ std::string SiteStore::pull(const DeviceAuth& device, int64_t cursor, int64_t li
             last = s.integer(0);
             bool deleted = s.integer(3) != 0;
             out += "{\"entity\":";
-            out += Json(s.text(1)).dump();
+            appendJsonString(out, s.view(1));
             out += ",\"id\":";
-            out += dumpJson(Json(s.text(2)));
+            appendJsonString(out, s.view(2));
             out += ",\"version\":";
             out += std::to_string(last);
             out += deleted ? ",\"deleted\":true,\"data\":" : ",\"deleted\":false,\"data\":";

@@ -239,7 +239,14 @@ void SiteServer::addDeviceApi() {
                                        {{"limit", {"The limit must be a positive number."}}}));
               }
               int64_t n = std::min<int64_t>(std::stoll(limit), 1000);
-              res.set_content(m_store.pull(d, std::stoll(cursor), n), "application/json");
+              // The site's own time for the page, so a client's timing can tell it apart from
+              // the transfer (the pull's benchmark does).
+              const auto start = std::chrono::steady_clock::now();
+              const std::string page = m_store.pull(d, std::stoll(cursor), n);
+              const std::chrono::duration<double, std::milli> spent =
+                  std::chrono::steady_clock::now() - start;
+              res.set_header("Server-Timing", "feed;dur=" + std::to_string(spent.count()));
+              res.set_content(page, "application/json");
           }));
     s.Post("/api/v1/app/panel-link",
            withBodyLimit(kSmallBodyLimit,

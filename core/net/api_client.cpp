@@ -1,5 +1,8 @@
 #include "core/net/api_client.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/net/curl_transport.h"
 #include "core/platform/json_reader.h"
 #include "core/platform/json_text.h"
@@ -11,12 +14,31 @@ namespace {
 // copying and writing such a tree would go as deep on the stack.
 constexpr int kMaxAnswerNesting = 64;
 
+// The first quote or backslash at `at` or after it, or the text's end: eight bytes at a time,
+// as most of an answer's bytes are inside its strings.
+std::size_t nextQuoteOrEscape(const std::string& text, std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    while (text.size() - at >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, text.data() + at, sizeof v);
+        const std::uint64_t quote = v ^ (ones * '"');
+        const std::uint64_t slash = v ^ (ones * '\\');
+        if ((((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) break;
+        at += 8;
+    }
+    while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
+    return at;
+}
+
 // Whether the JSON text opens more than `limit` arrays and objects inside one another
 // (brackets inside strings do not count; the text need not be valid JSON).
 bool nestedBeyond(const std::string& text, int limit) {
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inString) i = nextQuoteOrEscape(text, i);
+        if (i == text.size()) break;
         const char c = text[i];
         if (inString) {
             if (c == '\\') {
@@ -133,6 +155,11 @@ ApiClient::ApiClient(ApiClientConfig config)
 
 Json ApiClient::request(const std::string& method, const std::string& path,
                         const std::optional<Json>& body) const {
+    return answerTo(makeRequest(method, path, body));
+}
+
+HttpRequest ApiClient::makeRequest(const std::string& method, const std::string& path,
+                                   const std::optional<Json>& body) const {
     HttpRequest request;
     request.method = method;
     request.url = m_baseUrl + path;
@@ -146,7 +173,10 @@ Json ApiClient::request(const std::string& method, const std::string& path,
         if (token && !token->empty())
             request.headers.emplace_back("Authorization", "Bearer " + *token);
     }
+    return request;
+}
 
+Json ApiClient::answerTo(const HttpRequest& request) const {
     const HttpResponse response = m_transport->send(request);
     if (response.status == 0) throw ApiError::noAnswer(response.cutoff);
 
@@ -190,7 +220,11 @@ Json ApiClient::push(const Json& mutations) const {
 }
 
 Json ApiClient::pull(const Json& cursor, int limit) const {
-    return request(
+    return answerTo(pullRequest(cursor, limit));
+}
+
+HttpRequest ApiClient::pullRequest(const Json& cursor, int limit) const {
+    return makeRequest(
         "GET", "/api/v1/sync/pull?cursor=" + cursorText(cursor) + "&limit=" + std::to_string(limit),
         std::nullopt);
 }

@@ -45,6 +45,15 @@ class ApiClient {
     Json request(const std::string& method, const std::string& path,
                  const std::optional<Json>& body) const;
 
+    // The same in two steps, so the sending may run on another thread: the request is made on
+    // the calling thread (getToken is asked there, as it may read that thread's store), and
+    // answerTo sends it and reads the answer on any thread, throwing as request does.
+    HttpRequest makeRequest(const std::string& method, const std::string& path,
+                            const std::optional<Json>& body) const;
+    Json answerTo(const HttpRequest& request) const;
+    // The request pull(cursor, limit) sends.
+    HttpRequest pullRequest(const Json& cursor, int limit = 500) const;
+
   private:
     std::string m_baseUrl;
     std::function<std::optional<std::string>()> m_getToken;

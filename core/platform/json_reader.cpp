@@ -1,7 +1,15 @@
 #include "core/platform/json_reader.h"
 
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -10,91 +18,442 @@ namespace {
 
 using Members = Json::object_t::Container;  // pair<const string, Json>: copied on regrowth
 
-// The open arrays and objects of the text, innermost last; their scratch vectors are kept
-// for the next value at the same depth, so reading allocates little beyond the tree itself.
-class TreeBuilder {
+// Eight bytes that hold nothing a string's scan must stop at: no quote, no backslash, no
+// control character and nothing beyond ASCII.
+bool plainAscii(const char* at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const std::uint64_t quote = v ^ (ones * '"');
+    const std::uint64_t slash = v ^ (ones * '\\');
+    const std::uint64_t below = v - ones * 0x20;  // high bit set where a byte is under 0x20
+    return ((v | (below & ~v) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) ==
+           0;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// A whole-text reader over the bytes: one pass, no recursion (the open arrays and objects
+// are frames on a stack), so a tree of any depth reads as Json::parse reads it.
+class Reader {
   public:
-    bool null() { return add(Json(nullptr)); }
-    bool boolean(bool value) { return add(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
-    bool number_float(Json::number_float_t value, const Json::string_t&) {
-        return add(Json(value));
-    }
-    bool string(Json::string_t& value) { return add(Json(std::move(value))); }
-    bool binary(Json::binary_t&) { return false; }  // JSON text holds none
+    explicit Reader(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
 
-    bool start_object(std::size_t) { return open(true); }
-    bool key(Json::string_t& name) {
-        m_frames[m_depth - 1].members.emplace_back(std::move(name), Json());
-        return true;
-    }
-    bool end_object() {
-        Frame& frame = m_frames[m_depth - 1];
-        Json object(Json::value_t::object);
-        Members& members = object.get_ref<Json::object_t&>();
-        members.reserve(frame.members.size());
-        for (auto& [name, value] : frame.members) {
-            // As Json::parse: a key met again overwrites the value where it first stood.
-            bool seen = false;
-            for (auto& member : members) {
-                if (member.first == name) {
-                    member.second = std::move(value);
-                    seen = true;
-                    break;
-                }
+    std::optional<Json> read() {
+        // As the library: a UTF-8 byte-order mark may open the text.
+        if (m_at != m_end && static_cast<unsigned char>(*m_at) == 0xEF) {
+            if (m_end - m_at < 3 || static_cast<unsigned char>(m_at[1]) != 0xBB ||
+                static_cast<unsigned char>(m_at[2]) != 0xBF) {
+                return std::nullopt;
             }
-            if (!seen) members.emplace_back(std::move(name), std::move(value));
+            m_at += 3;
         }
-        frame.members.clear();
-        --m_depth;
-        return add(std::move(object));
+        Json value;
+        if (!readTree(value)) return std::nullopt;
+        skipBlanks();
+        if (!atEnd()) return std::nullopt;
+        return value;
     }
-
-    bool start_array(std::size_t) { return open(false); }
-    bool end_array() {
-        Frame& frame = m_frames[m_depth - 1];
-        Json array(Json::value_t::array);
-        array.get_ref<Json::array_t&>().assign(std::make_move_iterator(frame.items.begin()),
-                                               std::make_move_iterator(frame.items.end()));
-        frame.items.clear();
-        --m_depth;
-        return add(std::move(array));
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        return false;
-    }
-
-    Json& root() { return m_root; }
 
   private:
     struct Frame {
         bool object = false;
+        std::string key;  // the member whose value is being read
         std::vector<std::pair<std::string, Json>> members;
         std::vector<Json> items;
     };
 
-    bool open(bool object) {
-        if (m_depth == m_frames.size()) m_frames.emplace_back();
-        m_frames[m_depth++].object = object;
-        return true;
+    // The library ends the text at a NUL byte where a token would start.
+    bool atEnd() const { return m_at == m_end || *m_at == '\0'; }
+    char peek() const { return atEnd() ? '\0' : *m_at; }
+
+    void skipBlanks() {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
     }
 
-    bool add(Json&& value) {
+    bool readTree(Json& out) {
+        for (;;) {
+            skipBlanks();
+            const char first = peek();
+            switch (first) {
+                case '{':
+                case '[': {
+                    const bool object = first == '{';
+                    ++m_at;
+                    skipBlanks();
+                    if (peek() == (object ? '}' : ']')) {
+                        ++m_at;
+                        put(object ? Json::object() : Json::array());
+                        break;
+                    }
+                    open(object);
+                    if (object && !readKey()) return false;
+                    continue;
+                }
+                case '"': {
+                    std::string text;
+                    if (!readString(text)) return false;
+                    put(std::move(text));
+                    break;
+                }
+                case 't':
+                case 'f': {
+                    const bool value = first == 't';
+                    if (!readWord(value ? "true" : "false")) return false;
+                    put(value);
+                    break;
+                }
+                case 'n':
+                    if (!readWord("null")) return false;
+                    put(nullptr);
+                    break;
+                case '-':
+                case '0':
+                case '1':
+                case '2':
+                case '3':
+                case '4':
+                case '5':
+                case '6':
+                case '7':
+                case '8':
+                case '9':
+                    if (!readNumber()) return false;
+                    break;
+                default:
+                    return false;
+            }
+            // A value is whole: close every container that ends right after it.
+            for (;;) {
+                if (m_depth == 0) {
+                    out = std::move(m_root);
+                    return true;
+                }
+                Frame& frame = m_frames[m_depth - 1];
+                skipBlanks();
+                const char c = peek();
+                if (c == ',') {
+                    ++m_at;
+                    if (frame.object && !readKey()) return false;
+                    break;
+                }
+                if (c != (frame.object ? '}' : ']')) return false;
+                ++m_at;
+                --m_depth;
+                put(frame.object ? closeObject(frame) : closeArray(frame));
+            }
+        }
+    }
+
+    // Made in its place in the innermost open container (or as the root): no value is moved
+    // through a temporary, which the library would have to destroy again.
+    template <class Value>
+    void put(Value&& value) {
         if (m_depth == 0) {
-            m_root = std::move(value);
-            return true;
+            m_root = Json(std::forward<Value>(value));
+            return;
         }
         Frame& frame = m_frames[m_depth - 1];
         if (frame.object) {
-            frame.members.back().second = std::move(value);
+            frame.members.emplace_back(std::move(frame.key), std::forward<Value>(value));
         } else {
-            frame.items.push_back(std::move(value));
+            frame.items.emplace_back(std::forward<Value>(value));
         }
+    }
+
+    void open(bool object) {
+        if (m_depth == m_frames.size()) m_frames.emplace_back();
+        m_frames[m_depth++].object = object;
+    }
+
+    // A member's name and its colon; the member is added with its value.
+    bool readKey() {
+        skipBlanks();
+        if (peek() != '"') return false;
+        std::string& name = m_frames[m_depth - 1].key;
+        name.clear();
+        if (!readString(name)) return false;
+        skipBlanks();
+        if (peek() != ':') return false;
+        ++m_at;
         return true;
     }
 
+    static Json closeArray(Frame& frame) {
+        Json array(Json::value_t::array);
+        array.get_ref<Json::array_t&>().assign(std::make_move_iterator(frame.items.begin()),
+                                               std::make_move_iterator(frame.items.end()));
+        frame.items.clear();
+        return array;
+    }
+
+    // As Json::parse: a key met again overwrites the value where it first stood.
+    static Json closeObject(Frame& frame) {
+        Json object(Json::value_t::object);
+        Members& members = object.get_ref<Json::object_t&>();
+        auto& given = frame.members;
+        members.reserve(given.size());
+        if (!hasRepeatedKey(given)) {
+            for (auto& [name, value] : given)
+                members.emplace_back(std::move(name), std::move(value));
+        } else {
+            for (auto& [name, value] : given) {
+                bool seen = false;
+                for (auto& member : members) {
+                    if (member.first == name) {
+                        member.second = std::move(value);
+                        seen = true;
+                        break;
+                    }
+                }
+                if (!seen) members.emplace_back(std::move(name), std::move(value));
+            }
+        }
+        given.clear();
+        return object;
+    }
+
+    static bool hasRepeatedKey(const std::vector<std::pair<std::string, Json>>& members) {
+        if (members.size() <= 16) {
+            for (std::size_t i = 1; i < members.size(); ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (members[i].first == members[j].first) return true;
+                }
+            }
+            return false;
+        }
+        std::unordered_set<std::string_view> names;
+        names.reserve(members.size());
+        for (const auto& member : members) {
+            if (!names.insert(member.first).second) return true;
+        }
+        return false;
+    }
+
+    bool readWord(std::string_view word) {
+        if (static_cast<std::size_t>(m_end - m_at) < word.size() ||
+            std::string_view(m_at, word.size()) != word) {
+            return false;
+        }
+        m_at += word.size();
+        return true;
+    }
+
+    // The text after an opening quote, to its closing one: the library's rules exactly, that is
+    // well-formed UTF-8 only, no control character unescaped, surrogates only in pairs.
+    bool readString(std::string& out) {
+        ++m_at;  // the opening quote
+        const char* run = m_at;
+        for (;;) {
+            while (m_end - m_at >= 8 && plainAscii(m_at)) m_at += 8;
+            if (m_at == m_end) return false;
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                out.append(run, m_at);
+                ++m_at;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(run, m_at);
+                if (!readEscape(out)) return false;
+                run = m_at;
+            } else if (c < 0x20) {
+                return false;
+            } else if (c < 0x80) {
+                ++m_at;
+            } else if (!skipUtf8()) {
+                return false;
+            }
+        }
+    }
+
+    // One multi-byte UTF-8 sequence, as RFC 3629 allows it (no overlong forms, no surrogates,
+    // nothing past U+10FFFF).
+    bool skipUtf8() {
+        const auto at = [this](std::ptrdiff_t i) {
+            return m_end - m_at > i ? static_cast<unsigned char>(m_at[i]) : 0u;
+        };
+        const auto within = [](unsigned c, unsigned low, unsigned high) {
+            return c >= low && c <= high;
+        };
+        const unsigned lead = at(0);
+        std::ptrdiff_t length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (within(lead, 0xC2, 0xDF)) {
+            length = 2;
+        } else if (within(lead, 0xE0, 0xEF)) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (within(lead, 0xF0, 0xF4)) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (!within(at(1), low, high)) return false;
+        for (std::ptrdiff_t i = 2; i < length; ++i) {
+            if (!within(at(i), 0x80, 0xBF)) return false;
+        }
+        m_at += length;
+        return true;
+    }
+
+    bool readHex4(std::uint32_t& code) {
+        if (m_end - m_at < 4) return false;
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexValue(m_at[i]);
+            if (digit < 0) return false;
+            code = code * 16 + static_cast<std::uint32_t>(digit);
+        }
+        m_at += 4;
+        return true;
+    }
+
+    bool readEscape(std::string& out) {
+        ++m_at;  // the backslash
+        if (m_at == m_end) return false;
+        const char c = *m_at++;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                out += c;
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u': {
+                std::uint32_t code = 0;
+                if (!readHex4(code)) return false;
+                if (code >= 0xDC00 && code <= 0xDFFF) return false;
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    std::uint32_t second = 0;
+                    if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u') return false;
+                    m_at += 2;
+                    if (!readHex4(second) || second < 0xDC00 || second > 0xDFFF) return false;
+                    code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+                }
+                appendUtf8(out, code);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, then the library's kinds: a whole number
+    // that fits is unsigned (or, with a minus, signed), anything else a double, one past the
+    // double's range refused.
+    bool readNumber() {
+        const char* start = m_at;
+        const auto digit = [this] { return m_at != m_end && *m_at >= '0' && *m_at <= '9'; };
+        const bool negative = *m_at == '-';
+        if (negative) ++m_at;
+        if (!digit()) return false;
+        if (*m_at == '0') {
+            ++m_at;
+        } else {
+            while (digit()) ++m_at;
+        }
+        const char* wholeEnd = m_at;
+        bool whole = true;
+        if (m_at != m_end && *m_at == '.') {
+            ++m_at;
+            if (!digit()) return false;
+            while (digit()) ++m_at;
+            whole = false;
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            ++m_at;
+            if (m_at != m_end && (*m_at == '+' || *m_at == '-')) ++m_at;
+            if (!digit()) return false;
+            while (digit()) ++m_at;
+            whole = false;
+        }
+        if (whole) {
+            std::uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* p = start + (negative ? 1 : 0); p != wholeEnd; ++p) {
+                const auto d = static_cast<std::uint64_t>(*p - '0');
+                if (magnitude > (UINT64_MAX - d) / 10) {
+                    fits = false;
+                    break;
+                }
+                magnitude = magnitude * 10 + d;
+            }
+            if (fits && !negative) {
+                put(static_cast<Json::number_unsigned_t>(magnitude));
+                return true;
+            }
+            constexpr std::uint64_t lowest = std::uint64_t{1} << 63;  // magnitude of INT64_MIN
+            if (fits && magnitude <= lowest) {
+                put(magnitude == lowest ? INT64_MIN
+                                        : -static_cast<Json::number_integer_t>(magnitude));
+                return true;
+            }
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(start, m_at, value);
+        if (error == std::errc::result_out_of_range || end != m_at) {
+            // Past the fast path's range (overflow or underflow): the C library decides, as it
+            // does for the library's own reader, under the locale's decimal point.
+            std::string token(start, m_at);
+            const char point = *std::localeconv()->decimal_point;
+            for (char& c : token) {
+                if (c == '.') c = point;
+            }
+            value = std::strtod(token.c_str(), nullptr);
+        } else if (error != std::errc()) {
+            return false;
+        }
+        if (!std::isfinite(value)) return false;
+        put(value);
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
     std::vector<Frame> m_frames;
     std::size_t m_depth = 0;
     Json m_root;
@@ -102,10 +461,6 @@ class TreeBuilder {
 
 }  // namespace
 
-std::optional<Json> readJson(std::string_view text) {
-    TreeBuilder builder;
-    if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
-    return std::move(builder.root());
-}
+std::optional<Json> readJson(std::string_view text) { return Reader(text).read(); }
 
 }  // namespace quendrix

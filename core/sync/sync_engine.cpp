@@ -1,6 +1,9 @@
 #include "core/sync/sync_engine.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +90,27 @@ void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) 
     });
 }
 
+// Sends `request` on a thread of its own; the future gives the answer or the client's error.
+// `spent`, a page already written, is let go of there too, as taking a page's tree apart costs
+// the writing thread nearly as much as reading it. Should no thread be had, the request is
+// sent on this one when its answer is asked for.
+std::future<Json> fetchLater(const ApiClient& client, HttpRequest request, Json spent = {}) {
+    struct Fetch {
+        HttpRequest request;
+        Json spent;
+    };
+    auto fetch = std::make_shared<Fetch>(Fetch{std::move(request), std::move(spent)});
+    const auto run = [&client, fetch] {
+        fetch->spent = Json();
+        return client.answerTo(fetch->request);
+    };
+    try {
+        return std::async(std::launch::async, run);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, run);
+    }
+}
+
 }  // namespace
 
 std::size_t pendingCount(LocalStore& store) {
@@ -159,8 +183,13 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
     Json cursor = getSoundSetting(store, "cursor", Json(0)).value_or(Json(0));
     if (cursor.is_null()) cursor = 0;
     std::int64_t received = 0;
+    // The next page is asked for and read on a thread of its own while this one writes the
+    // page before it, so the store never waits on the network nor the network on the store.
+    // Pages are still written one by one in the feed's order, each with its cursor.
+    std::future<Json> nextPage = fetchLater(client, client.pullRequest(cursor, kPullPageSize));
+    Json spent;
     for (;;) {
-        Json answer = client.pull(cursor, kPullPageSize);
+        Json answer = nextPage.get();
         const Json& changes = field(answer, "changes");
         const Json& next = field(answer, "cursor");
         // Nothing of an answer that cannot move the cursor is written: a page applied
@@ -169,16 +198,23 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
             throw ApiError(kUnusableAnswerMessage, 200, Json::object(),
                            answer.is_object() ? answer : Json::object());
         }
-        const std::size_t count = changes.is_array() ? changes.size() : 0;
-        applyPage(store, changes.is_array() ? std::move(answer["changes"]) : Json::array(), &next);
-        received += static_cast<std::int64_t>(count);
-        const bool stuck = next == cursor;
-        cursor = next;
-        if (onPage) onPage(received);
         const Json& more = field(answer, "has_more");
         // A page that leaves the cursor where it was cannot lead anywhere: the same request
         // would bring the same page again, for ever, so the pull ends there.
-        if (!(more.is_boolean() && more.get<bool>()) || stuck) break;
+        const bool last = !(more.is_boolean() && more.get<bool>()) || next == cursor;
+        if (!last) {
+            nextPage =
+                fetchLater(client, client.pullRequest(next, kPullPageSize), std::move(spent));
+        }
+        // Should the page fail, leaving here waits for the request under way (its answer is
+        // dropped), as it uses the client.
+        const std::size_t count = changes.is_array() ? changes.size() : 0;
+        applyPage(store, changes.is_array() ? std::move(answer["changes"]) : Json::array(), &next);
+        received += static_cast<std::int64_t>(count);
+        cursor = next;
+        if (onPage) onPage(received);
+        if (last) break;
+        spent = std::move(answer);
     }
     putSetting(store, "last_sync_at", nowIso());
     return received;

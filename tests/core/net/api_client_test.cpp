@@ -321,6 +321,27 @@ TEST(ApiClient, RefusesAnAnswerNestedTooDeepAsNotUnderstood) {
     }
 }
 
+// The limit is 64 levels exactly, however long the texts before them and wherever an escaped
+// quote or bracket falls in them (the scan goes through texts eight bytes at a time).
+TEST(ApiClient, TakesSixtyFourLevelsAndRefusesSixtyFive) {
+    for (std::size_t pad = 0; pad < 9; ++pad) {
+        const std::string text =
+            "\"" + std::string(pad, 'a') + "\\\"[{" + std::string(pad, '[') + "\\\\\"";
+        for (int levels : {64, 65}) {
+            SCOPED_TRACE(std::to_string(pad) + " " + std::to_string(levels));
+            // The answer itself is the first level.
+            const std::string body = "{\"t\":" + text + ",\"x\":" + std::string(levels - 1, '[') +
+                                     std::string(levels - 1, ']') + ",\"cursor\":1}";
+            Fixture fixture([&](const HttpRequest&) { return FakeTransport::answer(200, body); });
+            if (levels == 64) {
+                EXPECT_EQ(fixture.client->pull(0), Json::parse(body));
+            } else {
+                EXPECT_THROW(fixture.client->pull(0), ApiError);
+            }
+        }
+    }
+}
+
 TEST(ApiClient, TellsABusinessChoiceApart) {
     Fixture fixture([](const HttpRequest&) {
         return FakeTransport::answer(

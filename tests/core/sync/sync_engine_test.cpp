@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 #include "core/milk/delivery.h"
 #include "core/platform/clock.h"
@@ -378,6 +379,48 @@ TEST_F(SyncEngineTest, AFailedPageKeepsTheEarlierOnesAndItsCursor) {
         EXPECT_EQ(store->count("product"), 2u);
         EXPECT_FALSE(store->get("product", "p10"));
         EXPECT_FALSE(getSetting(*store, "last_sync_at"));
+    }
+}
+
+// The next page is asked for while the one before is written: a page that fails drops the
+// answer already under way, so nothing after it is written.
+TEST_F(SyncEngineTest, APageThatFailsWritesNothingOfThePageAskedForMeanwhile) {
+    Json bad = page(3, 99, true, "product", 10);
+    bad["changes"][2].erase("id");
+    putSetting(*store, "cursor", 0);
+    site.pages = {page(2, 7, true), bad, page(4, 140, false, "product", 20)};
+    EXPECT_THROW(pullChanges(*store, *client), StoreError);
+    EXPECT_EQ(getSetting(*store, "cursor"), Json(7));
+    EXPECT_EQ(store->count("product"), 2u);
+    EXPECT_FALSE(store->get("product", "p10"));
+    EXPECT_FALSE(store->get("product", "p20"));
+    EXPECT_FALSE(getSetting(*store, "last_sync_at"));
+    // Whether the third page was asked for, it was asked for with the failed page's cursor.
+    ASSERT_GE(site.pullUrls.size(), 2u);
+    EXPECT_EQ(site.pullUrls[1], "https://shop.test/api/v1/sync/pull?cursor=7&limit=500");
+    if (site.pullUrls.size() > 2) {
+        EXPECT_EQ(site.pullUrls[2], "https://shop.test/api/v1/sync/pull?cursor=99&limit=500");
+    }
+}
+
+// A linked client reads its token from the store, which only the pull's own thread may use,
+// even though the pages are fetched on another.
+TEST_F(SyncEngineTest, AsksForTheTokenOfEveryPageOnThePullsOwnThread) {
+    std::vector<std::thread::id> askedOn;
+    ApiClientConfig config;
+    config.baseUrl = "https://shop.test";
+    config.transport = transport;
+    config.getToken = [&]() -> std::optional<std::string> {
+        askedOn.push_back(std::this_thread::get_id());
+        return "t-1";
+    };
+    const auto linked = makeApiClient(config);
+    site.pages = {page(5, 5, true), page(5, 10, true, "product", 5),
+                  page(5, 15, false, "product", 10)};
+    EXPECT_EQ(pullChanges(*store, *linked), 15);
+    EXPECT_EQ(askedOn, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+    for (const HttpRequest& request : transport->requests) {
+        EXPECT_EQ(FakeTransport::headerOf(request, "Authorization"), "Bearer t-1");
     }
 }
 
