@@ -9,8 +9,8 @@
 #include "app/controller/app_controller.h"
 #include "app/controller/language.h"
 #include "app/models/cashier_lock_model.h"
-#include "app/screens/help/help_model.h"
 #include "app/models/till_model.h"
+#include "app/screens/help/help_model.h"
 #include "core/cashier/bill_cashier.h"
 #include "core/cashier/cashier_book.h"
 #include "core/platform/clock.h"
@@ -252,8 +252,18 @@ class CashierLockTest : public QObject {
         const CashierBook book = readCashierBook(h->app().store());
         QCOMPARE(book.cashiers.size(), std::size_t{3});
         QCOMPARE(book.idleMinutes, 1);
-        const std::string file = *readDeviceFile(cashierBookPath(h->app().store()));
-        QVERIFY(file.find("1234") == std::string::npos);
+        // The salt and hash are random text that may hold any four digits: the PIN must be
+        // nowhere else, and not be the hash itself.
+        Json stored = Json::parse(*readDeviceFile(cashierBookPath(h->app().store())));
+        for (Json& cashier : stored["cashiers"]) {
+            Json& pin = cashier["pin"];
+            if (!pin.is_object()) continue;
+            QVERIFY(pin.value("hash", std::string()) != "1234");
+            QVERIFY(pin.value("salt", std::string()) != "1234");
+            pin.erase("hash");
+            pin.erase("salt");
+        }
+        QVERIFY(stored.dump().find("1234") == std::string::npos);
 
         // Bilal opens the till with it.
         h->click(QStringLiteral("cashiersLockNow"));
