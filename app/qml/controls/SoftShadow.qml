@@ -1,8 +1,11 @@
 import QtQuick
 import Quendrix
 
-// A soft shadow under a rounded box: a few widening, fading rounded rectangles
+// A soft shadow under an opaque rounded box: a few widening, fading rounded rectangles
 // (no blur effect is needed, so it draws on every backend). Put it behind the box.
+// Each is drawn as a ring reaching just under the box's edge: the box hides the rest, and
+// the software renderer then blends a thin band instead of the box's whole area again
+// whenever the box is repainted.
 Item {
     id: shadow
     property real radius: 20
@@ -20,7 +23,12 @@ Item {
             width: shadow.width + grow
             height: shadow.height + grow
             radius: shadow.radius + grow / 2
-            color: Theme.alpha(shadow.color, shadow.strength * (Theme.dark ? 2 : 1) / (index + 1))
+            color: "transparent"
+            // Wide enough that the ring's inner edge, shifted by the offset and with its
+            // smaller corners, stays 2 px inside the box (beyond the box's antialiased edge).
+            border.width: Math.min(grow / 2 + Math.abs(shadow.offsetY) + 2,
+                                   Math.min(width, height) / 2)
+            border.color: Theme.alpha(shadow.color, shadow.strength * (Theme.dark ? 2 : 1) / (index + 1))
         }
     }
 }
