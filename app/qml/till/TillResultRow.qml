@@ -67,6 +67,8 @@ Rectangle {
         anchors.right: plusIcon.left
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
+        // Whole pixels, so the digits stand where a layout would snap them.
+        width: Math.ceil(implicitWidth)
         text: row.price
         font.family: Theme.numberFont
         bold: true
