@@ -181,21 +181,23 @@ class TillResultsTest : public QObject {
         QQuickItem* list = quick(QStringLiteral("tillResults"));
         QQuickItem* lastRow = resultRow(count - 1);
         QVERIFY(list && lastRow);
-        QVERIFY2(list->property("contentHeight").toDouble() > list->height(),
-                 "the list does not scroll at this window size");
+        // The column places its rows before the next frame.
+        QVERIFY2(
+            h->waitFor([&] { return list->property("contentHeight").toDouble() > list->height(); }),
+            "the list does not scroll at this window size");
 
         // Up from no highlight goes to the last result; the list scrolls to show it whole.
         QTest::keyClick(h->quickWindow(), Qt::Key_Up);
         QCOMPARE(till()->highlighted(), count - 1);
-        QVERIFY(h->waitIdle());
-        const QRectF view = sceneRect(list);
-        const QRectF shownRow = sceneRect(lastRow);
-        QVERIFY2(shownRow.top() >= view.top() - 0.5 && shownRow.bottom() <= view.bottom() + 0.5,
-                 qPrintable(QStringLiteral("row %1..%2 in view %3..%4")
-                                .arg(shownRow.top())
-                                .arg(shownRow.bottom())
-                                .arg(view.top())
-                                .arg(view.bottom())));
+        const auto inView = [&] {
+            const QRectF view = sceneRect(list);
+            const QRectF r = sceneRect(lastRow);
+            return r.top() >= view.top() - 0.5 && r.bottom() <= view.bottom() + 0.5;
+        };
+        QVERIFY2(h->waitFor(inView), qPrintable(QStringLiteral("row at %1 in view %2..%3")
+                                                    .arg(sceneRect(lastRow).top())
+                                                    .arg(sceneRect(list).top())
+                                                    .arg(sceneRect(list).bottom())));
         QVERIFY(lastRow->property("highlighted").toBool());
         QCOMPARE(lastRow->property("title").toString(),
                  till()->results().at(count - 1).toMap().value("title").toString());

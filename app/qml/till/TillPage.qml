@@ -361,13 +361,14 @@ Item {
                 }
                 onContentHeightChanged: keepInRows()
                 onHeightChanged: keepInRows()
-                // Scrolls the least that shows row `i` whole.
+                // Scrolls the least that shows row `i` whole (where the column puts it, even
+                // before it has).
                 function showRow(i) {
                     const row = resultRepeater.itemAt(i)
                     if (!row || !row.visible) return
-                    if (row.y < contentY) contentY = row.y
-                    else if (row.y + row.height > contentY + height)
-                        contentY = row.y + row.height - height
+                    if (row.listTop < contentY) contentY = row.listTop
+                    else if (row.listTop + row.height > contentY + height)
+                        contentY = row.listTop + row.height - height
                 }
                 Column {
                     id: resultColumn
