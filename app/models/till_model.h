@@ -47,7 +47,7 @@ class TillModel : public QObject {
     Q_MOC_INCLUDE("app/models/till_results_model.h")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
-    // The same results as a list model for the screen, updated before resultsChanged.
+    // The same results as the rows the screen shows, updated before resultsChanged.
     Q_PROPERTY(quendrix::TillResultsModel* resultRows READ resultRows CONSTANT)
     Q_PROPERTY(quendrix::TillLinesModel* lines READ lines CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY totalsChanged)

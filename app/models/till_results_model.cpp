@@ -1,67 +1,48 @@
 #include "app/models/till_results_model.h"
 
-#include <algorithm>
+#include "core/sales/catalog.h"
 
 namespace quendrix {
 
-int TillResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+void TillResultPlace::show(const TillResultRow* row) {
+    if (!row) {
+        if (!m_shown) return;
+        m_shown = false;
+    } else {
+        if (m_shown && m_row == *row) return;
+        m_shown = true;
+        m_row = *row;
+    }
+    Q_EMIT changed();
 }
 
-QVariant TillResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-    const TillResultRow& row = m_rows[static_cast<std::size_t>(index.row())];
-    switch (role) {
-        case VariantId:
-            return row.variantId;
-        case Initial:
-            return row.initial;
-        case Title:
-            return row.title;
-        case VariantName:
-            return row.variantName;
-        case Price:
-            return row.price;
-        default:
-            return {};
-    }
+TillResultsModel::TillResultsModel(QObject* parent) : QObject(parent) {
+    addPlaces(kMaxSearchResults);
 }
 
-QHash<int, QByteArray> TillResultsModel::roleNames() const {
-    return {{VariantId, "variantId"},
-            {Initial, "initial"},
-            {Title, "title"},
-            {VariantName, "variantName"},
-            {Price, "price"}};
+void TillResultsModel::addPlaces(std::size_t total) {
+    while (m_places.size() < total) m_places.push_back(new TillResultPlace(this));
 }
 
-void TillResultsModel::setRows(std::vector<TillResultRow> rows) {
-    const int before = rowCount();
-    const int after = static_cast<int>(rows.size());
-    const int kept = std::min(before, after);
+QList<QObject*> TillResultsModel::places() const {
+    return QList<QObject*>(m_places.begin(), m_places.end());
+}
 
-    // Rows that stay: one change signal over the span that differs.
-    int first = -1, last = -1;
-    for (int i = 0; i < kept; ++i) {
-        auto& mine = m_rows[static_cast<std::size_t>(i)];
-        auto& theirs = rows[static_cast<std::size_t>(i)];
-        if (mine == theirs) continue;
-        mine = std::move(theirs);
-        if (first < 0) first = i;
-        last = i;
-    }
-    if (first >= 0) Q_EMIT dataChanged(index(first), index(last));
+const TillResultPlace* TillResultsModel::place(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_places.size()) return nullptr;
+    return m_places[static_cast<std::size_t>(index)];
+}
 
-    if (after > before) {
-        beginInsertRows(QModelIndex(), before, after - 1);
-        for (int i = before; i < after; ++i)
-            m_rows.push_back(std::move(rows[static_cast<std::size_t>(i)]));
-        endInsertRows();
-    } else if (after < before) {
-        beginRemoveRows(QModelIndex(), after, before - 1);
-        m_rows.resize(static_cast<std::size_t>(after));
-        endRemoveRows();
+void TillResultsModel::setRows(const std::vector<TillResultRow>& rows) {
+    if (rows.size() > m_places.size()) {
+        addPlaces(rows.size());
+        Q_EMIT placesChanged();
     }
+    for (std::size_t i = 0; i < m_places.size(); ++i)
+        m_places[i]->show(i < rows.size() ? &rows[i] : nullptr);
+    if (rows.size() == m_count) return;
+    m_count = rows.size();
+    Q_EMIT countChanged();
 }
 
 }  // namespace quendrix

@@ -499,7 +499,7 @@ class TillTest : public QObject {
             QVERIFY(till()->saving());
             // The UI thread is not waiting: keys reach the search box and it answers.
             h->typeText(QStringLiteral("tillSearch"), QStringLiteral("mil"));
-            QVERIFY(till()->resultRows()->rowCount() > 0);
+            QVERIFY(till()->resultRows()->count() > 0);
             QVERIFY(h->item(QStringLiteral("tillSave"))->property("enabled") == false);
             QVERIFY(h->waitFor([&] { return !h->app().error().isEmpty(); }, 20000));
             QCOMPARE(h->app().error(),
@@ -555,7 +555,7 @@ class TillTest : public QObject {
 
     void enterThatConfirmsAPromptAddsNothingToTheBill() {
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral("111"));
-        QCOMPARE(till()->resultRows()->rowCount(), 1);
+        QCOMPARE(till()->resultRows()->count(), 1);
         h->click(QStringLiteral("tillNewCustomer"));
         QVERIFY(h->waitFor([&] { return promptReady("tillNamePromptField"); }));
         h->typeText(QStringLiteral("tillNamePromptField"), QStringLiteral("Zara\n"));

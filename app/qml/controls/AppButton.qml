@@ -82,6 +82,7 @@ AbstractButton {
         // The primary button's soft glow of the first accent.
         SoftShadow {
             visible: control.primary
+            filled: control.opacity < 1
             anchors.fill: parent
             z: -1
             radius: parent.radius

@@ -73,7 +73,7 @@ Item {
         function onSearchFocusRequested() { page.focusSearch() }
         function onSaved() { page.focusSearch() }
         function onHighlightedChanged() {
-            if (page.till.highlighted >= 0) resultList.positionViewAtIndex(page.till.highlighted, ListView.Contain)
+            if (page.till.highlighted >= 0) resultList.showRow(page.till.highlighted)
         }
     }
     Connections {
@@ -326,12 +326,14 @@ Item {
                 }
             }
 
-            ListView {
+            Flickable {
                 id: resultList
                 objectName: "tillResults"
                 width: parent.width
-                height: Math.min(contentHeight, page.stacked ? Math.max(120, page.room * 0.6)
-                                                             : Math.max(160, page.room - 110))
+                // As tall as its rows, up to what the page leaves it.
+                readonly property real mostHeight: page.stacked ? Math.max(120, page.room * 0.6)
+                                                                : Math.max(160, page.room - 110)
+                height: Math.min(contentHeight, mostHeight)
                 // Over the bill when stacked: a card of its own under the search box.
                 Rectangle {
                     parent: resultList
@@ -344,26 +346,75 @@ Item {
                     border.width: 1
                     border.color: Theme.alpha(Theme.p1, 0.4)
                 }
+                // The rows on view; their items are made once and kept (TillResultsModel).
+                readonly property int count: page.till.resultRows.count
                 visible: count > 0
                 clip: true
-                spacing: 2
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
-                // Rows that leave go to a pool and come back for the next text's results,
-                // and only the rows on view are made, so a keystroke stays within a frame.
-                reuseItems: true
-                cacheBuffer: 0
-                model: page.till.resultRows
-                delegate: TillResultRow {
-                    required property int index
-                    required initial
-                    required title
-                    required variantName
-                    required price
-                    objectName: "tillResult" + index
+                contentWidth: width
+                contentHeight: resultColumn.height
+                // Fewer results than before: back within the rows, at once.
+                function keepInRows() {
+                    const most = Math.max(0, contentHeight - height)
+                    if (contentY > most) contentY = most
+                }
+                onContentHeightChanged: keepInRows()
+                onHeightChanged: keepInRows()
+                // Scrolls the least that shows row `i` whole (where the column puts it, even
+                // before it has).
+                function showRow(i) {
+                    const row = resultRepeater.itemAt(i)
+                    if (!row || !row.visible) return
+                    if (row.listTop < contentY) contentY = row.listTop
+                    else if (row.listTop + row.height > contentY + height)
+                        contentY = row.listTop + row.height - height
+                }
+                Column {
+                    id: resultColumn
                     width: resultList.width
-                    highlighted: index === page.till.highlighted
-                    onPicked: page.till.addResult(index)
+                    spacing: 2
+                    Repeater {
+                        id: resultRepeater
+                        model: page.till.resultRows.places
+                        delegate: TillResultRow {
+                            id: resultRow
+                            required property int index
+                            required property var modelData
+                            objectName: "tillResult" + index
+                            width: resultList.width
+                            visible: modelData.shown
+                            // Off the view a row keeps its texts until it scrolls in, so a
+                            // keystroke lays out only the rows on view. Its place is known
+                            // from its index (the shown rows come first), before the column
+                            // places it.
+                            readonly property real listTop: index * (height + resultColumn.spacing)
+                            readonly property bool onView: listTop + height > resultList.contentY
+                                                           && listTop < resultList.contentY + resultList.mostHeight
+                            Binding on initial {
+                                when: resultRow.onView
+                                value: resultRow.modelData.initial
+                                restoreMode: Binding.RestoreNone
+                            }
+                            Binding on title {
+                                when: resultRow.onView
+                                value: resultRow.modelData.title
+                                restoreMode: Binding.RestoreNone
+                            }
+                            Binding on variantName {
+                                when: resultRow.onView
+                                value: resultRow.modelData.variantName
+                                restoreMode: Binding.RestoreNone
+                            }
+                            Binding on price {
+                                when: resultRow.onView
+                                value: resultRow.modelData.price
+                                restoreMode: Binding.RestoreNone
+                            }
+                            highlighted: index === page.till.highlighted
+                            onPicked: page.till.addResult(index)
+                        }
+                    }
                 }
             }
         }

@@ -12,6 +12,7 @@ Item {
     SoftShadow {
         anchors.fill: card
         radius: card.radius
+        filled: card.opacity < 1  // while the card fades in
         strength: 0.018
         spread: 28
         offsetY: 8
