@@ -18,7 +18,15 @@ CatalogChanges readCatalogChanges(LocalStore& store, const Json& since) {
             changes.whole = Catalog::load(store);
             return;
         }
-        for (const LocalStore::Changed& c : store.changedSince(since.get<std::uint64_t>())) {
+        std::vector<LocalStore::Changed> changed;
+        try {
+            changed = store.changedSince(since.get<std::uint64_t>());
+        } catch (const DamagedRecordError&) {
+            // A damaged log cannot say what changed; the records themselves still can.
+            changes.whole = Catalog::load(store);
+            return;
+        }
+        for (const LocalStore::Changed& c : changed) {
             if (auto r = CatalogRecord::read(c.table, c.key, store.get(c.table, c.key)))
                 changes.records.push_back(std::move(*r));
         }

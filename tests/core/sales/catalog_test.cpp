@@ -8,6 +8,7 @@
 
 #include "catalog_fixture.h"
 #include "core/sales/record_sale.h"
+#include "core/store/local_store_internal.h"
 #include "core/sync/sync_engine.h"
 #include "sales_fixture.h"
 
@@ -234,6 +235,21 @@ TEST_F(CatalogTest, PulledDeletionsAndAMadeAgainLogReachTheCatalogue) {
     snapshot.mark = Json(mark.get<std::uint64_t>() + 1000);  // ahead of the log
     snapshot = updateCatalogSnapshot(*store, std::move(snapshot));
     EXPECT_EQ(ids(snapshot.catalog->search("green")), ids(searchStore(*store, "green")));
+}
+
+// A change log whose keys no longer read is no reason to stop: the catalogue reads the
+// whole tables instead, and finds what was written after its mark.
+TEST_F(CatalogTest, ADamagedChangeLogMakesTheCatalogueReadTheWholeTables) {
+    CatalogSnapshot snapshot = loadCatalogSnapshot(*store);
+    store->put("product_variant", {{"id", "v99"}, {"product_id", "p-tea"}, {"name", "Green"}});
+    sqlite3* db = LocalStoreAccess::handle(*store);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE \"changed\" SET keys = '[not json'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    ASSERT_THROW(store->changedSince(snapshot.mark.get<std::uint64_t>()), DamagedRecordError);
+    snapshot = updateCatalogSnapshot(*store, std::move(snapshot));
+    EXPECT_EQ(ids(snapshot.catalog->search("green")), ids(searchStore(*store, "green")));
+    EXPECT_THAT(ids(snapshot.catalog->search("green")), ::testing::Not(::testing::IsEmpty()));
 }
 
 TEST_F(CatalogTest, CacheRebuildsOnlyAfterACatalogueChangeOrInvalidate) {
