@@ -1,11 +1,11 @@
 #include "core/net/api_client.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/net/curl_transport.h"
 #include "core/platform/json_reader.h"
 #include "core/platform/json_text.h"
+#include "core/platform/word_scan.h"
 
 namespace quendrix {
 namespace {
@@ -17,16 +17,7 @@ constexpr int kMaxAnswerNesting = 64;
 // The first quote or backslash at `at` or after it, or the text's end: eight bytes at a time,
 // as most of an answer's bytes are inside its strings.
 std::size_t nextQuoteOrEscape(const std::string& text, std::size_t at) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highs = 0x8080808080808080;
-    while (text.size() - at >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, text.data() + at, sizeof v);
-        const std::uint64_t quote = v ^ (ones * '"');
-        const std::uint64_t slash = v ^ (ones * '\\');
-        if ((((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) break;
-        at += 8;
-    }
+    while (text.size() - at >= 8 && !quoteOrBackslash(wordAt(text.data() + at))) at += 8;
     while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
     return at;
 }

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "core/platform/word_scan.h"
 
 namespace quendrix {
 namespace {
@@ -21,15 +22,9 @@ using Members = Json::object_t::Container;  // pair<const string, Json>: copied 
 // Eight bytes that hold nothing a string's scan must stop at: no quote, no backslash, no
 // control character and nothing beyond ASCII.
 bool plainAscii(const char* at) {
-    std::uint64_t v;
-    std::memcpy(&v, at, sizeof v);
-    constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint64_t highs = 0x8080808080808080;
-    const std::uint64_t quote = v ^ (ones * '"');
-    const std::uint64_t slash = v ^ (ones * '\\');
-    const std::uint64_t below = v - ones * 0x20;  // high bit set where a byte is under 0x20
-    return ((v | (below & ~v) | ((quote - ones) & ~quote) | ((slash - ones) & ~slash)) & highs) ==
-           0;
+    const std::uint64_t v = wordAt(at);
+    const std::uint64_t below = v - kEachByte * 0x20;  // high bit set where a byte is under 0x20
+    return ((v | (below & ~v)) & kHighBits) == 0 && !quoteOrBackslash(v);
 }
 
 int hexValue(char c) {
