@@ -152,6 +152,54 @@ class TillLayoutTest : public QObject {
         auto* total = quick(QStringLiteral("tillLineTotal") + last);
         QVERIFY(!total->property("truncated").toBool());
     }
+
+    // On the tour's narrow window two payment parts make the bill taller than the room, so
+    // the page scrolls by itself to what the cashier works on: Save above the dock when a
+    // part comes, the search box when a search is typed, the received amount and Save when
+    // F4 moves the keyboard there, and no empty page once the parts go.
+    void aSplitBillOnANarrowWindowScrollsToWhatTheCashierWorksOn_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ur") << QStringLiteral("ur");
+        QTest::newRow("en") << QStringLiteral("en");
+    }
+    void aSplitBillOnANarrowWindowScrollsToWhatTheCashierWorksOn() {
+        QFETCH(QString, language);
+        openTill(language, 700, 800);
+        TillModel* till = h->app().till();
+        for (int i = 0; i < 3; ++i) {
+            till->setQuery(QString::number(1000 + i));
+            QVERIFY(till->enter());
+        }
+        h->click(QStringLiteral("tillSplit"));
+        h->click(QStringLiteral("tillSplit"));
+        QCOMPARE(till->otherPayments().size(), 2);
+        QTest::qWait(100);
+        auto* pageView = qobject_cast<QQuickItem*>(h->item(QStringLiteral("page")));
+        QVERIFY(pageView);
+        // The bill no longer fits: this is the case where Save went under the dock.
+        QVERIFY(pageView->property("contentHeight").toDouble() > pageView->height() + 1);
+        for (const char* name : {"tillOtherAmount1", "tillTotal", "tillSave", "tillSaveAndPrint"})
+            checkInView(QString::fromLatin1(name));
+
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("Basmati"));
+        QTest::qWait(50);
+        checkInView(QStringLiteral("tillSearch"));
+
+        QTest::keyClick(h->quickWindow(), Qt::Key_F4);
+        QTest::qWait(50);
+        QVERIFY(quick(QStringLiteral("tillReceived"))->hasActiveFocus());
+        for (const char* name : {"tillReceived", "tillSave"})
+            checkInView(QString::fromLatin1(name));
+
+        h->click(QStringLiteral("tillOtherRemove1"));
+        h->click(QStringLiteral("tillOtherRemove0"));
+        QCOMPARE(till->otherPayments().size(), 0);
+        QTest::qWait(100);
+        QVERIFY(pageView->property("contentY").toDouble() <=
+                std::max(0.0, pageView->property("contentHeight").toDouble() - pageView->height()) +
+                    0.5);
+        for (const char* name : {"tillSearch", "tillSave"}) checkInView(QString::fromLatin1(name));
+    }
 };
 
 QTEST_MAIN(TillLayoutTest)

@@ -27,12 +27,62 @@ Item {
         while (flick && flick.objectName !== "page") flick = flick.parent
         return flick
     }
+    // What the dock (or the window's foot) covers of the scrolling page.
+    function footRoom() { return App.working && Theme.narrow ? 88 : 12 }
     function measureRoom() {
         const flick = page.scrollingPage()
         if (!flick || !page.visible) return
         const top = page.mapToItem(flick.contentItem, 0, 0).y
-        const bottom = App.working && Theme.narrow ? 88 : 12
-        page.room = Math.max(0, flick.height - top - bottom)
+        page.room = Math.max(0, flick.height - top - page.footRoom())
+    }
+    // A narrow window's bill can be taller than the room: its payment parts reach under the
+    // dock and the page scrolls. Then the page scrolls by itself to what the cashier works
+    // on: Save when a payment part comes, the field the keyboard moves to in the bill, the
+    // search box when a search is typed.
+    function scrollIntoView(item) {
+        const flick = page.scrollingPage()
+        if (!flick || !item || !page.visible) return
+        let column = page.parent
+        while (column && column.objectName !== "pageColumn") column = column.parent
+        const shownTop = column ? column.y - 10 : 0  // the header stays over the page's top
+        const shownBottom = flick.height - page.footRoom()
+        const top = item.mapToItem(flick.contentItem, 0, 0).y
+        let y = flick.contentY
+        if (top + item.height > y + shownBottom) y = top + item.height - shownBottom
+        if (top < y + shownTop) y = top - shownTop
+        flick.contentY = Math.max(0, Math.min(Math.max(0, flick.contentHeight - flick.height), y))
+    }
+    function within(item, ancestor) {
+        for (let p = item; p; p = p.parent)
+            if (p === ancestor) return true
+        return false
+    }
+    property int paymentParts: 0
+    property bool saveWanted: false
+    function showSave() {
+        page.saveWanted = false
+        page.scrollIntoView(saveRow)
+    }
+    function followFocus() {
+        const item = page.Window.activeFocusItem
+        if (!item || !page.within(item, billBottom)) return
+        page.scrollIntoView(saveRow)
+        page.scrollIntoView(item)
+    }
+    // A bill that shrank leaves no empty page below it.
+    function settle() {
+        const flick = page.scrollingPage()
+        if (flick) flick.contentY = Math.min(flick.contentY, Math.max(0, flick.contentHeight - flick.height))
+    }
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(page.followFocus) }
+    }
+    // After the frame that laid the card out anew: before it, the parts have no places yet.
+    Connections {
+        target: page.Window.window
+        enabled: page.saveWanted
+        function onFrameSwapped() { page.showSave() }
     }
     function remeasure() { Qt.callLater(page.measureRoom) }
     onVisibleChanged: page.remeasure()
@@ -70,6 +120,14 @@ Item {
     }
     Connections {
         target: page.till
+        // A new part brings Save into view once the card has grown for it.
+        function onOtherPaymentsChanged() {
+            const parts = page.till.otherPayments.length
+            if (parts > page.paymentParts) page.saveWanted = true
+            page.paymentParts = parts
+            Qt.callLater(page.settle)
+        }
+        function onTotalsChanged() { Qt.callLater(page.settle) }
         function onSearchFocusRequested() { page.focusSearch() }
         function onSaved() { page.focusSearch() }
         function onHighlightedChanged() {
@@ -233,7 +291,10 @@ Item {
                 objectName: "tillSearch"
                 width: parent.width
                 text: page.till.query
-                onTextEdited: page.till.query = text
+                onTextEdited: {
+                    page.till.query = text
+                    if (text.length > 0) page.scrollIntoView(searchCard)
+                }
                 placeholderText: qsTr("نام لکھیں یا بارکوڈ اسکین کریں")
                 placeholderTextColor: Theme.muted
                 color: Theme.ink
@@ -876,6 +937,7 @@ Item {
                 bold: true
             }
             RowLayout {
+                id: saveRow
                 Layout.fillWidth: true
                 spacing: 10
                 AppButton {
