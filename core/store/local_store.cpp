@@ -112,6 +112,11 @@ std::string describe(const TableDef& t) {
     return fields;
 }
 
+// The connection's flush level, FULL but while a transaction that flushes with the next
+// commit is open (cached statements are found by the address of their text).
+const std::string kFlushEach = "PRAGMA synchronous=FULL";
+const std::string kFlushWithNext = "PRAGMA synchronous=NORMAL";
+
 }  // namespace
 
 struct LocalStore::Impl {
@@ -125,6 +130,9 @@ struct LocalStore::Impl {
         store::PendingChanges::Point logged;  // the catalogue keys changed before it began
     };
     std::vector<Scope> scopes;  // open write transaction, then its savepoints
+    // The open transaction commits without its own flush (Flush::WithNext): the connection is
+    // at synchronous=NORMAL until it ends, then back at FULL.
+    bool unflushed = false;
     int readDepth = 0;
     std::uint64_t changes = 0;
     std::string buffer;  // the record text being written; reused to spare allocations
@@ -509,19 +517,41 @@ struct LocalStore::Impl {
         if (sqlite3_changes(db) > 0) afterWrite();
     }
 
-    void begin(std::uint32_t mask) {
+    void begin(std::uint32_t mask, Flush flush = Flush::Now) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
+            if (flush == Flush::WithNext) flushLater();
             static const std::string kBegin = "BEGIN IMMEDIATE";
-            if (execCached(kBegin) != SQLITE_OK) fail();
+            if (execCached(kBegin) != SQLITE_OK) {
+                flushAgain();
+                fail();
+            }
         } else {
             if ((mask & scopes.back().tables) != mask) {
                 throw StoreError(
                     "A nested transaction may only use its outer transaction's tables");
             }
             exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
+            if (flush == Flush::Now) flushAgain();
         }
         scopes.push_back(Scope{mask, false, pending.point()});
+    }
+
+    // The statements of both levels are prepared before the level is lowered, so putting it
+    // back is the step of a prepared pragma, which only sets the connection's flags: no path
+    // out of a transaction leaves the connection at NORMAL.
+    void flushLater() {
+        statement(kFlushEach);
+        if (execCached(kFlushWithNext) != SQLITE_OK) fail();
+        unflushed = true;
+    }
+
+    void flushAgain() noexcept {
+        if (!unflushed) return;
+        sqlite3_stmt* s = statements.find(&kFlushEach)->second;
+        sqlite3_step(s);
+        sqlite3_reset(s);
+        unflushed = false;
     }
 
     void commit() {
@@ -529,13 +559,16 @@ struct LocalStore::Impl {
         if (scopes.size() == 1) {
             if (sqlite3_get_autocommit(db)) {
                 scopes.pop_back();
+                flushAgain();
                 settings.clear();
                 pending.clear();
                 throw StoreError("The transaction was already rolled back after a failure");
             }
             writeChangeLog();
             static const std::string kCommit = "COMMIT";
-            if (execCached(kCommit) != SQLITE_OK) {
+            const int rc = execCached(kCommit);
+            flushAgain();
+            if (rc != SQLITE_OK) {
                 settings.clear();
                 const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
@@ -576,6 +609,7 @@ struct LocalStore::Impl {
             if (!sqlite3_get_autocommit(db)) {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             }
+            flushAgain();
         } else if (!sqlite3_get_autocommit(db)) {
             const std::string name = "s" + std::to_string(scopes.size() - 1);
             sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
@@ -597,8 +631,8 @@ struct LocalStore::Impl {
         return out;
     }
 
-    void run(std::uint32_t mask, const std::function<void()>& body) {
-        begin(mask);
+    void run(std::uint32_t mask, const std::function<void()>& body, Flush flush = Flush::Now) {
+        begin(mask, flush);
         try {
             body();
         } catch (...) {
@@ -850,9 +884,14 @@ void LocalStore::transaction(std::initializer_list<std::string_view> tables,
 
 void LocalStore::transaction(const std::vector<std::string>& tables,
                              const std::function<void()>& body) {
+    transaction(tables, Flush::Now, body);
+}
+
+void LocalStore::transaction(const std::vector<std::string>& tables, Flush flush,
+                             const std::function<void()>& body) {
     std::uint32_t mask = 0;
     for (const auto& name : tables) mask |= 1u << m_impl->table(name).number;
-    m_impl->run(mask, body);
+    m_impl->run(mask, body, flush);
 }
 
 void LocalStore::readTransaction(const std::function<void()>& body) {

@@ -174,6 +174,23 @@ class LocalStore {
                      const std::function<void()>& body);
     void transaction(const std::vector<std::string>& tables, const std::function<void()>& body);
 
+    // When a write transaction's commit reaches the disk. Either way it is atomic, and commits
+    // reach the file in the order they were made.
+    enum class Flush {
+        // Flushed before the commit returns: whatever a person did (a sale, an edit).
+        Now,
+        // Left for the next flushed commit or checkpoint of any connection to flush with it,
+        // so a power cut can lose it (and whatever came after it) but never what came before.
+        // Only for writes that can be made again from elsewhere: a pulled page written with
+        // the cursor after it, which is then simply pulled again.
+        WithNext,
+    };
+    // The same as transaction(tables, body), committed as `flush` says. Inside another
+    // transaction it is a savepoint of it, and the outer one's commit flushes it when either
+    // asks for Flush::Now.
+    void transaction(const std::vector<std::string>& tables, Flush flush,
+                     const std::function<void()>& body);
+
     // Runs `body` in one read transaction: every read inside sees one snapshot. Writes
     // inside it throw StoreError. Inside a write transaction it just runs the body.
     void readTransaction(const std::function<void()>& body);

@@ -75,10 +75,12 @@ void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix, 
     }
 }
 
-// The page's changes and, when given, the cursor after them: one transaction, one flush.
+// The page's changes and, when given, the cursor after them: one transaction, flushed with
+// the next flushed commit (a sale's, the pull's last), as a page a power cut takes is pulled
+// again from the cursor before it, and a commit is never lost without those after it.
 void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) {
     if (!changes.is_array()) throw StoreError("pulled changes are not a list");
-    store.transaction(pulledTables(), [&] {
+    store.transaction(pulledTables(), LocalStore::Flush::WithNext, [&] {
         std::string ownPrefix;  // none while the device record is damaged
         try {
             ownPrefix = storedDevicePrefix(store);
