@@ -126,19 +126,9 @@ void appendJsonString(std::string_view text, std::string& out) { appendString(te
 
 void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form) {
     switch (value.type()) {
-        case Json::value_t::object: {
-            out.push_back('{');
-            bool first = true;
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                if (!first) out.push_back(',');
-                first = false;
-                appendString(it.key(), out);
-                out.push_back(':');
-                appendJsonText(it.value(), out, form);
-            }
-            out.push_back('}');
+        case Json::value_t::object:
+            appendJsonTextOver(value, {}, out, form);
             break;
-        }
         case Json::value_t::array: {
             out.push_back('[');
             bool first = true;
@@ -172,6 +162,38 @@ void appendJsonText(const Json& value, std::string& out, const JsonTextForm& for
             out += "null";
             break;
     }
+}
+
+void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over, std::string& out,
+                        const JsonTextForm& form) {
+    if (!object.is_object()) throw JsonTextError("Members can only be set over an object");
+    // Bit i: over[i] took the place of one of the object's members.
+    std::uint64_t placed = 0;
+    if (over.size() > 64) throw JsonTextError("Too many members set over an object");
+    out.push_back('{');
+    bool first = true;
+    const auto member = [&](std::string_view name, const Json& value) {
+        if (!first) out.push_back(',');
+        first = false;
+        appendString(name, out);
+        out.push_back(':');
+        appendJsonText(value, out, form);
+    };
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const Json* value = &it.value();
+        for (std::size_t i = 0; i < over.size(); ++i) {
+            if (over[i].name == it.key()) {
+                value = over[i].value;
+                placed |= std::uint64_t{1} << i;
+                break;
+            }
+        }
+        member(it.key(), *value);
+    }
+    for (std::size_t i = 0; i < over.size(); ++i) {
+        if (!(placed & (std::uint64_t{1} << i))) member(over[i].name, *over[i].value);
+    }
+    out.push_back('}');
 }
 
 std::string toJsonText(const Json& value, const JsonTextForm& form) {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -320,43 +321,49 @@ struct LocalStore::Impl {
     // the look-up is skipped; a key taken all the same fails on the table's unique key.
     // `written`: the record's text, already written by the caller.
     // `order`: the row is the one of that write number (write-ordered tables).
+    // `over`: the record is `record` with these fields set over its own (putOver).
     void put(const TableDef& t, const Json& record, bool fresh = false,
-             const std::string* written = nullptr, const std::int64_t* order = nullptr) {
+             const std::string* written = nullptr, const std::int64_t* order = nullptr,
+             std::span<const JsonMemberOver> over = {}) {
         // Without a unique key to write against the look-up and the write go in one
         // transaction, and a catalogue record goes with its change log entry.
         if (scopes.empty() && ((!t.uniqueKey && !fresh) || t.logSlot >= 0)) {
-            run(1u << t.number, [&] { put(t, record, fresh, written, order); });
+            run(1u << t.number, [&] { put(t, record, fresh, written, order, over); });
             return;
         }
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
+        const auto find = [&](const std::string& name) -> const Json* {
+            for (const JsonMemberOver& f : over) {
+                if (f.name == name) return f.value;
+            }
+            const auto it = record.find(name);
+            return it == record.end() ? nullptr : &*it;
+        };
         std::vector<const Json*>& keyParts = keyScratch;
         keyParts.clear();
         for (const auto& field : t.keyFields) {
-            auto it = record.find(field);
-            if (it == record.end() || !isIndexable(*it)) {
+            const Json* part = find(field);
+            if (!part || !isIndexable(*part)) {
                 throw StoreError("A record of table \"" + t.name + "\" needs " + describe(t) +
                                  " as text or number");
             }
-            keyParts.push_back(&*it);
+            keyParts.push_back(part);
         }
         std::vector<const Json*>& values = indexScratch;  // nullptr: not in that index
         values.clear();
         for (const auto& ix : t.indexes) {
-            auto it = record.find(ix.field);
-            values.push_back(it != record.end() && isIndexable(*it) ? &*it : nullptr);
+            const Json* value = find(ix.field);
+            values.push_back(value && isIndexable(*value) ? value : nullptr);
         }
         std::vector<const Json*>& kept = keptScratch;  // nullptr: the record has no such field
         kept.clear();
-        for (const auto& field : t.keptFields) {
-            auto it = record.find(field);
-            kept.push_back(it != record.end() ? &*it : nullptr);
-        }
+        for (const auto& field : t.keptFields) kept.push_back(find(field));
         if (!written) {
             buffer.clear();
             try {
-                appendJsonText(record, buffer, kStoredJsonForm);
+                appendJsonTextOver(record, over, buffer, kStoredJsonForm);
             } catch (const JsonTextError& e) {
                 throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
             }
@@ -371,9 +378,10 @@ struct LocalStore::Impl {
         }
         if (fresh) {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
-        } else if (scopes.empty() || t.indexes.empty()) {
+        } else if (scopes.empty() || (!t.indexedFields && t.uniqueKey)) {
             // On its own: one statement, so nothing can come between the lookup and the write.
-            // A table with no index (the settings) has no index entry to spare: one statement too.
+            // A table whose only index is its key (the settings, most pulled tables) has no
+            // index entry to spare: one statement too, which finds the row as it writes it.
             writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
             // Under the transaction's write lock: look the row up, then touch only the index
@@ -424,7 +432,7 @@ struct LocalStore::Impl {
         }
         if (t.logSlot >= 0) pending.add(t.logSlot, *keyParts.front());
         if (isMeta(t)) {
-            if (!written && keyParts.front()->is_string()) {
+            if (!written && over.empty() && keyParts.front()->is_string()) {
                 settings[keyParts.front()->get<std::string>()] = record;
             } else {
                 settings.clear();
@@ -710,6 +718,12 @@ std::optional<Json> LocalStore::get(std::string_view table, const Json& key) {
 
 void LocalStore::put(std::string_view table, const Json& record) {
     m_impl->put(m_impl->table(table), record);
+}
+
+void LocalStore::putOver(std::string_view table, const Json& record,
+                         std::initializer_list<JsonMemberOver> over) {
+    m_impl->put(m_impl->table(table), record, false, nullptr, nullptr,
+                std::span<const JsonMemberOver>(over.begin(), over.size()));
 }
 
 void LocalStore::insert(std::string_view table, const Json& record) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/platform/json.h"
+#include "core/platform/json_text.h"
 
 namespace quendrix {
 
@@ -112,6 +113,11 @@ class LocalStore {
     std::optional<Json> get(std::string_view table, const Json& key);
     // Inserts or replaces whole. Throws StoreError when the record has no usable key.
     void put(std::string_view table, const Json& record);
+    // Puts the record `record` would be with each of `over` set over its fields (in place, or
+    // after them when it has none of that name), as put would, without making that record
+    // (a pulled record is its data with the change's id and version). Names are distinct.
+    void putOver(std::string_view table, const Json& record,
+                 std::initializer_list<JsonMemberOver> over);
     // Puts a record whose key was made just now (a new record id) and so cannot be there yet:
     // one write, no look-up first. Throws StoreError when the key is taken after all.
     void insert(std::string_view table, const Json& record);

@@ -115,6 +115,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
             "WHERE k1 = '" +
             tallyPrefix(ix) + "' || ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE 0)";
         if (!ix.unindexed) {
+            t.indexedFields = true;
             ix.schemaSql = "CREATE INDEX " + body;
             ix.create = "CREATE INDEX IF NOT EXISTS " + body;
         }
