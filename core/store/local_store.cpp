@@ -113,10 +113,10 @@ std::string describe(const TableDef& t) {
     return fields;
 }
 
-// The connection's flush level, FULL but while a transaction that flushes with the next
-// commit is open (cached statements are found by the address of their text).
-const std::string kFlushEach = "PRAGMA synchronous=FULL";
-const std::string kFlushWithNext = "PRAGMA synchronous=NORMAL";
+// The connection's flush level: FULL but while a transaction that flushes with the next
+// commit is open.
+constexpr const char* kFlushEach = "PRAGMA synchronous=FULL";
+constexpr const char* kFlushWithNext = "PRAGMA synchronous=NORMAL";
 
 }  // namespace
 
@@ -265,6 +265,7 @@ struct LocalStore::Impl {
     void beforeWrite(const TableDef& t) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
+            ensureFlushed();
             return;
         }
         if (!(scopes.back().tables & (1u << t.number))) {
@@ -528,37 +529,52 @@ struct LocalStore::Impl {
     void begin(std::uint32_t mask, Flush flush = Flush::Now) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
-            if (flush == Flush::WithNext) flushLater();
+            if (flush == Flush::WithNext) {
+                flushLater();
+            } else {
+                ensureFlushed();
+            }
             static const std::string kBegin = "BEGIN IMMEDIATE";
             if (execCached(kBegin) != SQLITE_OK) {
+                const int code = sqlite3_extended_errcode(db);
+                const std::string message = sqlite3_errmsg(db);
                 flushAgain();
-                fail();
+                throwFailure(code, message);
             }
         } else {
             if ((mask & scopes.back().tables) != mask) {
                 throw StoreError(
                     "A nested transaction may only use its outer transaction's tables");
             }
+            // The level cannot change inside a transaction, and the commit is the outer one's.
+            if (flush == Flush::Now && unflushed) {
+                throw StoreError(
+                    "A transaction that is flushed cannot be nested in one that is not");
+            }
             exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
-            if (flush == Flush::Now) flushAgain();
         }
         scopes.push_back(Scope{mask, false, pending.point()});
     }
 
-    // The statements of both levels are prepared before the level is lowered, so putting it
-    // back is the step of a prepared pragma, which only sets the connection's flags: no path
-    // out of a transaction leaves the connection at NORMAL.
+    // SQLite sets the level as it prepares the pragma, and only outside a transaction: each
+    // change is run anew, just before BEGIN and just after the transaction ends.
     void flushLater() {
-        statement(kFlushEach);
-        if (execCached(kFlushWithNext) != SQLITE_OK) fail();
+        ensureFlushed();
+        exec(kFlushWithNext);
         unflushed = true;
     }
 
+    // Back at FULL once the transaction that was not flushed has ended. Should SQLite fail even
+    // that, the connection stays marked, and its next write tries again before it writes.
     void flushAgain() noexcept {
+        if (unflushed && sqlite3_exec(db, kFlushEach, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            unflushed = false;
+        }
+    }
+
+    void ensureFlushed() {
         if (!unflushed) return;
-        sqlite3_stmt* s = statements.find(&kFlushEach)->second;
-        sqlite3_step(s);
-        sqlite3_reset(s);
+        exec(kFlushEach);
         unflushed = false;
     }
 
@@ -574,18 +590,18 @@ struct LocalStore::Impl {
             }
             writeChangeLog();
             static const std::string kCommit = "COMMIT";
-            const int rc = execCached(kCommit);
-            flushAgain();
-            if (rc != SQLITE_OK) {
+            if (execCached(kCommit) != SQLITE_OK) {
                 settings.clear();
                 const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 }
+                flushAgain();
                 scopes.pop_back();
                 throwFailure(code, message);
             }
+            flushAgain();
             scopes.pop_back();
             if (scope.wrote) ++changes;
             return;

@@ -192,8 +192,8 @@ class LocalStore {
         WithNext,
     };
     // The same as transaction(tables, body), committed as `flush` says. Inside another
-    // transaction it is a savepoint of it, and the outer one's commit flushes it when either
-    // asks for Flush::Now.
+    // transaction it is a savepoint of it, committed as the outer one is; Flush::Now inside a
+    // transaction of Flush::WithNext throws StoreError, writing nothing.
     void transaction(const std::vector<std::string>& tables, Flush flush,
                      const std::function<void()>& body);
 
