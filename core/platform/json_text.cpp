@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/platform/word_scan.h"
+
 namespace quendrix {
 namespace {
 
@@ -34,29 +36,45 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 // Whether eight bytes at p are all printable ASCII other than '"' and '\\' (bit tricks on
 // one word; a false answer only sends the bytes through the byte-wise check below).
 bool plainWord(const char* p) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    const auto hasZero = [&](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-    const std::uint64_t below20 = (w - kOnes * 0x20) & ~w & kHigh;
-    return ((w & kHigh) | below20 | hasZero(w ^ (kOnes * '"')) | hasZero(w ^ (kOnes * '\\'))) == 0;
+    const std::uint64_t w = wordAt(p);
+    const std::uint64_t below20 = (w - kEachByte * 0x20) & ~w & kHighBits;
+    return ((w & kHighBits) | below20 | quoteOrBackslash(w)) == 0;
+}
+
+// How many bytes from the start of `s` need no escape and are plain ASCII.
+std::size_t plainPrefix(std::string_view s) {
+    const std::size_t n = s.size();
+    std::size_t run = 0;
+    while (run + 8 <= n && plainWord(s.data() + run)) run += 8;
+    // The last word of a longer text, overlapping the ones before, spares the bytes one by one.
+    if (run < n && n >= 8 && run + 8 > n && plainWord(s.data() + n - 8)) return n;
+    while (run < n) {
+        const auto c = static_cast<unsigned char>(s[run]);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+        ++run;
+    }
+    return run;
 }
 
 void appendString(std::string_view s, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    std::size_t i = 0;
     const std::size_t n = s.size();
+    std::size_t i = plainPrefix(s);
+    if (i == n) {
+        // Most texts (keys, codes, English names) are written in one go, quotes and all.
+        const std::size_t at = out.size();
+        out.resize(at + n + 2);
+        char* to = out.data() + at;
+        to[0] = '"';
+        if (n) std::memcpy(to + 1, s.data(), n);
+        to[n + 1] = '"';
+        return;
+    }
+    out.push_back('"');
+    out.append(s.substr(0, i));
     while (i < n) {
         // Copy the longest run that needs no escape and is plain ASCII in one go.
-        std::size_t run = i;
-        while (run + 8 <= n && plainWord(s.data() + run)) run += 8;
-        while (run < n) {
-            const auto c = static_cast<unsigned char>(s[run]);
-            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-            ++run;
-        }
+        const std::size_t run = i + plainPrefix(s.substr(i));
         out.append(s.substr(i, run - i));
         i = run;
         if (i == n) break;
@@ -126,19 +144,9 @@ void appendJsonString(std::string_view text, std::string& out) { appendString(te
 
 void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form) {
     switch (value.type()) {
-        case Json::value_t::object: {
-            out.push_back('{');
-            bool first = true;
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                if (!first) out.push_back(',');
-                first = false;
-                appendString(it.key(), out);
-                out.push_back(':');
-                appendJsonText(it.value(), out, form);
-            }
-            out.push_back('}');
+        case Json::value_t::object:
+            appendJsonTextOver(value, {}, out, form);
             break;
-        }
         case Json::value_t::array: {
             out.push_back('[');
             bool first = true;
@@ -172,6 +180,38 @@ void appendJsonText(const Json& value, std::string& out, const JsonTextForm& for
             out += "null";
             break;
     }
+}
+
+void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over, std::string& out,
+                        const JsonTextForm& form) {
+    if (!object.is_object()) throw JsonTextError("Members can only be set over an object");
+    // Bit i: over[i] took the place of one of the object's members.
+    std::uint64_t placed = 0;
+    if (over.size() > 64) throw JsonTextError("Too many members set over an object");
+    out.push_back('{');
+    bool first = true;
+    const auto member = [&](std::string_view name, const Json& value) {
+        if (!first) out.push_back(',');
+        first = false;
+        appendString(name, out);
+        out.push_back(':');
+        appendJsonText(value, out, form);
+    };
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const Json* value = &it.value();
+        for (std::size_t i = 0; i < over.size(); ++i) {
+            if (over[i].name == it.key()) {
+                value = over[i].value;
+                placed |= std::uint64_t{1} << i;
+                break;
+            }
+        }
+        member(it.key(), *value);
+    }
+    for (std::size_t i = 0; i < over.size(); ++i) {
+        if (!(placed & (std::uint64_t{1} << i))) member(over[i].name, *over[i].value);
+    }
+    out.push_back('}');
 }
 
 std::string toJsonText(const Json& value, const JsonTextForm& form) {

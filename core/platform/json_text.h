@@ -4,6 +4,7 @@
 // a peer. Any thread.
 #pragma once
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,19 @@ inline constexpr JsonTextForm kStoredJsonForm{.markWholeDoubles = true};
 // Appends the JSON text of `value` to `out`. Throws JsonTextError (and leaves `out` with a
 // part of the text) for a text that is not UTF-8 and for a binary value.
 void appendJsonText(const Json& value, std::string& out, const JsonTextForm& form = {});
+
+// A member written over an object's own: in place of the member of that name, or after
+// the object's members when it has none.
+struct JsonMemberOver {
+    std::string_view name;
+    const Json* value;
+};
+
+// Appends the text `object` would have with each of `over` assigned to it in turn
+// (object[name] = *value), without making that object: a pulled record is its data with the
+// change's id and version. The names in `over` are distinct. Throws as appendJsonText does.
+void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over, std::string& out,
+                        const JsonTextForm& form = {});
 
 // Appends `text` as a JSON string (quoted and escaped), as appendJsonText writes a text
 // value; throws JsonTextError for a text that is not UTF-8.

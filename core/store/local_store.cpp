@@ -6,6 +6,7 @@
 #include <bit>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -112,6 +113,11 @@ std::string describe(const TableDef& t) {
     return fields;
 }
 
+// The connection's flush level: FULL but while a transaction that flushes with the next
+// commit is open.
+constexpr const char* kFlushEach = "PRAGMA synchronous=FULL";
+constexpr const char* kFlushWithNext = "PRAGMA synchronous=NORMAL";
+
 }  // namespace
 
 struct LocalStore::Impl {
@@ -125,6 +131,9 @@ struct LocalStore::Impl {
         store::PendingChanges::Point logged;  // the catalogue keys changed before it began
     };
     std::vector<Scope> scopes;  // open write transaction, then its savepoints
+    // The open transaction commits without its own flush (Flush::WithNext): the connection is
+    // at synchronous=NORMAL until it ends, then back at FULL.
+    bool unflushed = false;
     int readDepth = 0;
     std::uint64_t changes = 0;
     std::string buffer;  // the record text being written; reused to spare allocations
@@ -256,6 +265,7 @@ struct LocalStore::Impl {
     void beforeWrite(const TableDef& t) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
+            ensureFlushed();
             return;
         }
         if (!(scopes.back().tables & (1u << t.number))) {
@@ -312,43 +322,49 @@ struct LocalStore::Impl {
     // the look-up is skipped; a key taken all the same fails on the table's unique key.
     // `written`: the record's text, already written by the caller.
     // `order`: the row is the one of that write number (write-ordered tables).
+    // `over`: the record is `record` with these fields set over its own (putOver).
     void put(const TableDef& t, const Json& record, bool fresh = false,
-             const std::string* written = nullptr, const std::int64_t* order = nullptr) {
+             const std::string* written = nullptr, const std::int64_t* order = nullptr,
+             std::span<const JsonMemberOver> over = {}) {
         // Without a unique key to write against the look-up and the write go in one
         // transaction, and a catalogue record goes with its change log entry.
         if (scopes.empty() && ((!t.uniqueKey && !fresh) || t.logSlot >= 0)) {
-            run(1u << t.number, [&] { put(t, record, fresh, written, order); });
+            run(1u << t.number, [&] { put(t, record, fresh, written, order, over); });
             return;
         }
         if (!record.is_object()) {
             throw StoreError("A record of table \"" + t.name + "\" must be a JSON object");
         }
+        const auto find = [&](const std::string& name) -> const Json* {
+            for (const JsonMemberOver& f : over) {
+                if (f.name == name) return f.value;
+            }
+            const auto it = record.find(name);
+            return it == record.end() ? nullptr : &*it;
+        };
         std::vector<const Json*>& keyParts = keyScratch;
         keyParts.clear();
         for (const auto& field : t.keyFields) {
-            auto it = record.find(field);
-            if (it == record.end() || !isIndexable(*it)) {
+            const Json* part = find(field);
+            if (!part || !isIndexable(*part)) {
                 throw StoreError("A record of table \"" + t.name + "\" needs " + describe(t) +
                                  " as text or number");
             }
-            keyParts.push_back(&*it);
+            keyParts.push_back(part);
         }
         std::vector<const Json*>& values = indexScratch;  // nullptr: not in that index
         values.clear();
         for (const auto& ix : t.indexes) {
-            auto it = record.find(ix.field);
-            values.push_back(it != record.end() && isIndexable(*it) ? &*it : nullptr);
+            const Json* value = find(ix.field);
+            values.push_back(value && isIndexable(*value) ? value : nullptr);
         }
         std::vector<const Json*>& kept = keptScratch;  // nullptr: the record has no such field
         kept.clear();
-        for (const auto& field : t.keptFields) {
-            auto it = record.find(field);
-            kept.push_back(it != record.end() ? &*it : nullptr);
-        }
+        for (const auto& field : t.keptFields) kept.push_back(find(field));
         if (!written) {
             buffer.clear();
             try {
-                appendJsonText(record, buffer, kStoredJsonForm);
+                appendJsonTextOver(record, over, buffer, kStoredJsonForm);
             } catch (const JsonTextError& e) {
                 throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
             }
@@ -363,9 +379,10 @@ struct LocalStore::Impl {
         }
         if (fresh) {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
-        } else if (scopes.empty() || t.indexes.empty()) {
+        } else if (scopes.empty() || (!t.indexedFields && t.uniqueKey)) {
             // On its own: one statement, so nothing can come between the lookup and the write.
-            // A table with no index (the settings) has no index entry to spare: one statement too.
+            // A table whose only index is its key (the settings, most pulled tables) has no
+            // index entry to spare: one statement too, which finds the row as it writes it.
             writeRow(statement(t.upsert), keyParts, doc, values, kept);
         } else {
             // Under the transaction's write lock: look the row up, then touch only the index
@@ -416,7 +433,7 @@ struct LocalStore::Impl {
         }
         if (t.logSlot >= 0) pending.add(t.logSlot, *keyParts.front());
         if (isMeta(t)) {
-            if (!written && keyParts.front()->is_string()) {
+            if (!written && over.empty() && keyParts.front()->is_string()) {
                 settings[keyParts.front()->get<std::string>()] = record;
             } else {
                 settings.clear();
@@ -509,19 +526,56 @@ struct LocalStore::Impl {
         if (sqlite3_changes(db) > 0) afterWrite();
     }
 
-    void begin(std::uint32_t mask) {
+    void begin(std::uint32_t mask, Flush flush = Flush::Now) {
         if (scopes.empty()) {
             if (readDepth > 0) throw StoreError("A read transaction cannot write");
+            if (flush == Flush::WithNext) {
+                flushLater();
+            } else {
+                ensureFlushed();
+            }
             static const std::string kBegin = "BEGIN IMMEDIATE";
-            if (execCached(kBegin) != SQLITE_OK) fail();
+            if (execCached(kBegin) != SQLITE_OK) {
+                const int code = sqlite3_extended_errcode(db);
+                const std::string message = sqlite3_errmsg(db);
+                flushAgain();
+                throwFailure(code, message);
+            }
         } else {
             if ((mask & scopes.back().tables) != mask) {
                 throw StoreError(
                     "A nested transaction may only use its outer transaction's tables");
             }
+            // The level cannot change inside a transaction, and the commit is the outer one's.
+            if (flush == Flush::Now && unflushed) {
+                throw StoreError(
+                    "A transaction that is flushed cannot be nested in one that is not");
+            }
             exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
         }
         scopes.push_back(Scope{mask, false, pending.point()});
+    }
+
+    // SQLite sets the level as it prepares the pragma, and only outside a transaction: each
+    // change is run anew, just before BEGIN and just after the transaction ends.
+    void flushLater() {
+        ensureFlushed();
+        exec(kFlushWithNext);
+        unflushed = true;
+    }
+
+    // Back at FULL once the transaction that was not flushed has ended. Should SQLite fail even
+    // that, the connection stays marked, and its next write tries again before it writes.
+    void flushAgain() noexcept {
+        if (unflushed && sqlite3_exec(db, kFlushEach, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            unflushed = false;
+        }
+    }
+
+    void ensureFlushed() {
+        if (!unflushed) return;
+        exec(kFlushEach);
+        unflushed = false;
     }
 
     void commit() {
@@ -529,6 +583,7 @@ struct LocalStore::Impl {
         if (scopes.size() == 1) {
             if (sqlite3_get_autocommit(db)) {
                 scopes.pop_back();
+                flushAgain();
                 settings.clear();
                 pending.clear();
                 throw StoreError("The transaction was already rolled back after a failure");
@@ -542,9 +597,11 @@ struct LocalStore::Impl {
                 if (!sqlite3_get_autocommit(db)) {
                     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 }
+                flushAgain();
                 scopes.pop_back();
                 throwFailure(code, message);
             }
+            flushAgain();
             scopes.pop_back();
             if (scope.wrote) ++changes;
             return;
@@ -576,6 +633,7 @@ struct LocalStore::Impl {
             if (!sqlite3_get_autocommit(db)) {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             }
+            flushAgain();
         } else if (!sqlite3_get_autocommit(db)) {
             const std::string name = "s" + std::to_string(scopes.size() - 1);
             sqlite3_exec(db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
@@ -597,8 +655,8 @@ struct LocalStore::Impl {
         return out;
     }
 
-    void run(std::uint32_t mask, const std::function<void()>& body) {
-        begin(mask);
+    void run(std::uint32_t mask, const std::function<void()>& body, Flush flush = Flush::Now) {
+        begin(mask, flush);
         try {
             body();
         } catch (...) {
@@ -676,6 +734,12 @@ std::optional<Json> LocalStore::get(std::string_view table, const Json& key) {
 
 void LocalStore::put(std::string_view table, const Json& record) {
     m_impl->put(m_impl->table(table), record);
+}
+
+void LocalStore::putOver(std::string_view table, const Json& record,
+                         std::initializer_list<JsonMemberOver> over) {
+    m_impl->put(m_impl->table(table), record, false, nullptr, nullptr,
+                std::span<const JsonMemberOver>(over.begin(), over.size()));
 }
 
 void LocalStore::insert(std::string_view table, const Json& record) {
@@ -850,9 +914,14 @@ void LocalStore::transaction(std::initializer_list<std::string_view> tables,
 
 void LocalStore::transaction(const std::vector<std::string>& tables,
                              const std::function<void()>& body) {
+    transaction(tables, Flush::Now, body);
+}
+
+void LocalStore::transaction(const std::vector<std::string>& tables, Flush flush,
+                             const std::function<void()>& body) {
     std::uint32_t mask = 0;
     for (const auto& name : tables) mask |= 1u << m_impl->table(name).number;
-    m_impl->run(mask, body);
+    m_impl->run(mask, body, flush);
 }
 
 void LocalStore::readTransaction(const std::function<void()>& body) {

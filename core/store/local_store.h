@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/platform/json.h"
+#include "core/platform/json_text.h"
 
 namespace quendrix {
 
@@ -112,6 +113,11 @@ class LocalStore {
     std::optional<Json> get(std::string_view table, const Json& key);
     // Inserts or replaces whole. Throws StoreError when the record has no usable key.
     void put(std::string_view table, const Json& record);
+    // Puts the record `record` would be with each of `over` set over its fields (in place, or
+    // after them when it has none of that name), as put would, without making that record
+    // (a pulled record is its data with the change's id and version). Names are distinct.
+    void putOver(std::string_view table, const Json& record,
+                 std::initializer_list<JsonMemberOver> over);
     // Puts a record whose key was made just now (a new record id) and so cannot be there yet:
     // one write, no look-up first. Throws StoreError when the key is taken after all.
     void insert(std::string_view table, const Json& record);
@@ -173,6 +179,23 @@ class LocalStore {
     void transaction(std::initializer_list<std::string_view> tables,
                      const std::function<void()>& body);
     void transaction(const std::vector<std::string>& tables, const std::function<void()>& body);
+
+    // When a write transaction's commit reaches the disk. Either way it is atomic, and commits
+    // reach the file in the order they were made.
+    enum class Flush {
+        // Flushed before the commit returns: whatever a person did (a sale, an edit).
+        Now,
+        // Left for the next flushed commit or checkpoint of any connection to flush with it,
+        // so a power cut can lose it (and whatever came after it) but never what came before.
+        // Only for writes that can be made again from elsewhere: a pulled page written with
+        // the cursor after it, which is then simply pulled again.
+        WithNext,
+    };
+    // The same as transaction(tables, body), committed as `flush` says. Inside another
+    // transaction it is a savepoint of it, committed as the outer one is; Flush::Now inside a
+    // transaction of Flush::WithNext throws StoreError, writing nothing.
+    void transaction(const std::vector<std::string>& tables, Flush flush,
+                     const std::function<void()>& body);
 
     // Runs `body` in one read transaction: every read inside sees one snapshot. Writes
     // inside it throw StoreError. Inside a write transaction it just runs the body.

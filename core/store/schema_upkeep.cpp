@@ -256,7 +256,8 @@ void upkeepLocked(sqlite3* db) {
         for (const IndexDef& ix : t.indexes) {
             auto index = found.find(ix.name);
             if (ix.unindexed) {
-                // Kept by schema 3 and before: a B-tree more to write with every record.
+                // Kept by earlier builds: a B-tree more to write with every record, which
+                // nothing reads by. It holds nothing of its own; its column stays.
                 if (index != found.end()) exec(db, "DROP INDEX \"" + ix.name + "\"");
                 continue;
             }

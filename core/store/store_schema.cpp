@@ -115,6 +115,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
             "WHERE k1 = '" +
             tallyPrefix(ix) + "' || ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE 0)";
         if (!ix.unindexed) {
+            t.indexedFields = true;
             ix.schemaSql = "CREATE INDEX " + body;
             ix.create = "CREATE INDEX IF NOT EXISTS " + body;
         }
@@ -184,15 +185,22 @@ std::vector<TableDef> makeTables() {
     // outbox hold nothing the server could give back.
     constexpr Kind kPulled = Kind::Refillable;
     t.push_back(makeTable(n++, "meta", {"key"}, {}));
-    t.push_back(makeTable(n++, "product", {"id"}, {"name", "category_id"}, kPulled));
-    t.push_back(
-        makeTable(n++, "product_variant", {"id"}, {"product_id", "barcode", "sku"}, kPulled));
+    // The till's catalogue is held in memory and read by key from the change log, so the
+    // pulled tables keep only the indexes something searches by (a variant's barcode, for a
+    // scan the catalogue cannot answer): every other B-tree would be written by each pulled
+    // record and read by nothing. Their fields stay in their columns, searched by a scan.
+    t.push_back(makeTable(n++, "product", {"id"}, {"name", "category_id"}, kPulled,
+                          {{}, "", {}, {"name", "category_id"}}));
+    t.push_back(makeTable(n++, "product_variant", {"id"}, {"product_id", "barcode", "sku"}, kPulled,
+                          {{}, "", {}, {"product_id", "sku"}}));
     t.push_back(makeTable(n++, "customer", {"id"}, {"name", "phone"}));
-    t.push_back(makeTable(n++, "payment_method", {"id"}, {"kind"}, kPulled));
+    t.push_back(
+        makeTable(n++, "payment_method", {"id"}, {"kind"}, kPulled, {{}, "", {}, {"kind"}}));
     t.push_back(makeTable(n++, "branch", {"id"}, {}, kPulled));
     t.push_back(makeTable(n++, "tax_rate", {"id"}, {}, kPulled));
-    t.push_back(makeTable(n++, "category", {"id"}, {"name"}, kPulled));
-    t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}, kPulled));
+    t.push_back(makeTable(n++, "category", {"id"}, {"name"}, kPulled, {{}, "", {}, {"name"}}));
+    t.push_back(makeTable(n++, "stock_level", {"id"}, {"variant_id", "branch_id"}, kPulled,
+                          {{}, "", {}, {"variant_id", "branch_id"}}));
     // The bills list and the home figures read a sale's brief from the sold_at index alone;
     // the number is found there too (the bills search reads the briefs), so it has no index.
     t.push_back(

@@ -36,6 +36,8 @@ struct TableDef {
     std::string name;
     std::vector<std::string> keyFields;  // one, or two for the compound key
     std::vector<IndexDef> indexes;
+    // Whether any of them is kept in the file: else a write touches only the table and its key.
+    bool indexedFields = false;
     // Fields kept in columns "c_<field>" beside the record so that lists read them without
     // the doc: numbers and texts as they are, any other JSON value as its text in a blob.
     std::vector<std::string> keptFields;

@@ -30,10 +30,7 @@ bool isSyncedTable(const std::string& entity) {
     return std::find(tables.begin(), tables.end(), entity) != tables.end();
 }
 
-// Takes the change's data over (the page is the caller's to give up): no copy of a record.
-// `record` is the page's one record object, emptied and filled again for each change so its
-// room is made once a page.
-void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix, Json& record) {
+void applyChange(LocalStore& store, const Json& change, const std::string& ownPrefix) {
     if (!change.is_object()) throw StoreError("a pulled change is not a record");
     const Json& entity = field(change, "entity");
     const Json& id = field(change, "id");
@@ -52,40 +49,34 @@ void applyChange(LocalStore& store, Json& change, const std::string& ownPrefix, 
         }
         return;
     }
-    // The record is the data with its id and version: made at its full size, as adding to
-    // the data itself would copy every field when its storage grows.
-    auto& fields = record.get_ref<Json::object_t&>();
-    fields.clear();
-    if (const auto data = change.find("data"); data != change.end() && data->is_object()) {
-        auto& given = data->get_ref<Json::object_t&>();
-        fields.reserve(given.size() + 2);
-        for (auto& [key, value] : given) fields.emplace_back(key, std::move(value));
-    }
-    record["id"] = id;
-    record["version"] = field(change, "version");
-    // Sales and the documents kept in `other` may carry numbers this device issued.
-    if ((name == "sale" || !own) && !ownPrefix.empty()) {
-        raiseCountersPast(store, record, ownPrefix);
-    }
+    // The record is the change's data with its id and version over it, written straight from
+    // the page: no record is made of it.
+    static const Json kNoData = Json::object();
+    const auto data = change.find("data");
+    const Json& given = data != change.end() && data->is_object() ? *data : kNoData;
+    const Json& version = field(change, "version");
+    // Sales and the documents kept in `other` may carry numbers this device issued (their
+    // number and their payments' numbers, which the id and version never name).
+    if ((name == "sale" || !own) && !ownPrefix.empty()) raiseCountersPast(store, given, ownPrefix);
     if (own) {
-        store.put(name, record);
+        store.putOver(name, given, {{"id", &id}, {"version", &version}});
     } else {
-        record["entity"] = entity;
-        store.put("other", record);
+        store.putOver("other", given, {{"id", &id}, {"version", &version}, {"entity", &entity}});
     }
 }
 
-// The page's changes and, when given, the cursor after them: one transaction, one flush.
+// The page's changes and, when given, the cursor after them: one transaction, flushed with
+// the next flushed commit (a sale's, the pull's last), as a page a power cut takes is pulled
+// again from the cursor before it, and a commit is never lost without those after it.
 void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) {
     if (!changes.is_array()) throw StoreError("pulled changes are not a list");
-    store.transaction(pulledTables(), [&] {
+    store.transaction(pulledTables(), LocalStore::Flush::WithNext, [&] {
         std::string ownPrefix;  // none while the device record is damaged
         try {
             ownPrefix = storedDevicePrefix(store);
         } catch (const DamagedRecordError&) {
         }
-        Json record = Json::object();
-        for (Json& change : changes) applyChange(store, change, ownPrefix, record);
+        for (const Json& change : changes) applyChange(store, change, ownPrefix);
         if (cursor) putSetting(store, "cursor", *cursor);
     });
 }

@@ -38,7 +38,9 @@ std::size_t pendingCount(LocalStore& store);
 PushResult pushOutbox(LocalStore& store, const ApiClient& client);
 
 // Writes `changes` (a list of change records) over the local tables in one transaction.
-// Throws StoreError, writing nothing, when one of them cannot be stored.
+// Throws StoreError, writing nothing, when one of them cannot be stored. The commit is not
+// flushed on its own: the next flushed commit of the store (any sale, the end of a pull)
+// makes it durable with it (LocalStore::Flush::WithNext), as pulled records can be pulled again.
 void applyChanges(LocalStore& store, const Json& changes);
 // The same, taking the records over from `changes` rather than copying them.
 void applyChanges(LocalStore& store, Json&& changes);

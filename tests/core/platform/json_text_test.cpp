@@ -138,6 +138,44 @@ TEST(JsonText, SurrogateEscapesArePairedOrRefusedWhenRead) {
         EXPECT_TRUE(Json::parse(lone, nullptr, false).is_discarded()) << lone;
 }
 
+// A record written with members over its data is, byte for byte, the text of the record
+// made by assigning them: in place where the data has that name, after it where it has not,
+// in the order given; and a broken text among them is refused like any other.
+TEST(JsonText, MembersSetOverAnObjectWriteAsTheObjectWithThemAssigned) {
+    const Json id = "p-7";
+    const Json version = 12;
+    const Json whole = 100.0;
+    const struct {
+        const char* what;
+        Json object;
+    } cases[] = {
+        {"no such members", Json{{"name", "چائے"}, {"price", 100.0}}},
+        {"an id in the middle", Json{{"name", "Tea"}, {"id", "old"}, {"unit", "kg"}}},
+        {"both, in the other order",
+         Json{{"version", 3}, {"x", nullptr}, {"id", 9}, {"tags", Json::array({1, "a"})}}},
+        {"nothing at all", Json::object()},
+        {"a nested record", Json{{"lines", Json::array({Json{{"id", "l1"}, {"price", 5.0}}})}}},
+    };
+    for (const auto& c : cases) {
+        Json assigned = c.object;
+        assigned["id"] = id;
+        assigned["version"] = version;
+        assigned["whole"] = whole;
+        const JsonMemberOver over[] = {{"id", &id}, {"version", &version}, {"whole", &whole}};
+        for (const JsonTextForm form : {JsonTextForm{}, kStoredJsonForm}) {
+            std::string text;
+            appendJsonTextOver(c.object, over, text, form);
+            EXPECT_EQ(text, toJsonText(assigned, form)) << c.what;
+        }
+    }
+    std::string out;
+    EXPECT_THROW(appendJsonTextOver(Json::array(), {}, out), JsonTextError);
+    const Json broken = std::string("caf\xe9");
+    const JsonMemberOver bad[] = {{"name", &broken}};
+    EXPECT_THROW(appendJsonTextOver(Json{{"name", "ok"}}, bad, out), JsonTextError);
+    EXPECT_THROW(appendJsonTextOver(Json::object(), bad, out), JsonTextError);
+}
+
 TEST(JsonText, DeepNestingIsWrittenWhole) {
     Json deep = "دودھ";
     for (int i = 0; i < 2000; ++i) deep = i % 2 ? Json::array({deep}) : Json{{"k", deep}};

@@ -251,6 +251,74 @@ TEST_F(SchemaUpkeepTest, AMissingOrChangedIndexIsMadeAgainAndAnIndexNoLongerKept
     EXPECT_EQ(storeIntegrityProblems(*store), std::vector<std::string>{});
 }
 
+// A store written while the pulled tables still kept an index on every field they index
+// (the same schema version): opened, it loses the indexes nothing reads by, keeps the
+// barcode's, keeps every record, and answers every search by those fields as before.
+TEST_F(SchemaUpkeepTest, AStoreWithTheIndexesNoLongerKeptLosesThemAndAnswersAsBefore) {
+    {
+        auto store = reopen();
+        store->put("product", {{"id", "p2"}, {"name", "Tea"}, {"category_id", "c1"}});
+        store->put("product", {{"id", "p1"}, {"name", "چائے"}, {"category_id", "c1"}});
+        store->put("product", {{"id", "p3"}, {"name", "Rice"}, {"category_id", "c2"}});
+        store->put(
+            "product_variant",
+            {{"id", "v1"}, {"product_id", "p1"}, {"sku", "T-1"}, {"barcode", "8964000000011"}});
+        store->put("payment_method", {{"id", "pm1"}, {"kind", "cash"}});
+        store->put("category", {{"id", "c1"}, {"name", "Drinks"}});
+        store->put("stock_level", {{"id", "s1"}, {"variant_id", "v1"}, {"branch_id", "b1"}});
+    }
+    // The indexes as the build before made them, word for word.
+    const char* kDropped[] = {
+        "product.name",           "product.category_id",  "product_variant.product_id",
+        "product_variant.sku",    "payment_method.kind",  "category.name",
+        "stock_level.variant_id", "stock_level.branch_id"};
+    std::string create;
+    for (const std::string name : kDropped) {
+        const std::string table = name.substr(0, name.find('.'));
+        const std::string column = "\"x_" + name.substr(name.find('.') + 1) + "\"";
+        create += "CREATE INDEX \"" + name + "\" ON \"" + table + "\"(" + column + ", k1) WHERE " +
+                  column + " IS NOT NULL;";
+    }
+    alter(create);
+    auto store = reopen();
+    for (const char* name : kDropped) {
+        EXPECT_EQ(scalar(*store, std::string("SELECT count(*) FROM sqlite_schema WHERE name = '") +
+                                     name + "'"),
+                  "0")
+            << name;
+    }
+    EXPECT_EQ(
+        scalar(*store, "SELECT sql FROM sqlite_schema WHERE name = 'product_variant.barcode'"),
+        store::findTable("product_variant")->index("barcode")->schemaSql);
+    const auto ids = [](const std::vector<Json>& records) {
+        std::vector<std::string> out;
+        for (const Json& r : records) out.push_back(r["id"]);
+        return out;
+    };
+    EXPECT_EQ(ids(store->getAllByIndex("product", "category_id", "c1")),
+              (std::vector<std::string>{"p1", "p2"}));
+    // Texts by UTF-16, Latin before Urdu: the order the index gave.
+    EXPECT_EQ(ids(store->listByIndex("product", "name", Order::Ascending)),
+              (std::vector<std::string>{"p3", "p2", "p1"}));
+    EXPECT_EQ(ids(store->getAllByIndex("product_variant", "sku", "T-1")),
+              std::vector<std::string>{"v1"});
+    EXPECT_EQ(ids(store->getAllByIndex("product_variant", "product_id", "p1")),
+              std::vector<std::string>{"v1"});
+    EXPECT_EQ(ids(store->getAllByIndex("product_variant", "barcode", "8964000000011")),
+              std::vector<std::string>{"v1"});
+    EXPECT_EQ(store->countByIndex("payment_method", "kind", "cash"), 1u);
+    EXPECT_EQ(ids(store->getAllByIndex("category", "name", "Drinks")),
+              std::vector<std::string>{"c1"});
+    EXPECT_EQ(store->countByIndex("stock_level", "branch_id", "b1"), 1u);
+    EXPECT_EQ(store->get("product", "p1")->at("name"), "چائے");
+    EXPECT_EQ(storeIntegrityProblems(*store), std::vector<std::string>{});
+    // A new version of a record is found by its new value only.
+    store->put("product", {{"id", "p2"}, {"name", "Green tea"}, {"category_id", "c2"}});
+    EXPECT_EQ(ids(store->getAllByIndex("product", "category_id", "c2")),
+              (std::vector<std::string>{"p2", "p3"}));
+    EXPECT_EQ(store->getAllByIndex("product", "name", "Tea").size(), 0u);
+}
+
 // A store written by the till of schema 3 (tests/data/store/schema3.db: three sales of this
 // device, one pulled, a customer, a product, four outbox entries of which the first was
 // refused): opened, it keeps every record, the outbox's order and counts and the counters,

@@ -1,0 +1,165 @@
+// A pulled page commits without a flush of its own: the next flushed commit (a sale, the end
+// of the pull) makes it durable with it. On a disk that loses every write nobody synced when
+// the power goes, a page on its own may go (whole, with its cursor), but a sale made after
+// it survives with the page before it, however the page ended: applied, refused by one of its
+// changes, or failed by the disk as it committed.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "core/platform/clock.h"
+#include "core/sales/record_sale.h"
+#include "core/store/integrity.h"
+#include "core/store/local_store_internal.h"
+#include "core/sync/sync_engine.h"
+#include "tests/faults/fault_disk.h"
+
+namespace quendrix {
+namespace {
+
+using testing::FaultDisk;
+using testing::IoPoint;
+
+constexpr std::int64_t kNow = 1709622489010;  // 2024-03-05T07:08:09.010Z
+
+Json pulledPage(const std::string& prefix, int count) {
+    Json changes = Json::array();
+    for (int i = 0; i < count; ++i) {
+        changes.push_back({{"entity", "product"},
+                           {"id", prefix + std::to_string(i)},
+                           {"version", i + 1},
+                           {"deleted", false},
+                           {"data", {{"name", "Product " + std::to_string(i)}}}});
+    }
+    return changes;
+}
+
+// The connection's flush level: 2 is FULL.
+int synchronousLevel(LocalStore& store) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(LocalStoreAccess::handle(store), "PRAGMA synchronous", -1, &s, nullptr);
+    const int level = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    return level;
+}
+
+class FlushAfterPulledPage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        m_root = std::filesystem::temp_directory_path() /
+                 ("quendrix-flush-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_root);
+        setClockForTesting([] { return kNow; });
+        m_disk = std::make_unique<FaultDisk>(m_root);
+        m_store = openLocalStore(path());
+        putSetting(*m_store, "device", {{"id", "dev-1"}, {"doc_prefix", "K01"}});
+        m_store->put("payment_method", {{"id", "pm-cash"}, {"kind", "cash"}, {"name", "نقد"}});
+    }
+
+    void TearDown() override {
+        m_store.reset();
+        m_disk.reset();
+        setClockForTesting({});
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::string path() const { return (m_root / "business-pos.db").string(); }
+
+    // The power goes now; the store is opened again on what the disk had synced.
+    void powerCut() {
+        m_disk->cutPowerNow();
+        m_store.reset();
+        m_disk->powerOn();
+        m_disk->reset();
+        m_store = openLocalStore(path());
+        EXPECT_EQ(storeIntegrityProblems(*m_store), std::vector<std::string>{});
+    }
+
+    Json recordOneSale() {
+        return recordSale(*m_store, {{"v-1", "Milk", 2, 100, 0, 0}}, {{"pm-cash", 200}});
+    }
+
+    std::filesystem::path m_root;
+    std::unique_ptr<FaultDisk> m_disk;
+    std::unique_ptr<LocalStore> m_store;
+};
+
+TEST_F(FlushAfterPulledPage, APageOnItsOwnIsNotFlushedAndGoesWhole) {
+    const int syncsBefore = m_disk->counts().syncs;
+    applyChanges(*m_store, pulledPage("p-", 50));
+    EXPECT_EQ(m_disk->counts().syncs, syncsBefore);
+    EXPECT_EQ(synchronousLevel(*m_store), 2);
+    powerCut();
+    EXPECT_EQ(m_store->count("product"), 0u);
+    EXPECT_TRUE(m_store->get("payment_method", "pm-cash"));  // flushed before the page
+}
+
+TEST_F(FlushAfterPulledPage, ASaleAfterAPageIsDurableWithWhateverThePageLeft) {
+    const struct {
+        const char* how;
+        std::function<void(LocalStore&, FaultDisk&)> page;
+        std::size_t productsKept;
+    } cases[] = {
+        {"applied", [](LocalStore& s, FaultDisk&) { applyChanges(s, pulledPage("p-", 50)); }, 50},
+        {"refused by a change it holds",
+         [](LocalStore& s, FaultDisk&) {
+             Json page = pulledPage("p-", 50);
+             page[30]["id"] = nullptr;
+             EXPECT_THROW(applyChanges(s, page), StoreError);
+         },
+         0},
+        {"failed by the disk as it commits",
+         [](LocalStore& s, FaultDisk& disk) {
+             disk.failAt(IoPoint::Write, 1, SQLITE_IOERR_WRITE);
+             EXPECT_THROW(applyChanges(s, pulledPage("p-", 50)), StoreError);
+         },
+         0},
+        {"a second page after an applied one",
+         [](LocalStore& s, FaultDisk&) {
+             applyChanges(s, pulledPage("p-", 50));
+             applyChanges(s, pulledPage("q-", 20));
+         },
+         70},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        m_store->transaction({"product"}, [&] { m_store->removeAll("product"); });
+        c.page(*m_store, *m_disk);
+        EXPECT_EQ(synchronousLevel(*m_store), 2);
+        const Json sale = recordOneSale();
+        powerCut();
+        EXPECT_EQ(m_store->get("sale", sale["id"]), sale);
+        EXPECT_EQ(m_store->count("product"), c.productsKept);
+    }
+}
+
+// A savepoint commits with its transaction: flushed as the outer one is. One that must be
+// flushed inside one that is not is refused, as its commit could not keep its word.
+TEST_F(FlushAfterPulledPage, ANestedTransactionIsFlushedAsItsOuterOne) {
+    using Flush = LocalStore::Flush;
+    const std::vector<std::string> tables = {"product"};
+    const auto nested = [&](Flush outer, Flush inner, const std::string& id) {
+        m_store->transaction(tables, outer, [&] {
+            m_store->transaction(tables, inner, [&] {
+                m_store->put("product", {{"id", id}, {"name", "Tea"}});
+            });
+        });
+    };
+    nested(Flush::Now, Flush::WithNext, "p-kept");
+    nested(Flush::WithNext, Flush::WithNext, "p-lost");
+    EXPECT_THROW(nested(Flush::WithNext, Flush::Now, "p-refused"), StoreError);
+    EXPECT_EQ(synchronousLevel(*m_store), 2);
+    EXPECT_FALSE(m_store->get("product", "p-refused"));
+    powerCut();
+    EXPECT_TRUE(m_store->get("product", "p-kept"));
+    EXPECT_FALSE(m_store->get("product", "p-lost"));
+}
+
+}  // namespace
+}  // namespace quendrix
