@@ -154,7 +154,7 @@ TEST_F(Schema4StoreTest, AnUpgradeThatFailsLeavesTheStoreAsItWas) {
     {
         sqlite3* db = nullptr;
         sqlite3_open(path().c_str(), &db);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE outbox_schema4 (x)", nullptr, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE outbox_before (x)", nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     }
