@@ -140,9 +140,12 @@ struct LocalStore::Impl {
     std::int64_t settingsVersion = -1;
     std::int64_t settingsChanges = -1;
     // The carried counts (store_schema.h: TableDef::carriesCounts) by key, as the file holds
-    // them; nullopt: not read yet. Known and forgotten with the settings. Every change is
-    // written at once, so a rollback needs only to forget them.
+    // them; nullopt: not read yet. Known and forgotten with the settings, except while they
+    // hold a counter put in the innermost transaction or savepoint and not yet written: the
+    // outbox entry the same sale writes next carries it, else it is written before that scope
+    // ends or a savepoint begins, so a rollback only has to forget them.
     std::optional<Json> carried;
+    bool carryPending = false;
     std::vector<std::string> damagedCounts;  // keys of meta's counts whose records do not read
     // The newest entry's counts did not read: the tallies are counted again from the outbox,
     // and each counter reads as damaged until it is put again (kDamagedMark in the carry).
@@ -152,7 +155,16 @@ struct LocalStore::Impl {
 
     void forgetSettings() {
         settings.clear();
+        if (!carryPending) carried.reset();
+    }
+
+    void dropCarried() {
+        carryPending = false;
         carried.reset();
+    }
+
+    void flushCarried() {
+        if (carryPending) writeCarried();
     }
 
     ~Impl() {
@@ -448,7 +460,10 @@ struct LocalStore::Impl {
             bindDoc(s, 1, carryText);
             stepWrite(s);
         }
-        if (sqlite3_changes(db) > 0) return;
+        if (sqlite3_changes(db) > 0) {
+            carryPending = false;
+            return;
+        }
         const TableDef& meta = table("meta");
         for (auto it = counts.begin(); it != counts.end(); ++it) {
             if (std::find(damagedCounts.begin(), damagedCounts.end(), it.key()) !=
@@ -463,6 +478,7 @@ struct LocalStore::Impl {
             keyScratch.assign(1, &key);
             writeRow(statement(meta.upsert), keyScratch, carryText, {}, {});
         }
+        carryPending = false;
     }
 
     // A carried count set by a caller (a document counter): written at once, in a transaction.
@@ -475,7 +491,7 @@ struct LocalStore::Impl {
         Json& counts = carriedCounts();
         counts[key] = value;
         std::erase(damagedCounts, key);
-        writeCarried();
+        carryPending = true;
         afterWrite();
     }
 
@@ -684,10 +700,21 @@ struct LocalStore::Impl {
             writeRow(statement(t.insert), keyParts, doc, values, kept);
             return;
         }
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (t.indexes[i].tallied) moveTally(t, i, {}, tallyValueText(values[i]));
+        const auto move = [&](bool back) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (!t.indexes[i].tallied) continue;
+                const std::string value = tallyValueText(values[i]);
+                moveTally(t, i, back ? value : std::string(), back ? std::string() : value);
+            }
+        };
+        move(false);
+        try {
+            writeRow(statement(t.insert), keyParts, doc, values, kept, &carriedText());
+        } catch (...) {
+            if (carried) move(true);
+            throw;
         }
-        writeRow(statement(t.insert), keyParts, doc, values, kept, &carriedText());
+        carryPending = false;
     }
 
     // The counted values of the row `find` selects (lookup's columns) before it goes.
@@ -805,6 +832,7 @@ struct LocalStore::Impl {
                 throw StoreError(
                     "A nested transaction may only use its outer transaction's tables");
             }
+            flushCarried();  // a rollback of the savepoint forgets only its own
             exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
         }
         scopes.push_back(Scope{mask, false, pending.point()});
@@ -815,9 +843,16 @@ struct LocalStore::Impl {
         if (scopes.size() == 1) {
             if (sqlite3_get_autocommit(db)) {
                 scopes.pop_back();
+                dropCarried();
                 forgetSettings();
                 pending.clear();
                 throw StoreError("The transaction was already rolled back after a failure");
+            }
+            try {
+                flushCarried();
+            } catch (...) {
+                rollback();
+                throw;
             }
             writeChangeLog();
             static const std::string kCommit = "COMMIT";
@@ -834,6 +869,12 @@ struct LocalStore::Impl {
             scopes.pop_back();
             if (scope.wrote) ++changes;
             return;
+        }
+        try {
+            flushCarried();
+        } catch (...) {
+            rollback();
+            throw;
         }
         const std::string name = "s" + std::to_string(scopes.size() - 1);
         scopes.pop_back();
@@ -856,6 +897,7 @@ struct LocalStore::Impl {
     }
 
     void rollback() noexcept {
+        dropCarried();
         forgetSettings();
         pending.rollbackTo(scopes.back().logged);
         if (scopes.size() == 1) {
