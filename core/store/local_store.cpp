@@ -766,6 +766,8 @@ struct LocalStore::Impl {
         beforeWrite(t);
         std::vector<std::string> counted;
         if (t.carriesCounts) {
+            // Read before the entry that may carry them goes.
+            carriedCounts();
             sqlite3_stmt* find = statement(t.lookup);
             StatementUse use(find);
             if (!bindKey(find, t, key)) return;
@@ -802,6 +804,7 @@ struct LocalStore::Impl {
             }
             if (rc != SQLITE_DONE) fail();
         }
+        if (t.carriesCounts) carriedCounts();  // read before the entries that carry them go
         sqlite3_stmt* s = statement(t.deleteAll);
         StatementUse use(s);
         stepWrite(s);
@@ -1164,6 +1167,8 @@ void LocalStore::removeWritten(std::string_view table, std::int64_t order) {
     const auto body = [&] {
         std::vector<std::string> counted;
         if (t.carriesCounts) {
+            // Read before the entry that may carry them goes.
+            m_impl->carriedCounts();
             sqlite3_stmt* find = m_impl->statement(t.lookupWritten);
             StatementUse use(find);
             if (sqlite3_bind_int64(find, 1, order) != SQLITE_OK) m_impl->fail();

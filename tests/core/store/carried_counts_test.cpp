@@ -94,11 +94,27 @@ TEST_F(CarriedCountsTest, TheCountsFollowTheNewestEntryAndGoToMetaWhenTheOutboxE
 
     putEntry(*store, "m4");
     putEntry(*store, "m5");
-    expectCounts(Json(3), 2, 0);
+    putSetting(*store, "counter:INV", 4);  // on m5 only: m4 carries 3
+    {
+        // Another connection, which has read nothing yet, takes the newest entry away.
+        auto other = openLocalStore(dbPath());
+        const auto written = other->firstWrittenByIndexInOrder("outbox", "status", "pending", {});
+        ASSERT_EQ(written.size(), 2u);
+        other->transaction({"outbox"}, [&] { other->removeWritten("outbox", written[1].order); });
+    }
+    expectCounts(Json(4), 1, 0);
+    {
+        auto other = openLocalStore(dbPath());
+        other->transaction({"outbox"}, [&] { other->removeAll("outbox"); });
+    }
+    expectCounts(Json(4), 0, 0);
+    putEntry(*store, "m6");
+    putEntry(*store, "m7");
+    expectCounts(Json(4), 2, 0);
     store->removeAll("outbox");
-    expectCounts(Json(3), 0, 0);
-    putSetting(*store, "counter:INV", 4);
-    EXPECT_EQ(metaRow("counter:INV"), R"({"key":"counter:INV","value":4})");
+    expectCounts(Json(4), 0, 0);
+    putSetting(*store, "counter:INV", 5);
+    EXPECT_EQ(metaRow("counter:INV"), R"({"key":"counter:INV","value":5})");
 }
 
 }  // namespace
