@@ -424,9 +424,7 @@ struct LocalStore::Impl {
             for (auto it = counts.begin(); it != counts.end();) {
                 it = it.key().compare(0, head.size(), head) == 0 ? counts.erase(it) : std::next(it);
             }
-            const std::string sql = "SELECT " + ix.column + ", count(*) FROM \"" + t.name +
-                                    "\" WHERE " + ix.column + " IS NOT NULL GROUP BY " + ix.column;
-            sqlite3_stmt* s = statement(sql);
+            sqlite3_stmt* s = statement(ix.countByValue);
             StatementUse use(s);
             int rc;
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {

@@ -111,6 +111,8 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         const std::string body = quotedName(ix.name) + " ON " + table + "(" + ix.column + ", " +
                                  keyCols + carried + ") WHERE " + ix.column + " IS NOT NULL";
         ix.tallied = contains(extras.tallied, field);
+        ix.countByValue =
+            "SELECT " + ix.column + ", count(*)" + from + " IS NOT NULL GROUP BY " + ix.column;
         ix.unindexed = contains(extras.unindexed, field);
         if (!ix.unindexed) {
             ix.schemaSql = "CREATE INDEX " + body;

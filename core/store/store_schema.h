@@ -28,6 +28,7 @@ struct IndexDef {
     // How many records hold each value, kept by the store's write path among the carried
     // counts (see TableDef::carriesCounts) under kTallyKeyHead + name + ":" + value.
     bool tallied = false;
+    std::string countByValue;  // each value and how many records hold it (the tally counted)
 };
 
 struct TableDef {
