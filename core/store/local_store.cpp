@@ -148,9 +148,11 @@ struct LocalStore::Impl {
     bool carryPending = false;
     std::vector<std::string> damagedCounts;  // keys of meta's counts whose records do not read
     // The newest entry's counts did not read: the tallies are counted again from the outbox,
-    // and each counter reads as damaged until it is put again (kDamagedMark in the carry).
+    // and each counter reads as damaged until it is put again (kDamagedMark in the carry, or
+    // meta's row kDamagedRow when the outbox is empty).
     bool carryDamaged = false;
     static constexpr const char* kDamagedMark = "damaged";
+    static constexpr const char* kDamagedRow = "counter:?";
     std::string carryText;
 
     void forgetSettings() {
@@ -409,6 +411,10 @@ struct LocalStore::Impl {
                 counts[key] = value == doc->end() ? Json() : std::move(*value);
             }
             if (rc != SQLITE_DONE) fail();
+            if (const auto mark = counts.find(kDamagedRow); mark != counts.end()) {
+                carryDamaged = true;
+                counts.erase(mark);
+            }
         }
         damagedCounts = std::move(damaged);
         carried = std::move(counts);
@@ -463,18 +469,41 @@ struct LocalStore::Impl {
             return;
         }
         const TableDef& meta = table("meta");
-        for (auto it = counts.begin(); it != counts.end(); ++it) {
-            if (std::find(damagedCounts.begin(), damagedCounts.end(), it.key()) !=
-                damagedCounts.end())
-                continue;
-            const Json key(it.key());
+        const auto writeMeta = [&](const std::string& name, const Json& value) {
+            const Json key(name);
             Json record = Json::object();
             record["key"] = key;
-            record["value"] = it.value();
+            record["value"] = value;
             carryText.clear();
             appendJsonText(record, carryText, kStoredJsonForm);
             keyScratch.assign(1, &key);
             writeRow(statement(meta.upsert), keyScratch, carryText, {}, {});
+        };
+        // Meta's older counters must not stand in for those that were lost: they read as no
+        // whole number (the numbering then goes on after the highest number stored), and one
+        // meta does not hold reads as damaged.
+        if (carryDamaged) {
+            static const std::string kForget =
+                "UPDATE \"meta\" SET doc = json_object('key', k1, 'value', NULL) WHERE "
+                "substr(k1, 1, 8) = 'counter:'";
+            sqlite3_stmt* s = statement(kForget);
+            StatementUse use(s);
+            stepWrite(s);
+        }
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            if (std::find(damagedCounts.begin(), damagedCounts.end(), it.key()) !=
+                damagedCounts.end())
+                continue;
+            writeMeta(it.key(), it.value());
+        }
+        if (carryDamaged) {
+            writeMeta(kDamagedRow, true);
+        } else {
+            sqlite3_stmt* s = statement(meta.deleteOne);
+            StatementUse use(s);
+            static const Json kRow(kDamagedRow);
+            bindValue(s, 1, kRow);
+            stepWrite(s);
         }
         carryPending = false;
     }

@@ -89,11 +89,19 @@ TEST_F(DamagedSettingsTest, TheNumberingSaysSoWhenItsOwnRecordIsDamaged) {
     EXPECT_THROW(recordSale(*store, lines(), {{"pm-cash", 300}}), DamagedSettingError);
     EXPECT_EQ(store->count("sale"), sales);
     EXPECT_EQ(pendingCount(*store), 2u);
+    // The outbox emptied meanwhile: meta's older counters do not stand in for the lost ones.
+    store->transaction({"outbox"}, [&] { store->removeAll("outbox"); });
+    EXPECT_EQ(pendingCount(*store), 0u);
+    EXPECT_THROW(recordSale(*store, lines(), {{"pm-cash", 300}}), DamagedSettingError);
+    EXPECT_EQ(getSetting(*openLocalStore(path()), "counter:INV"), Json())
+        << "meta's older counter no longer counts";
+    EXPECT_THROW(getSetting(*openLocalStore(path()), "counter:RET"), DamagedSettingError);
     putSetting(*store, "counter:INV", 3);
-    EXPECT_THROW(getSetting(*store, "counter:PAY"), DamagedSettingError) << "still unknown";
+    EXPECT_EQ(getSetting(*store, "counter:PAY"), Json()) << "still unknown";
     putSetting(*store, "counter:PAY", 3);
     EXPECT_EQ(recordSale(*store, lines(), {{"pm-cash", 300}})["number"], "INV-K07-000004");
-    EXPECT_EQ(pendingCount(*store), 3u);
+    EXPECT_EQ(pendingCount(*store), 1u);
+    EXPECT_EQ(getSetting(*openLocalStore(path()), "counter:PAY"), Json(4));
 }
 
 TEST_F(DamagedSettingsTest, ADamagedLinkOrCursorIsNoLinkOrCursorAndTheStartReportsIt) {
