@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include "core/sales/record_sale.h"
 #include "core/store/local_store.h"
 #include "core/store/local_store_internal.h"
+#include "core/store/record_id.h"
 
 namespace quendrix {
 namespace {
@@ -111,6 +113,15 @@ void setSynchronous(LocalStore& store, const char* level) {
     sqlite3_exec(LocalStoreAccess::handle(store), sql.c_str(), nullptr, nullptr, nullptr);
 }
 
+// The record id of stored sale n, as the till makes them (UUID v7) at the time it was sold:
+// older than any sale made now, so new sales come after them in every key order, as in a shop.
+std::string seedId(std::int64_t n) {
+    std::array<std::uint8_t, 10> random{};
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<std::uint8_t>((n * 2654435761u) >> (i % 4 * 8));
+    return newRecordId(1'600'000'000'000 + n * 20'000, random);
+}
+
 // Stored sales as the till keeps them (about 1.5 KB each, the oldest first), their outbox
 // entries settled and gone; written in large transactions with no flush.
 void growTo(LocalStore& store, std::int64_t& count, std::int64_t target) {
@@ -120,7 +131,7 @@ void growTo(LocalStore& store, std::int64_t& count, std::int64_t target) {
     while (count < target) {
         store.transaction({"sale"}, [&] {
             for (int i = 0; i < 10'000 && count < target; ++i, ++count) {
-                sale["id"] = "seed-" + std::to_string(count);
+                sale["id"] = seedId(count);
                 sale["number"] = "INV-D00-S" + std::to_string(count);
                 sale["sold_at"] = isoUtc(1'600'000'000'000 + count * 20'000);
                 store.put("sale", sale);

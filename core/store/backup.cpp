@@ -53,6 +53,17 @@ void copyDatabase(sqlite3* from, sqlite3* to, const std::string& doing) {
     }
 }
 
+int pageSize(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    int size = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        size = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    return size;
+}
+
 // Writes a copy of the store at `storePath` to `target` whole or not at all.
 void writeCopy(const std::string& storePath, const fs::path& target) {
     const fs::path part = target.string() + ".part";
@@ -192,6 +203,15 @@ fs::path restoreBackup(const std::string& storePath, const fs::path& file) {
         openFile(source, file, SQLITE_OPEN_READONLY);
         Connection target;
         openFile(target, storePath, SQLITE_OPEN_READWRITE);
+        // A copy of other pages (a store made before they were 8 KiB) cannot go into a file in
+        // WAL: the file goes over to a rollback journal for the copy, which stays one step
+        // under it, and opening it below puts it back in WAL.
+        if (pageSize(source.db) != pageSize(target.db)) {
+            if (sqlite3_exec(target.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
+                fail(target.db, "Cannot put the backup back at " + storePath);
+            }
+        }
         copyDatabase(source.db, target.db, "Cannot put the backup back at " + storePath);
     }
     // An older copy is brought up to this build's schema.

@@ -148,6 +148,35 @@ struct LocalStore::Impl {
     std::unordered_map<std::string, std::optional<Json>> settings;
     std::int64_t settingsVersion = -1;
     std::int64_t settingsChanges = -1;
+    // The carried counts (store_schema.h: TableDef::carriesCounts) by key, as the file holds
+    // them; nullopt: not read yet. Known and forgotten with the settings, except while they
+    // hold a counter put in the innermost transaction or savepoint and not yet written: the
+    // outbox entry the same sale writes next carries it, else it is written before that scope
+    // ends or a savepoint begins, so a rollback only has to forget them.
+    std::optional<Json> carried;
+    bool carryPending = false;
+    std::vector<std::string> damagedCounts;  // keys of meta's counts whose records do not read
+    // The newest entry's counts did not read: the tallies are counted again from the outbox,
+    // and each counter reads as damaged until it is put again (kDamagedMark in the carry, or
+    // meta's row kDamagedRow when the outbox is empty).
+    bool carryDamaged = false;
+    static constexpr const char* kDamagedMark = "damaged";
+    static constexpr const char* kDamagedRow = "counter:?";
+    std::string carryText;
+
+    void forgetSettings() {
+        settings.clear();
+        if (!carryPending) carried.reset();
+    }
+
+    void dropCarried() {
+        carryPending = false;
+        carried.reset();
+    }
+
+    void flushCarried() {
+        if (carryPending) writeCarried();
+    }
 
     ~Impl() {
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -287,9 +316,9 @@ struct LocalStore::Impl {
     }
 
     void stepWrite(sqlite3_stmt* s) {
-        if (sqlite3_total_changes64(db) != settingsChanges) settings.clear();
+        if (sqlite3_total_changes64(db) != settingsChanges) forgetSettings();
         if (sqlite3_step(s) != SQLITE_DONE) {
-            settings.clear();
+            forgetSettings();
             fail();
         }
         settingsChanges = sqlite3_total_changes64(db);
@@ -299,6 +328,28 @@ struct LocalStore::Impl {
 
     // The setting `key` as stored now, read from the file only when not known yet.
     std::optional<Json> setting(const std::string& key) {
+        if (store::isCarriedKey(key)) {
+            const Json& counts = carriedCounts();
+            const auto it = counts.find(key);
+            if (std::find(damagedCounts.begin(), damagedCounts.end(), key) != damagedCounts.end() ||
+                (carryDamaged && it == counts.end()))
+                throw DamagedRecordError("A stored record is damaged");
+            if (it == counts.end()) return std::nullopt;
+            Json record = Json::object();
+            record["key"] = key;
+            record["value"] = *it;
+            return record;
+        }
+        refreshSettings();
+        if (const auto it = settings.find(key); it != settings.end()) return it->second;
+        std::optional<Json> record = get(table("meta"), Json(key));  // a damaged one throws
+        settings.emplace(key, record);
+        return record;
+    }
+
+    // Forgets what is known of the settings when another connection committed or a statement
+    // outside this class changed rows.
+    void refreshSettings() {
         static const std::string kVersion = "PRAGMA data_version";
         sqlite3_stmt* s = statement(kVersion);
         std::int64_t version = 0;
@@ -308,14 +359,210 @@ struct LocalStore::Impl {
             version = sqlite3_column_int64(s, 0);
         }
         if (version != settingsVersion || sqlite3_total_changes64(db) != settingsChanges) {
-            settings.clear();
+            forgetSettings();
             settingsVersion = version;
             settingsChanges = sqlite3_total_changes64(db);
         }
-        if (const auto it = settings.find(key); it != settings.end()) return it->second;
-        std::optional<Json> record = get(table("meta"), Json(key));  // a damaged one throws
-        settings.emplace(key, record);
-        return record;
+    }
+
+    const TableDef& carrier() const {
+        static const TableDef& outbox = *store::findTable("outbox");
+        return outbox;
+    }
+
+    // The carried counts: those the outbox's newest entry carries, else meta's rows of them.
+    Json& carriedCounts() {
+        refreshSettings();
+        if (carried) return *carried;
+        Json counts = Json::object();
+        std::vector<std::string> damaged;
+        bool fromEntry = false;
+        carryDamaged = false;
+        {
+            sqlite3_stmt* s = statement(carrier().selectCarry);
+            StatementUse use(s);
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+                std::optional<Json> doc = readJson(std::string_view(text, n));
+                if (doc && doc->is_object()) {
+                    counts = std::move(*doc);
+                    if (const auto mark = counts.find(kDamagedMark); mark != counts.end()) {
+                        carryDamaged = true;
+                        counts.erase(mark);
+                    }
+                } else {
+                    carryDamaged = true;
+                }
+                fromEntry = true;
+            } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                fail();
+            }
+        }
+        if (carryDamaged) recountCarriedTallies(counts);
+        if (!fromEntry) {
+            static const std::string kSelect =
+                "SELECT k1, doc FROM \"meta\" WHERE substr(k1, 1, 8) = 'counter:' OR "
+                "substr(k1, 1, 6) = 'tally:'";
+            sqlite3_stmt* s = statement(kSelect);
+            StatementUse use(s);
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
+                std::optional<Json> doc = readJson(std::string_view(text ? text : "", n));
+                if (!doc || !doc->is_object()) {
+                    damaged.emplace_back(key);
+                    continue;
+                }
+                const auto value = doc->find("value");
+                counts[key] = value == doc->end() ? Json() : std::move(*value);
+            }
+            if (rc != SQLITE_DONE) fail();
+            if (const auto mark = counts.find(kDamagedRow); mark != counts.end()) {
+                carryDamaged = true;
+                counts.erase(mark);
+            }
+        }
+        damagedCounts = std::move(damaged);
+        carried = std::move(counts);
+        return *carried;
+    }
+
+    // The tallies as the outbox's rows give them, in place of those in `counts`.
+    void recountCarriedTallies(Json& counts) {
+        const TableDef& t = carrier();
+        for (const IndexDef& ix : t.indexes) {
+            if (!ix.tallied) continue;
+            const std::string head = store::tallyKey(ix, "");
+            for (auto it = counts.begin(); it != counts.end();) {
+                it = it.key().compare(0, head.size(), head) == 0 ? counts.erase(it) : std::next(it);
+            }
+            sqlite3_stmt* s = statement(ix.countByValue);
+            StatementUse use(s);
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                counts[store::tallyKey(ix, tallyValueText(s, 0))] = sqlite3_column_int64(s, 1);
+            }
+            if (rc != SQLITE_DONE) fail();
+        }
+    }
+
+    // The carried counts' text as the newest entry keeps it.
+    const std::string& carriedText() {
+        carryText.clear();
+        if (carryDamaged) {
+            Json marked = *carried;
+            marked[kDamagedMark] = true;
+            appendJsonText(marked, carryText);
+        } else {
+            appendJsonText(*carried, carryText);
+        }
+        return carryText;
+    }
+
+    // Writes the carried counts where they are read: on the outbox's newest entry, or in
+    // meta's rows when the outbox is empty.
+    void writeCarried() {
+        const Json& counts = *carried;
+        carriedText();
+        {
+            sqlite3_stmt* s = statement(carrier().setCarry);
+            StatementUse use(s);
+            bindDoc(s, 1, carryText);
+            stepWrite(s);
+        }
+        if (sqlite3_changes(db) > 0) {
+            carryPending = false;
+            return;
+        }
+        const TableDef& meta = table("meta");
+        const auto writeMeta = [&](const std::string& name, const Json& value) {
+            const Json key(name);
+            Json record = Json::object();
+            record["key"] = key;
+            record["value"] = value;
+            carryText.clear();
+            appendJsonText(record, carryText, kStoredJsonForm);
+            keyScratch.assign(1, &key);
+            writeRow(statement(meta.upsert), keyScratch, carryText, {}, {});
+        };
+        // Meta's older counters must not stand in for those that were lost: they read as no
+        // whole number (the numbering then goes on after the highest number stored), and one
+        // meta does not hold reads as damaged.
+        if (carryDamaged) {
+            static const std::string kForget =
+                "UPDATE \"meta\" SET doc = json_object('key', k1, 'value', NULL) WHERE "
+                "substr(k1, 1, 8) = 'counter:'";
+            sqlite3_stmt* s = statement(kForget);
+            StatementUse use(s);
+            stepWrite(s);
+        }
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            if (std::find(damagedCounts.begin(), damagedCounts.end(), it.key()) !=
+                damagedCounts.end())
+                continue;
+            writeMeta(it.key(), it.value());
+        }
+        if (carryDamaged) {
+            writeMeta(kDamagedRow, true);
+        } else {
+            sqlite3_stmt* s = statement(meta.deleteOne);
+            StatementUse use(s);
+            static const Json kRow(kDamagedRow);
+            bindValue(s, 1, kRow);
+            stepWrite(s);
+        }
+        carryPending = false;
+    }
+
+    // A carried count set by a caller (a document counter): written at once, in a transaction.
+    void putCarried(const TableDef& meta, const std::string& key, const Json& value) {
+        if (scopes.empty()) {
+            run(1u << meta.number, [&] { putCarried(meta, key, value); });
+            return;
+        }
+        beforeWrite(meta);
+        Json& counts = carriedCounts();
+        counts[key] = value;
+        std::erase(damagedCounts, key);
+        carryPending = true;
+        afterWrite();
+    }
+
+    // The tally key of a value as stored in an index column, or empty when not counted.
+    static std::string tallyValueText(const Json* v) {
+        if (!v) return {};
+        if (v->is_string()) return v->get<std::string>();
+        return v->dump();
+    }
+    static std::string tallyValueText(sqlite3_stmt* s, int col) {
+        if (sqlite3_column_type(s, col) == SQLITE_NULL) return {};
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+    }
+
+    // Moves one record's count from the value `from` to `to` (empty: none) of tallied index i.
+    void moveTally(const TableDef& t, std::size_t i, const std::string& from,
+                   const std::string& to) {
+        Json& counts = carriedCounts();
+        const auto add = [&](const std::string& value, std::int64_t by) {
+            if (value.empty()) return;
+            Json& n = counts[store::tallyKey(t.indexes[i], value)];
+            n = (n.is_number_integer() ? n.get<std::int64_t>() : 0) + by;
+        };
+        add(from, -1);
+        add(to, 1);
+    }
+
+    std::size_t tallied(const IndexDef& ix, const Json& value) {
+        const Json& counts = carriedCounts();
+        const auto it = counts.find(store::tallyKey(ix, tallyValueText(&value)));
+        if (it == counts.end() || !it->is_number_integer()) return 0;
+        const auto n = it->get<std::int64_t>();
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
 
     // `fresh`: the caller made the key just now (a new record id), so no row can hold it and
@@ -327,8 +574,9 @@ struct LocalStore::Impl {
              const std::string* written = nullptr, const std::int64_t* order = nullptr,
              std::span<const JsonMemberOver> over = {}) {
         // Without a unique key to write against the look-up and the write go in one
-        // transaction, and a catalogue record goes with its change log entry.
-        if (scopes.empty() && ((!t.uniqueKey && !fresh) || t.logSlot >= 0)) {
+        // transaction, a catalogue record goes with its change log entry and an outbox entry
+        // with the counts it carries.
+        if (scopes.empty() && ((!t.uniqueKey && !fresh) || t.logSlot >= 0 || t.carriesCounts)) {
             run(1u << t.number, [&] { put(t, record, fresh, written, order, over); });
             return;
         }
@@ -351,6 +599,13 @@ struct LocalStore::Impl {
                                  " as text or number");
             }
             keyParts.push_back(part);
+        }
+        if (isMeta(t) && !written && keyParts.front()->is_string() &&
+            store::isCarriedKey(keyParts.front()->get_ref<const std::string&>())) {
+            const auto value = record.find("value");
+            putCarried(t, keyParts.front()->get<std::string>(),
+                       value == record.end() ? Json() : *value);
+            return;
         }
         std::vector<const Json*>& values = indexScratch;  // nullptr: not in that index
         values.clear();
@@ -378,7 +633,7 @@ struct LocalStore::Impl {
                              " already");
         }
         if (fresh) {
-            writeRow(statement(t.insert), keyParts, doc, values, kept);
+            writeNew(t, keyParts, doc, values, kept);
         } else if (scopes.empty() || (!t.indexedFields && t.uniqueKey)) {
             // On its own: one statement, so nothing can come between the lookup and the write.
             // A table whose only index is its key (the settings, most pulled tables) has no
@@ -390,6 +645,7 @@ struct LocalStore::Impl {
             sqlite3_int64 rowid = 0;
             std::size_t changed = 0;
             bool found = false;
+            std::vector<std::string> oldTallied(t.carriesCounts ? values.size() : 0);
             {
                 sqlite3_stmt* s = statement(order ? t.lookupWritten : t.lookup);
                 StatementUse use(s);
@@ -405,6 +661,8 @@ struct LocalStore::Impl {
                     rowid = sqlite3_column_int64(s, 0);
                     for (std::size_t i = 0; i < values.size(); ++i) {
                         if (!holds(s, static_cast<int>(i + 1), values[i])) changed |= 1u << i;
+                        if (!oldTallied.empty() && t.indexes[i].tallied)
+                            oldTallied[i] = tallyValueText(s, static_cast<int>(i + 1));
                     }
                 } else if (rc != SQLITE_DONE) {
                     fail();
@@ -427,8 +685,15 @@ struct LocalStore::Impl {
                 }
                 if (sqlite3_bind_int64(s, pos, rowid) != SQLITE_OK) fail();
                 stepWrite(s);
+                bool moved = false;
+                for (std::size_t i = 0; i < oldTallied.size(); ++i) {
+                    if (!t.indexes[i].tallied || !(changed & (1u << i))) continue;
+                    moveTally(t, i, oldTallied[i], tallyValueText(values[i]));
+                    moved = true;
+                }
+                if (moved) writeCarried();
             } else {
-                writeRow(statement(t.insert), keyParts, doc, values, kept);
+                writeNew(t, keyParts, doc, values, kept);
             }
         }
         if (t.logSlot >= 0) pending.add(t.logSlot, *keyParts.front());
@@ -436,7 +701,7 @@ struct LocalStore::Impl {
             if (!written && over.empty() && keyParts.front()->is_string()) {
                 settings[keyParts.front()->get<std::string>()] = record;
             } else {
-                settings.clear();
+                forgetSettings();
             }
         }
         afterWrite();
@@ -452,9 +717,11 @@ struct LocalStore::Impl {
         return rc == SQLITE_ROW;
     }
 
-    // Binds key, doc, index and kept values in the order of TableDef::upsert and runs it.
+    // Binds key, doc, index and kept values in the order of TableDef::upsert and runs it;
+    // `carry` goes last (TableDef::insert of a table that carries the counts).
     void writeRow(sqlite3_stmt* s, const std::vector<const Json*>& keyParts, const std::string& doc,
-                  const std::vector<const Json*>& values, const std::vector<const Json*>& kept) {
+                  const std::vector<const Json*>& values, const std::vector<const Json*>& kept,
+                  const std::string* carry = nullptr) {
         StatementUse use(s);
         int pos = 1;
         for (const Json* part : keyParts) bindValue(s, pos++, *part);
@@ -464,7 +731,58 @@ struct LocalStore::Impl {
             ++pos;
         }
         for (const Json* v : kept) store::bindKept(s, pos++, v);
+        if (carry) bindDoc(s, pos++, *carry);
         stepWrite(s);
+    }
+
+    // Inserts a new row; in the outbox it is the newest entry and carries the counts, its own
+    // counted in.
+    void writeNew(const TableDef& t, const std::vector<const Json*>& keyParts,
+                  const std::string& doc, const std::vector<const Json*>& values,
+                  const std::vector<const Json*>& kept) {
+        if (!t.carriesCounts) {
+            writeRow(statement(t.insert), keyParts, doc, values, kept);
+            return;
+        }
+        const auto move = [&](bool back) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (!t.indexes[i].tallied) continue;
+                const std::string value = tallyValueText(values[i]);
+                moveTally(t, i, back ? value : std::string(), back ? std::string() : value);
+            }
+        };
+        move(false);
+        try {
+            writeRow(statement(t.insert), keyParts, doc, values, kept, &carriedText());
+        } catch (...) {
+            if (carried) move(true);
+            throw;
+        }
+        carryPending = false;
+    }
+
+    // The counted values of the row `find` selects (lookup's columns) before it goes.
+    std::vector<std::string> talliedValuesOf(const TableDef& t, sqlite3_stmt* find) {
+        std::vector<std::string> out;
+        const int rc = sqlite3_step(find);
+        if (rc == SQLITE_ROW) {
+            for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+                out.push_back(t.indexes[i].tallied ? tallyValueText(find, static_cast<int>(i + 1))
+                                                   : std::string());
+            }
+        } else if (rc != SQLITE_DONE) {
+            fail();
+        }
+        return out;
+    }
+
+    // After a row with those counted values went: its counts are taken off.
+    void untally(const TableDef& t, const std::vector<std::string>& values) {
+        if (values.empty()) return;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (t.indexes[i].tallied) moveTally(t, i, values[i], {});
+        }
+        writeCarried();
     }
 
     void bindDoc(sqlite3_stmt* s, int pos, const std::string& doc) {
@@ -485,24 +803,35 @@ struct LocalStore::Impl {
     }
 
     void remove(const TableDef& t, const Json& key) {
-        if (scopes.empty() && t.logSlot >= 0) {
+        if (scopes.empty() && (t.logSlot >= 0 || t.carriesCounts)) {
             run(1u << t.number, [&] { remove(t, key); });
             return;
         }
         beforeWrite(t);
+        std::vector<std::string> counted;
+        if (t.carriesCounts) {
+            // Read before the entry that may carry them goes.
+            carriedCounts();
+            sqlite3_stmt* find = statement(t.lookup);
+            StatementUse use(find);
+            if (!bindKey(find, t, key)) return;
+            counted = talliedValuesOf(t, find);
+            if (counted.empty()) return;
+        }
         sqlite3_stmt* s = statement(t.deleteOne);
         StatementUse use(s);
         if (!bindKey(s, t, key)) return;
         stepWrite(s);
-        if (isMeta(t)) settings.clear();
+        if (isMeta(t)) forgetSettings();
         if (sqlite3_changes(db) > 0) {
             if (t.logSlot >= 0) pending.add(t.logSlot, key);
+            untally(t, counted);
             afterWrite();
         }
     }
 
     void removeAll(const TableDef& t) {
-        if (scopes.empty() && t.logSlot >= 0) {
+        if (scopes.empty() && (t.logSlot >= 0 || t.carriesCounts)) {
             run(1u << t.number, [&] { removeAll(t); });
             return;
         }
@@ -519,11 +848,25 @@ struct LocalStore::Impl {
             }
             if (rc != SQLITE_DONE) fail();
         }
+        if (t.carriesCounts) carriedCounts();  // read before the entries that carry them go
         sqlite3_stmt* s = statement(t.deleteAll);
         StatementUse use(s);
         stepWrite(s);
-        if (isMeta(t)) settings.clear();
-        if (sqlite3_changes(db) > 0) afterWrite();
+        if (isMeta(t)) forgetSettings();
+        if (sqlite3_changes(db) == 0) return;
+        if (t.carriesCounts) {
+            // None of its records is left to count.
+            Json& counts = carriedCounts();
+            for (const IndexDef& ix : t.indexes) {
+                if (!ix.tallied) continue;
+                const std::string head = store::tallyKey(ix, "");
+                for (auto it = counts.begin(); it != counts.end(); ++it) {
+                    if (it.key().compare(0, head.size(), head) == 0) it.value() = 0;
+                }
+            }
+            writeCarried();
+        }
+        afterWrite();
     }
 
     void begin(std::uint32_t mask, Flush flush = Flush::Now) {
@@ -551,6 +894,7 @@ struct LocalStore::Impl {
                 throw StoreError(
                     "A transaction that is flushed cannot be nested in one that is not");
             }
+            flushCarried();  // a rollback of the savepoint forgets only its own
             exec(("SAVEPOINT s" + std::to_string(scopes.size())).c_str());
         }
         scopes.push_back(Scope{mask, false, pending.point()});
@@ -584,14 +928,21 @@ struct LocalStore::Impl {
             if (sqlite3_get_autocommit(db)) {
                 scopes.pop_back();
                 flushAgain();
-                settings.clear();
+                dropCarried();
+                forgetSettings();
                 pending.clear();
                 throw StoreError("The transaction was already rolled back after a failure");
+            }
+            try {
+                flushCarried();
+            } catch (...) {
+                rollback();
+                throw;
             }
             writeChangeLog();
             static const std::string kCommit = "COMMIT";
             if (execCached(kCommit) != SQLITE_OK) {
-                settings.clear();
+                forgetSettings();
                 const int code = sqlite3_extended_errcode(db);
                 const std::string message = sqlite3_errmsg(db);
                 if (!sqlite3_get_autocommit(db)) {
@@ -605,6 +956,12 @@ struct LocalStore::Impl {
             scopes.pop_back();
             if (scope.wrote) ++changes;
             return;
+        }
+        try {
+            flushCarried();
+        } catch (...) {
+            rollback();
+            throw;
         }
         const std::string name = "s" + std::to_string(scopes.size() - 1);
         scopes.pop_back();
@@ -627,7 +984,8 @@ struct LocalStore::Impl {
     }
 
     void rollback() noexcept {
-        settings.clear();
+        dropCarried();
+        forgetSettings();
         pending.rollbackTo(scopes.back().logged);
         if (scopes.size() == 1) {
             if (!sqlite3_get_autocommit(db)) {
@@ -709,6 +1067,11 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path,
         throw cannot(sqlite3_errmsg(impl->db));
     }
     try {
+        // A new file takes its page size here, before WAL writes its first page (a file made
+        // with other pages keeps them): a 1.5 KB sale and its outbox entry then fill a leaf
+        // only every fourth or fifth time, where 4 KiB pages split one leaf of each every
+        // other sale. Those 8 KiB cost the disk about what 4 KiB do.
+        impl->exec("PRAGMA page_size=8192");
         // A file that is not a database fails here, at the first read of its header.
         const std::string mode = impl->pragmaText("PRAGMA journal_mode=WAL");
         if (mode != "wal") throw StoreError("the journal cannot be switched to WAL (" + mode + ")");
@@ -792,7 +1155,8 @@ std::size_t LocalStore::countByIndex(std::string_view table, std::string_view fi
     const TableDef& t = m_impl->table(table);
     const IndexDef& ix = m_impl->index(t, field);
     if (!isIndexable(value)) return 0;
-    sqlite3_stmt* s = m_impl->statement(ix.tallied ? ix.countTallied : ix.countEqual);
+    if (ix.tallied) return m_impl->tallied(ix, value);
+    sqlite3_stmt* s = m_impl->statement(ix.countEqual);
     StatementUse use(s);
     bindValue(s, 1, value);
     return m_impl->readCount(s);
@@ -891,11 +1255,32 @@ void LocalStore::updateWritten(std::string_view table, std::int64_t order, const
 void LocalStore::removeWritten(std::string_view table, std::int64_t order) {
     const TableDef& t = m_impl->writeOrdered(table);
     m_impl->beforeWrite(t);
-    sqlite3_stmt* s = m_impl->statement(t.deleteWritten);
-    StatementUse use(s);
-    if (sqlite3_bind_int64(s, 1, order) != SQLITE_OK) m_impl->fail();
-    m_impl->stepWrite(s);
-    if (sqlite3_changes(m_impl->db) > 0) m_impl->afterWrite();
+    const auto body = [&] {
+        std::vector<std::string> counted;
+        if (t.carriesCounts) {
+            // Read before the entry that may carry them goes.
+            m_impl->carriedCounts();
+            sqlite3_stmt* find = m_impl->statement(t.lookupWritten);
+            StatementUse use(find);
+            if (sqlite3_bind_int64(find, 1, order) != SQLITE_OK) m_impl->fail();
+            counted = m_impl->talliedValuesOf(t, find);
+            if (counted.empty()) return;
+        }
+        sqlite3_stmt* s = m_impl->statement(t.deleteWritten);
+        StatementUse use(s);
+        if (sqlite3_bind_int64(s, 1, order) != SQLITE_OK) m_impl->fail();
+        m_impl->stepWrite(s);
+        if (sqlite3_changes(m_impl->db) > 0) {
+            m_impl->untally(t, counted);
+            m_impl->afterWrite();
+        }
+    };
+    // The entry and the counts it took off go together.
+    if (m_impl->scopes.empty() && t.carriesCounts) {
+        m_impl->run(1u << t.number, body);
+    } else {
+        body();
+    }
 }
 
 std::size_t LocalStore::count(std::string_view table) {

@@ -53,10 +53,13 @@ bool changeLogInOrder(const std::map<std::string, std::string>& found) {
     return table != found.end() && table->second == changeLog().schemaSql;
 }
 
-// The triggers that kept the change log before the store's write path did: left in a store,
-// they would write what the log no longer holds.
+// The triggers that kept the change log and the tally before the store's write path did: left
+// in a store, they would write what is no longer read.
 std::vector<std::string> retiredTriggers(const std::map<std::string, std::string>& found) {
     std::vector<std::string> out;
+    for (const std::string& name : retiredTallyTriggers()) {
+        if (found.count(name)) out.push_back(name);
+    }
     for (const std::string& table : changeLog().tables) {
         for (const char* mark : {"~+", "~=", "~-"}) {
             std::string name = table;
@@ -68,12 +71,7 @@ std::vector<std::string> retiredTriggers(const std::map<std::string, std::string
 }
 
 bool derivedInOrder(const std::map<std::string, std::string>& found) {
-    if (!changeLogInOrder(found) || !retiredTriggers(found).empty()) return false;
-    for (const DerivedDef& d : derived()) {
-        auto it = found.find(d.name);
-        if (it == found.end() || it->second != d.schemaSql) return false;
-    }
-    return true;
+    return changeLogInOrder(found) && retiredTriggers(found).empty();
 }
 
 bool inOrder(const std::map<std::string, std::string>& found) {
@@ -92,7 +90,7 @@ bool inOrder(const std::map<std::string, std::string>& found) {
     return derivedInOrder(found);
 }
 
-// The tally's triggers hold nothing of their own: made again, the tally counted again.
+// The change log holds marks only: made again empty.
 void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found) {
     for (const std::string& name : retiredTriggers(found))
         exec(db, "DROP TRIGGER \"" + name + "\"");
@@ -100,11 +98,6 @@ void remakeDerived(sqlite3* db, const std::map<std::string, std::string>& found)
         if (found.count("changed")) exec(db, "DROP TABLE \"changed\"");
         exec(db, changeLog().schemaSql);
     }
-    for (const DerivedDef& d : derived()) {
-        if (found.count(d.name)) exec(db, "DROP TRIGGER \"" + d.name + "\"");
-    }
-    for (const DerivedDef& d : derived()) exec(db, d.schemaSql);
-    for (const std::string& sql : recountTally()) exec(db, sql);
 }
 
 void createIndexes(sqlite3* db, const TableDef& t) {
@@ -185,33 +178,37 @@ void upgradeFrom1(sqlite3* db) {
     createIndexes(db, outbox);
 }
 
-// The outbox as schema 4 made it: a unique index on the mutation id, one more B-tree that
-// every entry wrote. Schemas 2 and 3 had the same with w numbered by AUTOINCREMENT.
+// The outbox as schema 5 made it: no column for the counts, which triggers kept in meta.
+constexpr const char* kOutboxSchema5 =
+    "CREATE TABLE \"outbox\" (w INTEGER PRIMARY KEY, k1 NOT NULL COLLATE u16, doc TEXT NOT NULL, "
+    "\"x_created_at\" COLLATE u16, \"x_status\" COLLATE u16)";
+// Schema 4 had a unique index on the mutation id too, one more B-tree that every entry wrote.
+// Schemas 2 and 3 had the same with w numbered by AUTOINCREMENT.
 constexpr const char* kOutboxSchema4 =
     "CREATE TABLE \"outbox\" (w INTEGER PRIMARY KEY, k1 NOT NULL COLLATE u16, doc TEXT NOT NULL, "
     "\"x_created_at\" COLLATE u16, \"x_status\" COLLATE u16, UNIQUE(k1))";
 
-bool isOutboxOfSchema2To4(const std::string& sql) {
+bool isOutboxOfSchema2To5(const std::string& sql) {
     std::string autoincrement = kOutboxSchema4;
     const std::string order = "w INTEGER PRIMARY KEY";
     autoincrement.insert(autoincrement.find(order) + order.size(), " AUTOINCREMENT");
-    return sql == kOutboxSchema4 || sql == autoincrement;
+    return sql == kOutboxSchema5 || sql == kOutboxSchema4 || sql == autoincrement;
 }
 
-// Schemas 2 to 4: the outbox is made again in this build's form, each entry keeping its write
-// number (the order and the place of refused entries stay); its tally is counted again with
-// the other derived parts.
-void upgradeOutboxFrom4(sqlite3* db, const std::map<std::string, std::string>& found) {
+// Schemas 2 to 5: the outbox is made again in this build's form, each entry keeping its write
+// number (the order and the place of refused entries stay) and carrying no counts, so meta's
+// rows hold them: the tally is counted again into them.
+void upgradeOutboxFrom5(sqlite3* db, const std::map<std::string, std::string>& found) {
     const TableDef& outbox = *findTable("outbox");
     // Any other table is not one this till made: the check after the upgrade refuses it.
     const auto table = found.find("outbox");
-    if (table == found.end() || !isOutboxOfSchema2To4(table->second)) return;
-    exec(db, "ALTER TABLE \"outbox\" RENAME TO \"outbox_schema4\"");
+    if (table == found.end() || !isOutboxOfSchema2To5(table->second)) return;
+    exec(db, "ALTER TABLE \"outbox\" RENAME TO \"outbox_before\"");
     exec(db, outbox.createTable);
     exec(db,
          "INSERT INTO \"outbox\" (w, k1, doc, \"x_created_at\", \"x_status\") SELECT w, k1, "
-         "doc, \"x_created_at\", \"x_status\" FROM \"outbox_schema4\" ORDER BY w");
-    exec(db, "DROP TABLE \"outbox_schema4\"");
+         "doc, \"x_created_at\", \"x_status\" FROM \"outbox_before\" ORDER BY w");
+    exec(db, "DROP TABLE \"outbox_before\"");
     createIndexes(db, outbox);
 }
 
@@ -227,11 +224,19 @@ void upkeepLocked(sqlite3* db) {
         for (const TableDef& t : tables()) createTable(db, t);
     } else {
         if (version == 1 && declared(db).count("outbox")) upgradeFrom1(db);
-        if (version >= 2 && version <= 4) upgradeOutboxFrom4(db, declared(db));
+        if (version >= 2 && version <= 5) upgradeOutboxFrom5(db, declared(db));
         if (version <= 2 && declared(db).count("sale")) upgradeFrom2(db);
-        // Schemas 2 to 4 kept the counts in a table of their own, one more page per sale; they
-        // are counted again into meta below.
+        // Schemas 2 to 4 kept the counts in a table of their own, one more page per sale,
+        // schema 5 by triggers in meta, one more page too.
         if (version <= 4) exec(db, "DROP TABLE IF EXISTS \"tally\"");
+        if (version <= 5) {
+            const auto tables = declared(db);
+            for (const std::string& name : retiredTallyTriggers())
+                exec(db, "DROP TRIGGER IF EXISTS \"" + name + "\"");
+            if (tables.count("outbox") && tables.count("meta")) {
+                for (const std::string& sql : recountTally()) exec(db, sql);
+            }
+        }
     }
     if (version != kSchemaVersion)
         exec(db, "PRAGMA user_version=" + std::to_string(kSchemaVersion));

@@ -18,6 +18,7 @@ struct Extras {
     std::string coveringIndex;
     std::vector<std::string> tallied;
     std::vector<std::string> unindexed;
+    bool carriesCounts = false;
 };
 
 // The head of the meta keys of one tallied index's counts: "tally:outbox.status:".
@@ -44,6 +45,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     t.keyFields = std::move(keyFields);
     t.keptFields = extras.kept;
     t.writeOrdered = kind == Kind::WriteOrdered;
+    t.carriesCounts = extras.carriesCounts;
     t.refillable = kind == Kind::Refillable;
     const auto& logged = loggedTables();
     if (const auto at = std::find(logged.begin(), logged.end(), t.name); at != logged.end())
@@ -74,6 +76,7 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         cols += quotedName("c_" + field) + ", ";
     }
     cols += "doc TEXT NOT NULL";
+    if (t.carriesCounts) cols += ", carry";
     std::string indexedCols;  // ", x_a, x_b"
     for (const auto& field : indexed) indexedCols += ", " + quotedName("x_" + field);
     const std::string briefCols = keyCols + indexedCols + keptCols;
@@ -108,12 +111,9 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
         const std::string body = quotedName(ix.name) + " ON " + table + "(" + ix.column + ", " +
                                  keyCols + carried + ") WHERE " + ix.column + " IS NOT NULL";
         ix.tallied = contains(extras.tallied, field);
+        ix.countByValue =
+            "SELECT " + ix.column + ", count(*)" + from + " IS NOT NULL GROUP BY " + ix.column;
         ix.unindexed = contains(extras.unindexed, field);
-        // Names its table too: a store that lost it fails here as the count over it would.
-        ix.countTallied =
-            "SELECT coalesce((SELECT json_extract(doc, '$.value') FROM \"meta\" "
-            "WHERE k1 = '" +
-            tallyPrefix(ix) + "' || ?1), 0) WHERE NOT EXISTS (SELECT 1 FROM " + table + " WHERE 0)";
         if (!ix.unindexed) {
             t.indexedFields = true;
             ix.schemaSql = "CREATE INDEX " + body;
@@ -151,7 +151,15 @@ TableDef makeTable(int number, std::string name, std::vector<std::string> keyFie
     }
     t.upsert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params +
                ") ON CONFLICT(" + keyCols + ") DO UPDATE SET " + updates;
-    t.insert = "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params + ")";
+    t.insert = t.carriesCounts
+                   ? "INSERT INTO " + table + " (" + insertCols + ", carry) VALUES (" + params +
+                         ", ?" + std::to_string(n + 1) + ")"
+                   : "INSERT INTO " + table + " (" + insertCols + ") VALUES (" + params + ")";
+    if (t.carriesCounts) {
+        t.selectCarry = "SELECT carry FROM " + table + " ORDER BY w DESC LIMIT 1";
+        t.setCarry =
+            "UPDATE " + table + " SET carry = ?1 WHERE w = (SELECT max(w) FROM " + table + ")";
+    }
     std::string lookupCols = "rowid";
     for (const auto& ix : t.indexes) lookupCols += ", " + ix.column;
     t.lookup = "SELECT " + lookupCols + " FROM " + table + " WHERE " + keyWhere;
@@ -212,9 +220,10 @@ std::vector<TableDef> makeTables() {
     t.push_back(makeTable(n++, "other", {"entity", "id"}, {"entity"}));
     // The pending count is asked after every sale: it is kept, not counted. The push reads
     // the oldest pending entries in write order from the table itself (refused entries are
-    // few), so an entry is written to its table, its key's index and the tally only.
+    // few), so an entry is written to its table alone, the counts riding on it.
     t.push_back(makeTable(n++, "outbox", {"mutation_id"}, {"created_at", "status"},
-                          Kind::WriteOrdered, {{}, "", {"status"}, {"created_at", "status"}}));
+                          Kind::WriteOrdered,
+                          {{}, "", {"status"}, {"created_at", "status"}, true}));
     return t;
 }
 
@@ -235,41 +244,6 @@ ChangeLogDef makeChangeLog() {
     log.deleteRow = "DELETE FROM " + table + " WHERE seq = ?1";
     log.setSize = "UPDATE " + table + " SET total = ?1, kept = ?1 WHERE seq = ?2";
     return log;
-}
-
-std::vector<DerivedDef> makeDerived() {
-    std::vector<DerivedDef> out;
-    // Each count is a row of "meta" beside the document counters, so a sale writes one page
-    // for both: {"key": "tally:<index>:<value>", "value": n}.
-    for (const TableDef& t : tables()) {
-        for (const IndexDef& ix : t.indexes) {
-            if (!ix.tallied) continue;
-            const std::string on = " ON " + quotedName(t.name);
-            const auto key = [&](const char* row) {
-                return "'" + tallyPrefix(ix) + "' || " + row + "." + ix.column;
-            };
-            const std::string add = "INSERT INTO \"meta\" (k1, doc) SELECT " + key("new") +
-                                    ", json_object('key', " + key("new") +
-                                    ", 'value', 1) WHERE new." + ix.column +
-                                    " IS NOT NULL ON CONFLICT(k1) DO UPDATE SET doc = "
-                                    "json_set(doc, '$.value', json_extract(doc, '$.value') + 1); ";
-            const std::string take =
-                "UPDATE \"meta\" SET doc = json_set(doc, '$.value', "
-                "json_extract(doc, '$.value') - 1) WHERE k1 = " +
-                key("old") + "; ";
-            out.push_back({ix.name + "+", "CREATE TRIGGER " + quotedName(ix.name + "+") +
-                                              " AFTER INSERT" + on + " WHEN new." + ix.column +
-                                              " IS NOT NULL BEGIN " + add + "END"});
-            out.push_back({ix.name + "-", "CREATE TRIGGER " + quotedName(ix.name + "-") +
-                                              " AFTER DELETE" + on + " WHEN old." + ix.column +
-                                              " IS NOT NULL BEGIN " + take + "END"});
-            out.push_back({ix.name + "=", "CREATE TRIGGER " + quotedName(ix.name + "=") +
-                                              " AFTER UPDATE OF " + ix.column + on + " WHEN old." +
-                                              ix.column + " IS NOT new." + ix.column + " BEGIN " +
-                                              take + add + "END"});
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> makeRecount() {
@@ -295,9 +269,29 @@ const ChangeLogDef& changeLog() {
     return kLog;
 }
 
-const std::vector<DerivedDef>& derived() {
-    static const std::vector<DerivedDef> kDerived = makeDerived();
-    return kDerived;
+const std::vector<std::string>& retiredTallyTriggers() {
+    static const std::vector<std::string> kRetired = [] {
+        std::vector<std::string> names;
+        for (const TableDef& t : tables()) {
+            for (const IndexDef& ix : t.indexes) {
+                if (!ix.tallied) continue;
+                for (const char* mark : {"+", "-", "="}) names.push_back(ix.name + mark);
+            }
+        }
+        return names;
+    }();
+    return kRetired;
+}
+
+bool isCarriedKey(std::string_view key) {
+    return key.substr(0, kTallyKeyHead.size()) == kTallyKeyHead ||
+           key.substr(0, kCounterKeyHead.size()) == kCounterKeyHead;
+}
+
+std::string tallyKey(const IndexDef& ix, std::string_view valueText) {
+    std::string key = tallyPrefix(ix);
+    key += valueText;
+    return key;
 }
 
 const std::vector<std::string>& recountTally() {

@@ -25,10 +25,10 @@ struct IndexDef {
     bool unindexed = false;
     std::string schemaSql;  // its CREATE statement as SQLite keeps it; empty when unindexed
     std::string create;     // the same, made only when missing
-    // How many records hold each value, kept by triggers in rows of "meta" whose keys start
-    // with kTallyKeyHead (beside the document counters, so a sale writes one page for both).
+    // How many records hold each value, kept by the store's write path among the carried
+    // counts (see TableDef::carriesCounts) under kTallyKeyHead + name + ":" + value.
     bool tallied = false;
-    std::string countTallied;  // ?1 = value
+    std::string countByValue;  // each value and how many records hold it (the tally counted)
 };
 
 struct TableDef {
@@ -51,6 +51,12 @@ struct TableDef {
     bool refillable = false;
     // Its place in changeLog().tables: the tables whose changes the log keeps; -1 for none.
     int logSlot = -1;
+    // The outbox's newest row carries the device's counts (the document counters and the
+    // tallies) in its column "carry", a JSON object by key, written with the entry itself: a
+    // sale writes no page of meta. With no row carrying them, meta's rows hold them.
+    bool carriesCounts = false;
+    std::string selectCarry;  // the newest row's carry (NULL: none), no row when empty
+    std::string setCarry;     // ?1 carry, on the newest row
     // Prepared statement texts, made once from the names above (never from input).
     std::string schemaSql;  // CREATE TABLE as SQLite keeps it in sqlite_schema
     std::string createTable;
@@ -59,7 +65,7 @@ struct TableDef {
     // The write path inside a transaction: find the row and its index values, then insert,
     // or update the record and only the index columns whose value changed.
     std::string lookup;  // rowid, x_<field>... of the record with key ?1(, ?2)
-    std::string insert;  // same parameters as upsert
+    std::string insert;  // same parameters as upsert (and then the carry where carried)
     std::vector<std::string>
         updates;  // by bit mask of changed indexes: ?1 doc, ?2.. values, last rowid
     std::string deleteOne;
@@ -76,19 +82,21 @@ struct TableDef {
 };
 
 // The schema version this build reads and writes (PRAGMA user_version).
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
-// The head of the meta keys that hold the tallied counts: "tally:<index name>:<value>".
+// The head of the keys of the tallied counts: "tally:<index name>:<value>".
 inline constexpr std::string_view kTallyKeyHead = "tally:";
+// The head of the document counters' keys: "counter:INV".
+inline constexpr std::string_view kCounterKeyHead = "counter:";
+// Whether the setting of that key is one of the carried counts.
+bool isCarriedKey(std::string_view key);
+// The key of the count of records whose indexed field holds that text or number.
+std::string tallyKey(const IndexDef& ix, std::string_view valueText);
 
-// What the store derives from its tables besides indexes: the triggers that keep the tally.
-// Like an index, each is made again (and the tally counted again) when missing or changed.
-struct DerivedDef {
-    std::string name;
-    std::string schemaSql;
-};
-const std::vector<DerivedDef>& derived();
-// Removes the tally's rows from meta and counts the tallied indexes' values again.
+// The triggers that kept the tally in meta before the write path carried it: dropped.
+const std::vector<std::string>& retiredTallyTriggers();
+// Removes the tally's rows from meta and counts the tallied indexes' values again into meta
+// (for a store whose outbox carries no counts yet).
 const std::vector<std::string>& recountTally();
 
 // The change log: the keys of the records of product, product_variant and tax_rate that a

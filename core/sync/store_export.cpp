@@ -32,14 +32,14 @@ StoreExport exportUnsent(LocalStore& store) {
     StoreExport out;
     Json counters = Json::object();
     Json prefix;
-    for (const Json& setting : readAll(store, "meta", out.problems)) {
-        const Json key = setting.value("key", Json());
-        if (!key.is_string()) continue;
-        const std::string& name = key.get_ref<const std::string&>();
-        for (const char* p : kPrefixes) {
-            if (name == std::string("counter:") + p && setting.contains("value")) {
-                counters[p] = setting["value"];
-            }
+    // The counters are read where the store keeps them (on the outbox's newest entry or in
+    // meta), each on its own so that one damaged leaves the others.
+    for (const char* p : {"INV", "PAY", "RET"}) {
+        const std::string key = std::string("counter:") + p;
+        try {
+            if (const std::optional<Json> value = getSetting(store, key)) counters[p] = *value;
+        } catch (const StoreError& e) {
+            out.problems.push_back("the counter " + key + ": " + e.what());
         }
     }
     try {

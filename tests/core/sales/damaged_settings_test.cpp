@@ -57,8 +57,10 @@ TEST_F(DamagedSettingsTest, ABrokenBusinessRecordLeavesSellingGoing) {
     EXPECT_EQ(businessName(*store), "Bismillah Kiryana");
 }
 
+// The counters live on the outbox's newest entry while there is one, in meta when it is empty.
 TEST_F(DamagedSettingsTest, TheNumberingSaysSoWhenItsOwnRecordIsDamaged) {
     recordSale(*store, lines(), {{"pm-cash", 300}});
+    store->transaction({"outbox"}, [&] { store->removeAll("outbox"); });
     for (const char* key : {"device", "counter:INV"}) {
         SCOPED_TRACE(key);
         const Json sound = *getSetting(*store, key);
@@ -74,6 +76,32 @@ TEST_F(DamagedSettingsTest, TheNumberingSaysSoWhenItsOwnRecordIsDamaged) {
         putSetting(*store, key, sound);
     }
     EXPECT_EQ(recordSale(*store, lines(), {{"pm-cash", 300}})["number"], "INV-K07-000002");
+
+    // Counts on the newest entry that no longer read: the numbering stops, the pending count is
+    // counted again from the entries, and putting the counters again goes on from them.
+    recordSale(*store, lines(), {{"pm-cash", 300}});
+    const std::size_t sales = store->count("sale");
+    ASSERT_EQ(sqlite3_exec(LocalStoreAccess::handle(*store),
+                           "UPDATE outbox SET carry = '{\"counter:INV\":' WHERE w = (SELECT "
+                           "max(w) FROM outbox)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(recordSale(*store, lines(), {{"pm-cash", 300}}), DamagedSettingError);
+    EXPECT_EQ(store->count("sale"), sales);
+    EXPECT_EQ(pendingCount(*store), 2u);
+    // The outbox emptied meanwhile: meta's older counters do not stand in for the lost ones.
+    store->transaction({"outbox"}, [&] { store->removeAll("outbox"); });
+    EXPECT_EQ(pendingCount(*store), 0u);
+    EXPECT_THROW(recordSale(*store, lines(), {{"pm-cash", 300}}), DamagedSettingError);
+    EXPECT_EQ(getSetting(*openLocalStore(path()), "counter:INV"), Json())
+        << "meta's older counter no longer counts";
+    EXPECT_THROW(getSetting(*openLocalStore(path()), "counter:RET"), DamagedSettingError);
+    putSetting(*store, "counter:INV", 3);
+    EXPECT_EQ(getSetting(*store, "counter:PAY"), Json()) << "still unknown";
+    putSetting(*store, "counter:PAY", 3);
+    EXPECT_EQ(recordSale(*store, lines(), {{"pm-cash", 300}})["number"], "INV-K07-000004");
+    EXPECT_EQ(pendingCount(*store), 1u);
+    EXPECT_EQ(getSetting(*openLocalStore(path()), "counter:PAY"), Json(4));
 }
 
 TEST_F(DamagedSettingsTest, ADamagedLinkOrCursorIsNoLinkOrCursorAndTheStartReportsIt) {

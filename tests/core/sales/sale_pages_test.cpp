@@ -1,6 +1,6 @@
 // Which parts of the file a sale writes: each page a commit adds to the WAL, named by the
 // B-tree it belongs to. A sale's flush costs what it writes, so a new index or a count kept
-// apart from the counters shows here as one more B-tree.
+// apart from the outbox entry shows here as one more B-tree.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -51,7 +51,7 @@ std::map<std::uint32_t, std::string> pageOwners(sqlite3* db) {
 
 class SalePagesTest : public testing::StoreTest {};
 
-TEST_F(SalePagesTest, ASaleWritesItsRecordItsTwoIndexesItsOutboxEntryAndOneMetaPage) {
+TEST_F(SalePagesTest, ASaleWritesItsRecordItsTwoIndexesAndItsOutboxEntryWhichCarriesTheCounts) {
     const std::vector<SaleLine> lines = {{"v-1", "Ghee – 1 kg", 2, 250, 10, 17},
                                          {"v-2", "Rice", 1, 99.99, 0, 0}};
     for (int i = 0; i < 3; ++i) recordSale(*store, lines, {{"pm-cash", 100}}, "c-1");
@@ -63,7 +63,7 @@ TEST_F(SalePagesTest, ASaleWritesItsRecordItsTwoIndexesItsOutboxEntryAndOneMetaP
     sqlite3_finalize(s);
     const std::string wal = path() + "-wal";
     const std::set<std::string> allowed = {"sale", "sqlite_autoindex_sale_1", "sale.sold_at",
-                                           "outbox", "meta"};
+                                           "outbox"};
     std::set<std::string> written;
     for (int i = 0; i < 5; ++i) {
         const std::uintmax_t before = std::filesystem::file_size(wal);
@@ -76,8 +76,10 @@ TEST_F(SalePagesTest, ASaleWritesItsRecordItsTwoIndexesItsOutboxEntryAndOneMetaP
     }
     // Page 1 (the schema's) holds the file's size: it is written when a sale grows the file.
     written.erase("sqlite_schema");
-    EXPECT_EQ(written, allowed) << "the counters and the outbox's counts share one meta page";
+    EXPECT_EQ(written, allowed) << "the counters and the outbox's counts ride on the entry";
     EXPECT_EQ(pendingCount(*store), 8u);
+    EXPECT_EQ(getSetting(*store, "counter:INV"), Json(8));
+    EXPECT_EQ(getSetting(*store, "counter:PAY"), Json(8));
 }
 
 }  // namespace

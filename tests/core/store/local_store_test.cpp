@@ -30,10 +30,11 @@ std::string pragma(LocalStore& store, const char* sql) {
     return out;
 }
 
-TEST_F(StoreTest, NewStoreHasTheTwelveEmptyTablesAtSchemaVersion5InWalMode) {
+TEST_F(StoreTest, NewStoreHasTheTwelveEmptyTablesAtSchemaVersion6InWalModeOn8KiBPages) {
     ASSERT_EQ(allTables().size(), 12u);
     for (const auto& t : allTables()) EXPECT_EQ(store->count(t), 0u) << t;
-    EXPECT_EQ(pragma(*store, "PRAGMA user_version"), "5");
+    EXPECT_EQ(pragma(*store, "PRAGMA user_version"), "6");
+    EXPECT_EQ(pragma(*store, "PRAGMA page_size"), "8192");
     EXPECT_EQ(pragma(*store, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(*store, "PRAGMA synchronous"), "2");  // FULL
     EXPECT_EQ(syncedTables(),

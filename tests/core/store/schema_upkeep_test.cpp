@@ -82,6 +82,8 @@ TEST_F(SchemaUpkeepTest, ASchema1StoreIsUpgradedAndItsOutboxKeepsThePushOrder) {
             if (t.writeOrdered) {
                 const std::string order = "w INTEGER PRIMARY KEY, ";
                 sql.replace(sql.find(order), order.size(), "");
+                const std::string carry = ", carry";
+                sql.replace(sql.find(carry), carry.size(), "");
             }
             exec(*store, sql);
             for (const auto& ix : t.indexes) exec(*store, ix.create);
@@ -96,10 +98,16 @@ TEST_F(SchemaUpkeepTest, ASchema1StoreIsUpgradedAndItsOutboxKeepsThePushOrder) {
              {Entry{"m-late", "2024-01-01T10:00:00.000Z"}, Entry{"m-none", nullptr},
               Entry{"m-b", "2024-01-01T09:00:00.000Z"}, Entry{"m-a", "2024-01-01T09:00:00.000Z"},
               Entry{"m-early", "2024-01-01T08:00:00.000Z"}}) {
-            store->put("outbox", {{"mutation_id", e.id},
-                                  {"created_at", e.createdAt},
-                                  {"status", "pending"},
-                                  {"payload", {{"mutation_id", e.id}}}});
+            const Json entry = {{"mutation_id", e.id},
+                                {"created_at", e.createdAt},
+                                {"status", "pending"},
+                                {"payload", {{"mutation_id", e.id}}}};
+            const std::string createdAt =
+                e.createdAt.is_null() ? "NULL" : "'" + e.createdAt.get<std::string>() + "'";
+            exec(*store,
+                 "INSERT INTO \"outbox\" (k1, doc, \"x_created_at\", \"x_status\") VALUES ('" +
+                     std::string(e.id) + "', '" + entry.dump() + "', " + createdAt +
+                     ", 'pending')");
         }
         store->put("sale", {{"id", "s1"}, {"number", "INV-D00-000001"}});
     }
@@ -132,7 +140,6 @@ TEST_F(SchemaUpkeepTest, ASchema2StoreIsUpgradedWithTheSalesBriefsAndTheKeptCoun
     {
         auto store = reopen();
         exec(*store, "DROP TABLE \"sale\"");
-        for (const auto& d : store::derived()) exec(*store, "DROP TRIGGER \"" + d.name + "\"");
         exec(*store, "DELETE FROM \"meta\"");
         exec(*store,
              "CREATE TABLE \"sale\" (k1 NOT NULL COLLATE u16, doc TEXT NOT NULL, \"x_number\" "
@@ -177,35 +184,6 @@ TEST_F(SchemaUpkeepTest, ASchema2StoreIsUpgradedWithTheSalesBriefsAndTheKeptCoun
     EXPECT_EQ(store->getAllByIndex("sale", "number", "INV-2").size(), 1u);
     EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u);
     EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 1u);
-}
-
-// The counts live in meta beside the settings; a missing or changed trigger has them counted
-// again from the outbox, whatever they held.
-TEST_F(SchemaUpkeepTest, AMissingOrChangedTallyIsMadeAndCountedAgain) {
-    {
-        auto store = reopen();
-        for (const char* id : {"m1", "m2"})
-            store->put("outbox", {{"mutation_id", id}, {"status", "pending"}});
-    }
-    for (const auto& d : store::derived()) {
-        alter(
-            "UPDATE \"meta\" SET doc = '{\"key\":\"tally:outbox.status:pending\",\"value\":40}' "
-            "WHERE k1 = 'tally:outbox.status:pending'");
-        alter("DROP TRIGGER \"" + d.name + "\"");
-        {
-            auto store = reopen();
-            EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u) << d.name;
-            store->put("outbox", {{"mutation_id", "m3"}, {"status", "pending"}});
-            store->update("outbox", "m3", {{"status", "rejected"}});
-            EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 1u) << d.name;
-            store->remove("outbox", "m3");
-            EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 2u) << d.name;
-            EXPECT_EQ(store->countByIndex("outbox", "status", "rejected"), 0u) << d.name;
-        }
-    }
-    alter("DELETE FROM \"meta\" WHERE k1 = 'tally:outbox.status:pending'");
-    alter("DROP TRIGGER \"outbox.status+\"");
-    EXPECT_EQ(reopen()->countByIndex("outbox", "status", "pending"), 2u);
 }
 
 TEST_F(SchemaUpkeepTest, ReplacingAnEntryKeepsItsPlaceAndANewEntryFollowsEveryEntryThere) {

@@ -25,61 +25,24 @@
 #include "core/sync/sync_engine.h"
 #include "tests/core/net/fake_transport.h"
 #include "tests/core/store/store_fixture.h"
+#include "tests/core/sync/old_store_rows.h"
 
 namespace quendrix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::column;
 using testing::FakeTransport;
-
-// The fixture's rows as that till wrote them, read before this build opens the file.
-struct StoredRows {
-    std::vector<Json> sales;                   // in key order
-    std::vector<Json> salesByRow;              // as written, as the export lists them
-    std::vector<Json> outboxWritten;           // in write order
-    std::vector<Json> outboxByKey;             // in key order, as all() lists them
-    std::vector<std::string> pendingPayloads;  // the stored text of each pending entry
-};
-
-std::vector<std::string> column(sqlite3* db, const char* sql) {
-    std::vector<std::string> out;
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sql;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    }
-    sqlite3_finalize(s);
-    return out;
-}
-
-std::vector<Json> parsed(const std::vector<std::string>& texts) {
-    std::vector<Json> out;
-    for (const std::string& text : texts) out.push_back(*readJson(text));
-    return out;
-}
-
-StoredRows readRows(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    store::addUtf16Collation(db);
-    StoredRows rows;
-    rows.sales = parsed(column(db, "SELECT doc FROM sale ORDER BY k1"));
-    rows.salesByRow = parsed(column(db, "SELECT doc FROM sale ORDER BY rowid"));
-    rows.outboxWritten = parsed(column(db, "SELECT doc FROM outbox ORDER BY w"));
-    rows.outboxByKey = parsed(column(db, "SELECT doc FROM outbox ORDER BY k1"));
-    rows.pendingPayloads =
-        column(db, "SELECT doc FROM outbox WHERE x_status = 'pending' ORDER BY w");
-    EXPECT_EQ(column(db, "PRAGMA user_version"), std::vector<std::string>{"4"});
-    sqlite3_close(db);
-    return rows;
-}
+using testing::readRows;
+using testing::scalar;
+using testing::StoredRows;
 
 class Schema4StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         setClockForTesting([] { return std::int64_t{1767300000000}; });
         fs::copy_file(fs::path(QUENDRIX_TEST_DATA) / "store/schema4.db", path());
-        before = readRows(path());
+        before = readRows(path(), 4);
         ASSERT_EQ(before.sales.size(), 5u);
         ASSERT_EQ(before.outboxWritten.size(), 3u);
         ASSERT_EQ(before.pendingPayloads.size(), 2u);
@@ -91,11 +54,6 @@ class Schema4StoreTest : public ::testing::Test {
     testing::TempDir dir;
     StoredRows before;
 };
-
-std::string scalar(LocalStore& store, const std::string& sql) {
-    const auto values = column(LocalStoreAccess::handle(store), sql.c_str());
-    return values.empty() ? "" : values.front();
-}
 
 TEST_F(Schema4StoreTest, EveryRecordReadsAsStoredWithTheOutboxInItsOrderAndTheCountsKept) {
     auto store = openLocalStore(path());
@@ -154,21 +112,18 @@ TEST_F(Schema4StoreTest, AnUpgradeThatFailsLeavesTheStoreAsItWas) {
     {
         sqlite3* db = nullptr;
         sqlite3_open(path().c_str(), &db);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE outbox_schema4 (x)", nullptr, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE outbox_before (x)", nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     }
     const auto schemaBefore = schemaOf();
     EXPECT_THROW(openLocalStore(path()), StoreError);
     EXPECT_EQ(schemaOf(), schemaBefore);
-    EXPECT_EQ(readRows(path()).outboxWritten, before.outboxWritten);
+    EXPECT_EQ(readRows(path(), 4).outboxWritten, before.outboxWritten);
 }
 
 TEST_F(Schema4StoreTest, ThePendingEntriesGoOutAsTheOldTillWouldSendThemAndSettle) {
-    Json expected = Json::array();
-    for (const std::string& text : before.pendingPayloads) {
-        expected.push_back(readJson(text)->at("payload"));
-    }
+    const Json expected = testing::pendingPayloads(before);
     const std::string expectedBody = toJsonText(Json{{"mutations", expected}});
     std::vector<std::string> bodies;
     auto transport = std::make_shared<FakeTransport>([&](const HttpRequest& request) {
@@ -232,11 +187,7 @@ TEST_F(Schema4StoreTest, TheExportAndTheDailyCopyHoldWhatTheOldStoreHeld) {
 
 TEST_F(Schema4StoreTest, TheNextNumbersFollowTheCountersAndNewEntriesQueueAfterTheOldOnes) {
     auto store = openLocalStore(path());
-    const std::vector<SaleLine> lines = {{"v-1", "Sugar 1 kg", 1, 150, 0, 0}};
-    const Json sale = recordSale(*store, lines, {{"pm-cash", 150}}, std::nullopt);
-    const Json back =
-        recordSale(*store, lines, {{"pm-cash", 150}}, std::nullopt, 0,
-                   std::string("Return of ") + sale["number"].get<std::string>(), "return");
+    const auto [sale, back] = testing::recordSaleAndReturn(*store);
     EXPECT_EQ(sale["number"], "INV-D04-000004");
     EXPECT_EQ(sale["payments"][0]["number"], "PAY-D04-000006");
     EXPECT_EQ(back["number"], "RET-D04-000002");
