@@ -2,7 +2,11 @@
 // with 100,000 variants: a keystroke in the search box until the frame with its results is
 // drawn, and a press of the save button on a 5-line bill until the frame showing the saved
 // bill. Each time runs from the input event to QQuickWindow::frameSwapped of the first frame
-// begun after the screen's state changed, so it holds Qt's wait for the frame too.
+// begun after the screen's state changed, so it holds Qt's wait for the frame too. Each key
+// comes to a window at rest (no frame asked for during 10 ms), as a person's keys do, not
+// while the platform's timer for the frame before is still running.
+// The till draws a change without Qt's frame timer (app/host/frame_pacing.h), as here: run the
+// program with QT_QPA_UPDATE_IDLE_TIME=5 to see the figures with Qt's default wait.
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -83,18 +87,34 @@ class FrameWatch : public QObject {
         return m_swapped >= 0;
     }
 
+    // Runs the event loop until no frame has been asked for during `quietMs`: the window
+    // is at rest, as it is when a person presses the next key.
+    bool settle(int quietMs = 10, int timeoutMs = 2000) {
+        QElapsedTimer waited;
+        waited.start();
+        m_lastRequest = now();
+        while (now() - m_lastRequest < qint64(quietMs) * 1000000) {
+            if (waited.elapsed() > timeoutMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            quietMs);
+        }
+        return true;
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest && m_changed >= 0 &&
-            m_begun < 0)
-            m_begun = now();
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+            m_lastRequest = now();
+            if (m_changed >= 0 && m_begun < 0) m_begun = now();
+        }
+        if (watched == m_window && event->type() == QEvent::Timer) m_lastRequest = now();
         return false;
     }
 
   private:
     QQuickWindow* m_window;
     QElapsedTimer m_clock;
-    qint64 m_changed = -1, m_begun = -1, m_swapped = -1;
+    qint64 m_changed = -1, m_begun = -1, m_swapped = -1, m_lastRequest = 0;
     std::function<bool()> m_check;
     bool m_drawnRight = false;
 };
@@ -230,13 +250,14 @@ struct Spread {
 // where the frame began, and the spread over the run.
 class Phases {
   public:
-    void add(benchmark::State& state, const FrameWatch& watch, qint64 start) {
+    // Returns the time in seconds, for the benchmark's own count.
+    double add(const FrameWatch& watch, qint64 start) {
         const double seconds = static_cast<double>(watch.swapped() - start) / 1e9;
-        state.SetIterationTime(seconds);
         m_total.add(seconds * 1e3);
         m_input.add(ms(watch.changedAt() - start));
         m_wait.add(ms(watch.begun() - watch.changedAt()));
         m_draw.add(ms(watch.swapped() - watch.begun()));
+        return seconds;
     }
     // input_ms: from the event to the screen's model changed (our code and the bindings);
     // wait_ms: from there to the frame's start (the rest of the handler, whatever else the
@@ -252,6 +273,8 @@ class Phases {
         state.counters["p95_ms"] = m_total.percentile(95);
         state.counters["max_ms"] = m_total.max();
     }
+    double p95() const { return m_total.percentile(95); }
+    double p50() const { return m_total.percentile(50); }
 
   private:
     Spread m_total, m_input, m_wait, m_draw;
@@ -273,7 +296,7 @@ void BM_KeystrokeToResultsFrame(benchmark::State& state) {
     QQuickItem* list = screen.item("tillResults");
     const QString typed = QString::fromUtf8(kTyped[state.range(0)]);
     state.SetLabel(std::string(kTyped[state.range(0)]) + "  (goal: p95 under 12 ms)");
-    Phases phases;
+    Phases phases, first;
     Spread rows;
     int next = 0;
     if (!screen.clearSearch()) {
@@ -287,6 +310,10 @@ void BM_KeystrokeToResultsFrame(benchmark::State& state) {
                 break;
             }
             next = 0;
+        }
+        if (!watch.settle()) {
+            state.SkipWithError("the window did not come to rest");
+            break;
         }
         watch.reset(
             [&] { return list->property("count").toInt() == screen.till()->results().size(); });
@@ -302,10 +329,13 @@ void BM_KeystrokeToResultsFrame(benchmark::State& state) {
             state.SkipWithError("the frame did not show the typed text's results");
             break;
         }
-        phases.add(state, watch, start);
+        state.SetIterationTime(phases.add(watch, start));
+        // The first key of a search shows the list and grows the card: its own figure.
+        if (next == 1) first.add(watch, start);
         rows.add(list->property("count").toDouble());
     }
     phases.report(state);
+    state.counters["first_p95"] = first.p95();
     state.counters["rows"] = rows.mean();
     screen.clearSearch();
 }
@@ -314,6 +344,60 @@ BENCHMARK(BM_KeystrokeToResultsFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// Frames drawn a second with the till on screen and nothing typed: at rest (the search box's
+// cursor blinks) and while a sync's icon spins. Drawing a change without Qt's wait must not
+// make either render more often than Qt's own pacing does.
+void BM_FramesASecond(benchmark::State& state) {
+    TillScreen& screen = TillScreen::get();
+    if (!screen.ready()) {
+        state.SkipWithError("the till screen did not open");
+        return;
+    }
+    AppHarness& h = screen.harness();
+    const bool spinning = state.range(0) == 1;
+    state.SetLabel(spinning ? "while a sync's icon spins (goal: Qt's animation pace, 60-63)"
+                            : "at rest (goal: the cursor's blink, 2)");
+    if (!screen.clearSearch()) {
+        state.SkipWithError("the search box did not empty");
+        return;
+    }
+    if (spinning) {
+        // The server takes the sync and does not answer while we count.
+        screen.server().open();
+        h.app().runSync(true);
+        if (!h.waitFor([&] { return h.app().syncing(); })) {
+            state.SkipWithError("no sync started");
+            return;
+        }
+    }
+    double rate = 0;
+    for (auto _ : state) {
+        int frames = 0;
+        const auto counting =
+            QObject::connect(h.quickWindow(), &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+        QElapsedTimer counted;
+        counted.start();
+        while (counted.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        QObject::disconnect(counting);
+        const double seconds = static_cast<double>(counted.nsecsElapsed()) / 1e9;
+        rate = frames / seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["frames_per_s"] = rate;
+    if (spinning) {
+        screen.server().close();
+        h.waitFor([&] { return !h.app().syncing(); });
+        h.waitIdle();
+    }
+}
+BENCHMARK(BM_FramesASecond)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Five scanned barcodes, none of an inactive variant.
 const char* const kBill[] = {"8960000000002", "8960000000004", "8960000000006", "8960000000008",
@@ -375,7 +459,7 @@ void BM_SaveFiveLineBill(benchmark::State& state) {
             state.SkipWithError("the frame did not show the saved bill");
             break;
         }
-        phases.add(state, watch, start);
+        state.SetIterationTime(phases.add(watch, start));
         // Resets the held sync; it ends as a failed one before the next bill.
         screen.server().close();
         h.waitFor([&] { return !h.app().syncing(); });
