@@ -12,6 +12,7 @@
 
 #include "app/controller/app_controller.h"
 #include "app/host/fatal_message.h"
+#include "app/host/frame_pacing.h"
 #include "app/host/host_context.h"
 #include "app/host/identity.h"
 #include "app/host/main_window.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QString::fromLatin1(identity::kProductName));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(identity::kVersion));
     QtWebEngineQuick::initialize();
+    drawChangesWithoutWait();
     QApplication application(argc, argv);
 
     // One till per data folder: a later start hands its address to the running one and ends.

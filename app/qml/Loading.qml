@@ -1,7 +1,9 @@
 import QtQuick
 import Quendrix
 
-// The loading screen: the floating logo, the sliding strip and one line of text.
+// The loading screen: the floating logo, the sliding strip and one line of text. The screen
+// is kept once shown; its animations run only while it is on view, or the window would draw
+// every frame under the till.
 Item {
     id: boot
     implicitHeight: Math.max(Theme.windowHeight * 0.7, content.height)
@@ -29,7 +31,7 @@ Item {
                 objectName: "bootLogo"
                 size: 64
                 SequentialAnimation on y {
-                    running: !Theme.reducedMotion
+                    running: boot.visible && !Theme.reducedMotion
                     loops: Animation.Infinite
                     NumberAnimation { from: 0; to: -8; duration: 1200; easing.type: Easing.InOutQuad }
                     NumberAnimation { from: -8; to: 0; duration: 1200; easing.type: Easing.InOutQuad }
@@ -62,7 +64,7 @@ Item {
                     GradientStop { position: 1; color: Theme.p3 }
                 }
                 NumberAnimation on progress {
-                    running: !Theme.reducedMotion
+                    running: boot.visible && !Theme.reducedMotion
                     from: 0
                     to: 1
                     duration: 1100

@@ -1,8 +1,12 @@
 // The till screen to the frame, on Qt's offscreen platform over a store of 50,000 products
 // with 100,000 variants: a keystroke in the search box until the frame with its results is
-// drawn, and a press of the save button on a 5-line bill until the frame showing the saved
-// bill. Each time runs from the input event to QQuickWindow::frameSwapped of the first frame
-// begun after the screen's state changed, so it holds Qt's wait for the frame too.
+// drawn (also at 10,000 and 500,000 variants, for its growth), and a press of the save button
+// on a 5-line bill until the frame showing the saved bill. Each time runs from the input event to
+// QQuickWindow::frameSwapped of the first frame begun after the screen's state changed, so it holds
+// Qt's wait for the frame too. Each key comes to a window at rest (no frame asked for during 10
+// ms), as a person's keys do, not while the platform's timer for the frame before is still running.
+// The till draws a change without Qt's frame timer (app/host/frame_pacing.h), as here: run the
+// program with QT_QPA_UPDATE_IDLE_TIME=5 to see the figures with Qt's default wait.
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -83,18 +88,34 @@ class FrameWatch : public QObject {
         return m_swapped >= 0;
     }
 
+    // Runs the event loop until no frame has been asked for during `quietMs`: the window
+    // is at rest, as it is when a person presses the next key.
+    bool settle(int quietMs = 10, int timeoutMs = 2000) {
+        QElapsedTimer waited;
+        waited.start();
+        m_lastRequest = now();
+        while (now() - m_lastRequest < qint64(quietMs) * 1000000) {
+            if (waited.elapsed() > timeoutMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            quietMs);
+        }
+        return true;
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest && m_changed >= 0 &&
-            m_begun < 0)
-            m_begun = now();
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+            m_lastRequest = now();
+            if (m_changed >= 0 && m_begun < 0) m_begun = now();
+        }
+        if (watched == m_window && event->type() == QEvent::Timer) m_lastRequest = now();
         return false;
     }
 
   private:
     QQuickWindow* m_window;
     QElapsedTimer m_clock;
-    qint64 m_changed = -1, m_begun = -1, m_swapped = -1;
+    qint64 m_changed = -1, m_begun = -1, m_swapped = -1, m_lastRequest = 0;
     std::function<bool()> m_check;
     bool m_drawnRight = false;
 };
@@ -138,8 +159,10 @@ class SilentPort {
 // method, a linked business whose server is the silent port, and the till screen shown.
 class TillScreen {
   public:
-    static TillScreen& get() {
-        if (!s_instance) s_instance.reset(new TillScreen);
+    // The till over `products` products (two variants each), made again for another size.
+    static TillScreen& get(int products = bench::kCatalogueProducts) {
+        if (s_instance && s_instance->m_products != products) s_instance.reset();
+        if (!s_instance) s_instance.reset(new TillScreen(products));
         return *s_instance;
     }
     static void release() { s_instance.reset(); }
@@ -171,11 +194,11 @@ class TillScreen {
     }
 
   private:
-    TillScreen() {
+    explicit TillScreen(int products) : m_products(products) {
         m_harness = std::make_unique<AppHarness>();
         m_harness->seedLinked(QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()),
                               QStringLiteral("Bench Store"));
-        seedCatalogue(m_harness->store());
+        seedCatalogue(m_harness->store(), products);
         m_harness->create();
         if (!m_harness->start(60000)) return;
         m_harness->waitIdle(60000);
@@ -194,10 +217,10 @@ class TillScreen {
         m_ready = true;
     }
 
-    static void seedCatalogue(LocalStore& store) {
+    static void seedCatalogue(LocalStore& store, int products) {
         store.transaction({"product", "product_variant", "tax_rate", "payment_method"}, [&] {
             store.put("payment_method", {{"id", "pm-cash"}, {"name", "نقد"}, {"kind", "cash"}});
-            bench::putLargeCatalogue(store);
+            bench::putLargeCatalogue(store, products);
         });
     }
 
@@ -206,6 +229,7 @@ class TillScreen {
     std::unique_ptr<AppHarness> m_harness;
     std::unique_ptr<FrameWatch> m_watch;
     bool m_ready = false;
+    int m_products = 0;
 };
 std::unique_ptr<TillScreen> TillScreen::s_instance;
 
@@ -230,13 +254,14 @@ struct Spread {
 // where the frame began, and the spread over the run.
 class Phases {
   public:
-    void add(benchmark::State& state, const FrameWatch& watch, qint64 start) {
+    // Returns the time in seconds, for the benchmark's own count.
+    double add(const FrameWatch& watch, qint64 start) {
         const double seconds = static_cast<double>(watch.swapped() - start) / 1e9;
-        state.SetIterationTime(seconds);
         m_total.add(seconds * 1e3);
         m_input.add(ms(watch.changedAt() - start));
         m_wait.add(ms(watch.begun() - watch.changedAt()));
         m_draw.add(ms(watch.swapped() - watch.begun()));
+        return seconds;
     }
     // input_ms: from the event to the screen's model changed (our code and the bindings);
     // wait_ms: from there to the frame's start (the rest of the handler, whatever else the
@@ -252,6 +277,8 @@ class Phases {
         state.counters["p95_ms"] = m_total.percentile(95);
         state.counters["max_ms"] = m_total.max();
     }
+    double p95() const { return m_total.percentile(95); }
+    double p50() const { return m_total.percentile(50); }
 
   private:
     Spread m_total, m_input, m_wait, m_draw;
@@ -260,20 +287,53 @@ class Phases {
 // Typed one character per iteration, the box emptied after the last: a barcode (every
 // prefix matches many), a common word (results fill up early), a rare one, an Urdu one
 // and one that matches nothing (its later keystrokes scan the whole catalogue).
+// Each typed case's figures at each catalogue size (variants), from its last run.
+struct Growth {
+    double p50 = 0, p95 = 0, firstP95 = 0;
+};
+std::map<int, std::map<std::size_t, Growth>> g_cases;
+std::map<int, Growth> g_growth;  // the worst of the cases, by size
+
+void printGrowth() {
+    for (const auto& [variants, cases] : g_cases) {
+        Growth& worst = g_growth[variants];
+        for (const auto& [typedCase, g] : cases) {
+            worst.p50 = std::max(worst.p50, g.p50);
+            worst.p95 = std::max(worst.p95, g.p95);
+            worst.firstP95 = std::max(worst.firstP95, g.firstP95);
+        }
+    }
+    if (g_growth.empty()) return;
+    std::printf("\nkeystroke to drawn, worst typed case:%10s %10s %10s   goal\n", "p50 ms",
+                "p95 ms", "first p95");
+    for (const auto& [variants, g] : g_growth)
+        std::printf("  %7d variants %19.2f %10.2f %10.2f   %s\n", variants, g.p50, g.p95,
+                    g.firstP95, variants == 2 * bench::kCatalogueProducts ? "p95 under 12 ms" : "");
+    const Growth& small = g_growth.begin()->second;
+    const Growth& large = g_growth.rbegin()->second;
+    std::printf("  growth %d to %d variants: p95 %.1fx\n", g_growth.begin()->first,
+                g_growth.rbegin()->first, small.p95 > 0 ? large.p95 / small.p95 : 0.0);
+    if (const auto at = g_growth.find(2 * bench::kCatalogueProducts); at != g_growth.end())
+        std::printf("  at %d variants: p95 %.2f ms (%s)\n", at->first, at->second.p95,
+                    at->second.p95 < 12 ? "met" : "NOT met");
+}
+
 const char* const kTyped[] = {"8960000012345", "milk", "butter salt 4999", "دودھ 4",
                               "nothing matches"};
 
 void BM_KeystrokeToResultsFrame(benchmark::State& state) {
-    TillScreen& screen = TillScreen::get();
+    const int products = static_cast<int>(state.range(0));
+    const auto typedCase = static_cast<std::size_t>(state.range(1));
+    TillScreen& screen = TillScreen::get(products);
     if (!screen.ready()) {
         state.SkipWithError("the till screen did not open");
         return;
     }
     FrameWatch& watch = screen.watch();
     QQuickItem* list = screen.item("tillResults");
-    const QString typed = QString::fromUtf8(kTyped[state.range(0)]);
-    state.SetLabel(std::string(kTyped[state.range(0)]) + "  (goal: p95 under 12 ms)");
-    Phases phases;
+    const QString typed = QString::fromUtf8(kTyped[typedCase]);
+    state.SetLabel(std::string(kTyped[typedCase]) + "  (goal: p95 under 12 ms at 100k)");
+    Phases phases, first;
     Spread rows;
     int next = 0;
     if (!screen.clearSearch()) {
@@ -287,6 +347,10 @@ void BM_KeystrokeToResultsFrame(benchmark::State& state) {
                 break;
             }
             next = 0;
+        }
+        if (!watch.settle()) {
+            state.SkipWithError("the window did not come to rest");
+            break;
         }
         watch.reset(
             [&] { return list->property("count").toInt() == screen.till()->results().size(); });
@@ -302,18 +366,81 @@ void BM_KeystrokeToResultsFrame(benchmark::State& state) {
             state.SkipWithError("the frame did not show the typed text's results");
             break;
         }
-        phases.add(state, watch, start);
+        state.SetIterationTime(phases.add(watch, start));
+        // The first key of a search shows the list and grows the card: its own figure.
+        if (next == 1) first.add(watch, start);
         rows.add(list->property("count").toDouble());
     }
     phases.report(state);
+    state.counters["first_p95"] = first.p95();
+    state.counters["variants"] = 2.0 * products;
+    g_cases[2 * products][typedCase] = {phases.p50(), phases.p95(), first.p95()};
     state.counters["rows"] = rows.mean();
     screen.clearSearch();
 }
 BENCHMARK(BM_KeystrokeToResultsFrame)
-    ->DenseRange(0, 4)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        // The size first, so each catalogue is made once.
+        for (const int products : {5000, bench::kCatalogueProducts, 250000})
+            for (int typedCase = 0; typedCase < 5; ++typedCase) b->Args({products, typedCase});
+    })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// Frames drawn a second with the till on screen and nothing typed: at rest (the search box's
+// cursor blinks) and while a sync's icon spins. Drawing a change without Qt's wait must not
+// make either render more often than Qt's own pacing does.
+void BM_FramesASecond(benchmark::State& state) {
+    TillScreen& screen = TillScreen::get();
+    if (!screen.ready()) {
+        state.SkipWithError("the till screen did not open");
+        return;
+    }
+    AppHarness& h = screen.harness();
+    const bool spinning = state.range(0) == 1;
+    state.SetLabel(spinning ? "while a sync's icon spins (goal: Qt's animation pace, 60-63)"
+                            : "at rest (goal: the cursor's blink, 2)");
+    if (!screen.clearSearch()) {
+        state.SkipWithError("the search box did not empty");
+        return;
+    }
+    if (spinning) {
+        // The server takes the sync and does not answer while we count.
+        screen.server().open();
+        h.app().runSync(true);
+        if (!h.waitFor([&] { return h.app().syncing(); })) {
+            state.SkipWithError("no sync started");
+            return;
+        }
+    }
+    double rate = 0;
+    for (auto _ : state) {
+        int frames = 0;
+        const auto counting =
+            QObject::connect(h.quickWindow(), &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+        QElapsedTimer counted;
+        counted.start();
+        while (counted.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        QObject::disconnect(counting);
+        const double seconds = static_cast<double>(counted.nsecsElapsed()) / 1e9;
+        rate = frames / seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["frames_per_s"] = rate;
+    if (spinning) {
+        screen.server().close();
+        h.waitFor([&] { return !h.app().syncing(); });
+        h.waitIdle();
+    }
+}
+BENCHMARK(BM_FramesASecond)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Five scanned barcodes, none of an inactive variant.
 const char* const kBill[] = {"8960000000002", "8960000000004", "8960000000006", "8960000000008",
@@ -366,7 +493,9 @@ void BM_SaveFiveLineBill(benchmark::State& state) {
         watch.reset(showsSaved);
         const qint64 start = watch.now();
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
-        if (!watch.changed()) {
+        // The bill is stored off the UI thread; the screen changes when it is.
+        if (!h.waitFor([&] { return watch.changed() || !h.app().error().isEmpty(); }) ||
+            !watch.changed()) {
             state.SkipWithError(
                 ("the bill was not saved: " + h.app().error().toStdString()).c_str());
             break;
@@ -375,7 +504,7 @@ void BM_SaveFiveLineBill(benchmark::State& state) {
             state.SkipWithError("the frame did not show the saved bill");
             break;
         }
-        phases.add(state, watch, start);
+        state.SetIterationTime(phases.add(watch, start));
         // Resets the held sync; it ends as a failed one before the next bill.
         screen.server().close();
         h.waitFor([&] { return !h.app().syncing(); });
@@ -389,5 +518,8 @@ BENCHMARK(BM_SaveFiveLineBill)->UseManualTime()->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    return quendrix::bench::runAppBenchmarks(argc, argv, [] { TillScreen::release(); });
+    return quendrix::bench::runAppBenchmarks(argc, argv, [] {
+        TillScreen::release();
+        printGrowth();
+    });
 }

@@ -1,6 +1,7 @@
 // The screens as their registrations add them: every page loads from its source, "about this
 // device" shows the device and goes back on Escape, and what a screen shows or reports
-// (its rows, a refusal, a saved note) reads in the other language after a switch.
+// (its rows, a refusal, a saved note) reads in the other language after a switch; a kept
+// screen stops its animation once another is shown.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,28 @@ class ScreensTest : public QObject {
         }
         QVERIFY(h.app().model<QObject>(QStringLiteral("about")));
         QVERIFY(!h.app().model<QObject>(QStringLiteral("nowhere")));
+    }
+
+    // The loading screen is kept once shown; its endless animation moves its logo while it is
+    // on view and stops under another screen, or the window would draw every frame.
+    void aKeptScreensAnimationStopsOnceHidden() {
+        AppHarness h;
+        h.seedLinked();
+        h.create();
+        h.app().handleOffline();
+        QVERIFY(h.start());
+        h.app().setScreen(QStringLiteral("loading"));
+        QVERIFY(h.waitFor([&] { return h.shown(QStringLiteral("bootLogo")); }));
+        QObject* logo = h.item(QStringLiteral("bootLogo"));
+        const auto movesWithin = [&](int ms) {
+            const double before = logo->property("y").toDouble();
+            QTest::qWait(ms);
+            return logo->property("y").toDouble() != before;
+        };
+        QVERIFY2(movesWithin(300), "the logo does not float on the loading screen");
+        QVERIFY(h.openTill());
+        QVERIFY(!h.shown(QStringLiteral("bootLogo")));
+        QVERIFY2(!movesWithin(300), "the hidden loading screen still animates");
     }
 
     void aboutShowsTheDeviceAndGoesBackOnEscape() {

@@ -8,6 +8,7 @@
 #include "app/controller/jobs.h"
 #include "app/controller/preferences.h"
 #include "app/controller/printer_preferences.h"
+#include "app/host/frame_pacing.h"
 #include "app/models/till_model.h"
 #include "core/net/api_client.h"
 #include "core/net/device_descriptor.h"
@@ -20,6 +21,7 @@ AppHarness::AppHarness() {
     // The web panel's engine refuses to start as root with its sandbox on.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    drawChangesWithoutWait();  // as the till's main() does, before the first window
     config.dataDir = m_dir.path();
     config.websiteUrl = QStringLiteral("http://127.0.0.1:9");
     config.hostPresent = true;
