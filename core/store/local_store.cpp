@@ -15,6 +15,7 @@
 #include "core/platform/paths.h"
 #include "core/platform/private_files.h"
 #include "core/store/change_log.h"
+#include "core/store/checkpointer.h"
 #include "core/store/kept_columns.h"
 #include "core/store/local_store_internal.h"
 #include "core/store/schema_upkeep_internal.h"
@@ -124,6 +125,8 @@ struct LocalStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
     std::unordered_map<const std::string*, sqlite3_stmt*> statements;
+    // Null when the connection checkpoints itself, as SQLite does unless told otherwise.
+    std::unique_ptr<store::Checkpointer> checkpointer;
 
     struct Scope {
         std::uint32_t tables = 0;  // bit per TableDef::number
@@ -179,6 +182,7 @@ struct LocalStore::Impl {
     }
 
     ~Impl() {
+        checkpointer.reset();  // first: no checkpoint runs on a file being closed
         for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
         if (db) sqlite3_close_v2(db);
     }
@@ -1077,6 +1081,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path,
         if (mode != "wal") throw StoreError("the journal cannot be switched to WAL (" + mode + ")");
         impl->exec("PRAGMA synchronous=FULL");
         store::upkeepSchema(impl->db);
+        impl->checkpointer = store::Checkpointer::start(impl->db, path);
     } catch (const StoreRefusedError& e) {
         throw StoreRefusedError(e.what(), path + ": " + e.detail());
     } catch (const StoreBusyError&) {

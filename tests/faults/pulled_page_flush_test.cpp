@@ -161,5 +161,30 @@ TEST_F(FlushAfterPulledPage, ANestedTransactionIsFlushedAsItsOuterOne) {
     EXPECT_FALSE(m_store->get("product", "p-lost"));
 }
 
+// A page large enough to wake the checkpointer, which then copies the WAL into the file while
+// sales go on; the power goes at points through both. Every sale acknowledged before it is
+// there after, with the page before it, and the file is sound.
+TEST_F(FlushAfterPulledPage, APowerCutThroughACheckpointLosesNoAcknowledgedSale) {
+    Json page = pulledPage("p-", 1500);
+    for (auto& change : page) change["data"]["name"] = std::string(3000, 'x');
+    for (const int cutAfter : {1, 2, 3, 5, 8, 13, 21, 34, 55, 89}) {
+        SCOPED_TRACE("power cut after " + std::to_string(cutAfter) + " writes and syncs");
+        m_store->transaction({"product"}, [&] { m_store->removeAll("product"); });
+        applyChanges(*m_store, page);
+        m_disk->cutPowerAfter(cutAfter);
+        std::vector<Json> acknowledged;
+        for (int i = 0; i < 200 && !m_disk->powerIsOff(); ++i) {
+            try {
+                acknowledged.push_back(recordOneSale());
+            } catch (const StoreError&) {
+                break;
+            }
+        }
+        powerCut();
+        for (const Json& sale : acknowledged) EXPECT_EQ(m_store->get("sale", sale["id"]), sale);
+        if (!acknowledged.empty()) EXPECT_EQ(m_store->count("product"), page.size());
+    }
+}
+
 }  // namespace
 }  // namespace quendrix
