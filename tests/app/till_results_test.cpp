@@ -223,9 +223,13 @@ class TillResultsTest : public QObject {
         h->typeText(QStringLiteral("tillSearch"), QStringLiteral(" 3"));
         QVERIFY(h->waitIdle());
         QVERIFY(till()->resultRows()->count() < static_cast<int>(kMaxSearchResults));
-        // The column places its rows before the next frame.
-        QVERIFY(
-            h->waitFor([&] { return list->height() < list->property("mostHeight").toDouble(); }));
+        // The column places its rows at the next frame, which a loaded machine may be slow to
+        // draw: the list is back at its top once it is as tall as its rows.
+        QVERIFY(h->waitFor([&] {
+            return list->height() < list->property("mostHeight").toDouble() &&
+                   list->height() == list->property("contentHeight").toDouble() &&
+                   list->property("contentY").toDouble() == 0.0;
+        }));
         QCOMPARE(list->height(), list->property("contentHeight").toDouble());
         QCOMPARE(list->property("contentY").toDouble(), 0.0);
         checkRowsShowResults();

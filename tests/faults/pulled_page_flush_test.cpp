@@ -182,7 +182,9 @@ TEST_F(FlushAfterPulledPage, APowerCutThroughACheckpointLosesNoAcknowledgedSale)
         }
         powerCut();
         for (const Json& sale : acknowledged) EXPECT_EQ(m_store->get("sale", sale["id"]), sale);
-        if (!acknowledged.empty()) EXPECT_EQ(m_store->count("product"), page.size());
+        if (!acknowledged.empty()) {
+            EXPECT_EQ(m_store->count("product"), page.size());
+        }
     }
 }
 
