@@ -69,14 +69,8 @@ std::vector<SaleLine> fiveLines() {
     return lines;
 }
 
-// The WAL's frame count after each commit, checkpointing as SQLite would by itself.
+// The WAL's frame count after each commit; the store's checkpoints go on as they do.
 int g_walFrames = 0;
-int onWalCommit(void*, sqlite3* db, const char* name, int frames) {
-    g_walFrames = frames;
-    if (frames >= 1000)
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return SQLITE_OK;
-}
 
 struct Figures {
     double fsyncUs = 0;
@@ -204,8 +198,8 @@ int main() {
     {
         quendrix::Floor floor(tmpl);
         auto store = quendrix::LocalStore::open((fs::path(tmpl) / "business-pos.db").string());
-        sqlite3_wal_hook(quendrix::LocalStoreAccess::handle(*store), quendrix::onWalCommit,
-                         nullptr);
+        quendrix::LocalStoreAccess::watchWalCommits(
+            *store, [](int frames) { quendrix::g_walFrames = frames; });
         std::int64_t count = 0;
         for (const std::int64_t size : sizes) {
             quendrix::growTo(*store, count, size);

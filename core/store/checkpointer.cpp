@@ -52,6 +52,7 @@ Checkpointer::~Checkpointer() {
 
 int Checkpointer::onCommit(void* self, sqlite3* db, const char* name, int frames) {
     auto* c = static_cast<Checkpointer*>(self);
+    if (c->m_watch) c->m_watch(frames);
     if (frames >= kInlineFrames) {
         // A checkpoint the thread is running copies only what was there when it began, so
         // the writer waits for it and copies the rest: the next write then starts the WAL

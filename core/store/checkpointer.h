@@ -30,6 +30,10 @@ class Checkpointer {
     // writer is back on SQLite's automatic checkpoint.
     ~Checkpointer();
     Checkpointer(const Checkpointer&) = delete;
+    // Told the WAL's size after each of the writer's commits, on the writer's thread (the
+    // benches count a write's pages with it).
+    using CommitWatch = void (*)(int frames);
+    void watchCommits(CommitWatch watch) { m_watch = watch; }
     Checkpointer& operator=(const Checkpointer&) = delete;
 
   private:
@@ -37,6 +41,7 @@ class Checkpointer {
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
     void run();
 
+    CommitWatch m_watch = nullptr;
     sqlite3* m_writer;
     sqlite3* m_own;
     std::mutex m_mutex;

@@ -1035,6 +1035,29 @@ std::optional<Json> LocalStoreAccess::setting(LocalStore& store, const std::stri
     return store.m_impl->setting(key);
 }
 
+namespace {
+void (*g_fallbackWatch)(int) = nullptr;
+}  // namespace
+
+void LocalStoreAccess::watchWalCommits(LocalStore& store, void (*watch)(int frames)) {
+    auto& impl = *store.m_impl;
+    if (impl.checkpointer) {
+        impl.checkpointer->watchCommits(watch);
+        return;
+    }
+    // A hook of ours replaces SQLite's automatic checkpoint: this one checkpoints as it would.
+    g_fallbackWatch = watch;
+    sqlite3_wal_hook(
+        impl.db,
+        [](void*, sqlite3* db, const char* name, int frames) {
+            if (g_fallbackWatch) g_fallbackWatch(frames);
+            if (frames >= store::Checkpointer::kWakeFrames)
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        },
+        nullptr);
+}
+
 LocalStore::LocalStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 LocalStore::~LocalStore() = default;
 

@@ -15,6 +15,8 @@ struct LocalStoreAccess {
     static sqlite3* handle(LocalStore& store);
     // The `meta` record of `key` (as get would give it), parsed once and kept while it holds.
     static std::optional<Json> setting(LocalStore& store, const std::string& key);
+    // `watch` is told the WAL's size after each commit, and the checkpoints go on as they do.
+    static void watchWalCommits(LocalStore& store, void (*watch)(int frames));
 };
 
 }  // namespace quendrix
