@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/platform/clock.h"
@@ -134,6 +135,14 @@ void growTo(LocalStore& store, std::int64_t& count, std::int64_t target) {
     }
     store.transaction({"outbox"}, [&] { store.removeAll("outbox"); });
     setSynchronous(store, "FULL");
+    // The store at rest, as a shop's till is between its sales: the WAL that growing wrote is
+    // copied into the file (the checkpointer may be copying it still), and the next sale starts
+    // the WAL again from its beginning, over the file as it is.
+    sqlite3* db = LocalStoreAccess::handle(store);
+    while (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) ==
+           SQLITE_BUSY) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 Figures measure(LocalStore& store, Floor& floor) {
