@@ -243,6 +243,43 @@ class TillKeysTest : public QObject {
         QCOMPARE(quantity(1), QStringLiteral("2"));
     }
 
+    // On a narrow window two payment parts scroll the page down to Save; a scan while the
+    // cashier types the cash received, in either script, still rings the item up and leaves
+    // the amount as typed.
+    void aScanOnANarrowSplitBillAddsTheItemAndKeepsTheAmountTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Latin digits") << QStringLiteral("1,250");
+        QTest::newRow("Urdu digits") << QStringLiteral("۱۲۵۰");
+    }
+    void aScanOnANarrowSplitBillAddsTheItemAndKeepsTheAmountTyped() {
+        QFETCH(QString, typed);
+        h = std::make_unique<AppHarness>();
+        seedShop(*h);
+        h->store().put("payment_method", {{"id", "pm-card"}, {"name", "کارڈ"}, {"kind", "card"}});
+        h->create();
+        window()->setMinimumSize(QSize(1, 1));
+        window()->resize(700, 800);
+        QVERIFY(h->start());
+        QVERIFY(h->openTill());
+        ringUpSugar();
+        h->click(QStringLiteral("tillSplit"));
+        h->click(QStringLiteral("tillSplit"));
+        QCOMPARE(till()->otherPayments().size(), 2);
+        QQuickItem* pageView = quick("page");
+        QVERIFY(pageView);
+        QVERIFY(h->waitFor([&] { return pageView->property("contentY").toDouble() > 0; }));
+        focus("tillReceived");
+        person(typed);
+        scanner(kRice);
+        QCOMPARE(h->text(QStringLiteral("tillReceived")), typed);
+        QCOMPARE(till()->received(), typed);
+        QCOMPARE(till()->lineCount(), 2);
+        QCOMPARE(lineName(1), QStringLiteral("Rice – 5 kg"));
+        QCOMPARE(till()->otherPayments().size(), 2);
+        scanner(kRice);
+        QCOMPARE(quantity(1), QStringLiteral("2"));
+    }
+
     void aScanWhileTheCustomerPickerIsOpenKeepsTheCustomer() {
         till()->setCustomerId(QStringLiteral("c-1"));
         focus("tillCustomer");
