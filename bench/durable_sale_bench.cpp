@@ -2,7 +2,11 @@
 // fdatasync of a 4 KiB write, the sale's wall time (synchronous=FULL in WAL, as the till
 // runs), the WAL frames one sale writes and its CPU time outside the flush (the same sale
 // with synchronous=OFF). Medians over many sales, at 10k and at 1M stored sales, each with
-// its goal and its growth.
+// its goal and its growth. Two ways of ringing:
+// - back to back: each sale starts as the one before returns, so the checkpointer copies
+//   the WAL while sales go on (a till's worst case; the WAL grows at its end);
+// - as a shop rings them: the store opened afresh (its WAL new, as each day), and each sale
+//   after the store is at rest (no checkpoint running or due, then a pause not counted).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -29,6 +33,8 @@ namespace quendrix {
 namespace {
 
 constexpr int kRounds = 400;
+// Enough for the WAL to pass the checkpointer's wake once and start again.
+constexpr int kRestRounds = 300;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -81,6 +87,7 @@ struct Figures {
     double cpuUs = 0;
     double kernelShare = 0;  // of the CPU time over all those sales, the kernel's part
     double ratio = 0;        // median of each sale over the floor flush beside it
+    double meanSaleUs = 0;   // the rare slow sale included (a checkpoint, the WAL's growth)
 };
 
 // One small write made durable with fdatasync, in the store's folder: the floor.
@@ -145,35 +152,56 @@ void growTo(LocalStore& store, std::int64_t& count, std::int64_t target) {
     }
 }
 
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+// `rounds` durable sales, each beside one floor flush (the disk is shared: its speed changes
+// from one second to the next, so they are taken in turn); `between` runs before each pair,
+// uncounted.
+template <typename Between>
+void ringSales(LocalStore& store, Floor& floor, int rounds, Figures& f, Between between) {
+    const auto lines = fiveLines();
+    const std::vector<SalePayment> payments = {{"pm-cash", 1000}};
+    std::vector<double> floors;
+    std::vector<double> times;
+    std::vector<double> frames;
+    std::vector<double> ratios;
+    for (int i = 0; i < rounds; ++i) {
+        between();
+        floors.push_back(floor.flushUs());
+        const int before = g_walFrames;
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
+        times.push_back(wallUs(start));
+        if (g_walFrames > before) frames.push_back(g_walFrames - before);
+        if (floors.back() > 0) ratios.push_back(times.back() / floors.back());
+    }
+    f.ratio = median(ratios);
+    f.fsyncUs = median(floors);
+    f.saleUs = median(times);
+    f.meanSaleUs = mean(times);
+    f.frames = median(frames);
+    f.meanFrames = mean(frames);
+}
+
+Figures measureAtRest(LocalStore& store, Floor& floor) {
+    Figures f;
+    ringSales(store, floor, kRestRounds, f, [&] {
+        LocalStoreAccess::waitForCheckpoints(store);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    });
+    return f;
+}
+
 Figures measure(LocalStore& store, Floor& floor) {
     Figures f;
     const auto lines = fiveLines();
     const std::vector<SalePayment> payments = {{"pm-cash", 1000}};
-    // The durable sale and its WAL frames, each sale beside one floor flush (the disk is
-    // shared: its speed changes from one second to the next, so they are taken in turn).
-    {
-        for (int i = 0; i < 20; ++i) recordSale(store, lines, payments, "customer-1");
-        std::vector<double> floors;
-        std::vector<double> times;
-        std::vector<double> frames;
-        std::vector<double> ratios;
-        for (int i = 0; i < kRounds; ++i) {
-            floors.push_back(floor.flushUs());
-            const int before = g_walFrames;
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
-            times.push_back(wallUs(start));
-            if (g_walFrames > before) frames.push_back(g_walFrames - before);
-            if (floors.back() > 0) ratios.push_back(times.back() / floors.back());
-        }
-        f.ratio = median(ratios);
-        f.fsyncUs = median(floors);
-        f.saleUs = median(times);
-        f.frames = median(frames);
-        double sum = 0;
-        for (double n : frames) sum += n;
-        f.meanFrames = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
-    }
+    for (int i = 0; i < 20; ++i) recordSale(store, lines, payments, "customer-1");
+    ringSales(store, floor, kRounds, f, [] {});
     // The same sale with no flush: what is left is the CPU's work.
     {
         setSynchronous(store, "OFF");
@@ -200,41 +228,59 @@ Figures measure(LocalStore& store, Floor& floor) {
 int main() {
     namespace fs = std::filesystem;
     using quendrix::Figures;
+    using quendrix::LocalStore;
     std::string tmpl = (fs::temp_directory_path() / "quendrix-durable-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) return 1;
+    const std::string path = (fs::path(tmpl) / "business-pos.db").string();
     const std::int64_t sizes[] = {10'000, 1'000'000};
-    std::vector<Figures> figures;
+    std::vector<Figures> backToBack;
+    std::vector<Figures> atRest;
     {
         quendrix::Floor floor(tmpl);
-        auto store = quendrix::LocalStore::open((fs::path(tmpl) / "business-pos.db").string());
-        quendrix::LocalStoreAccess::watchWalCommits(
-            *store, [](int frames) { quendrix::g_walFrames = frames; });
+        const auto open = [&] {
+            auto store = LocalStore::open(path);
+            quendrix::LocalStoreAccess::watchWalCommits(
+                *store, [](int frames) { quendrix::g_walFrames = frames; });
+            return store;
+        };
+        auto store = open();
         std::int64_t count = 0;
         for (const std::int64_t size : sizes) {
             quendrix::growTo(*store, count, size);
-            figures.push_back(quendrix::measure(*store, floor));
+            backToBack.push_back(quendrix::measure(*store, floor));
+            // Closing copies the WAL into the file and deletes it, as the till's quit does.
+            store.reset();
+            store = open();
+            atRest.push_back(quendrix::measureAtRest(*store, floor));
         }
     }
     fs::remove_all(tmpl);
-    const Figures& f = figures.front();
-    const Figures& large = figures.back();
     const auto growth = [](double small, double big) { return small > 0 ? big / small : 0; };
-    std::printf("%-34s %10s %10s %7s   %s\n", "durable 5-line sale (median)", "10k sales",
-                "1M sales", "growth", "goal");
-    std::printf("%-34s %7.1f us %7.1f us\n", "one bare fdatasync (the floor)", f.fsyncUs,
-                large.fsyncUs);
-    std::printf("%-34s %7.1f us %7.1f us %6.2fx   -\n", "sale, synchronous=FULL in WAL", f.saleUs,
-                large.saleUs, growth(f.saleUs, large.saleUs));
-    std::printf("%-34s %7.2fx    %7.2fx    %6.2fx   within 1.5x the floor\n",
-                "sale / floor, sale by sale", f.ratio, large.ratio, growth(f.ratio, large.ratio));
-    std::printf("%-34s %7.1f    %7.1f    %6.2fx   at most 4\n", "WAL frames per sale", f.frames,
-                large.frames, growth(f.frames, large.frames));
-    std::printf("%-34s %7.2f    %7.2f    %6.2fx   (splits and growth included)\n",
-                "WAL frames per sale, mean", f.meanFrames, large.meanFrames,
-                growth(f.meanFrames, large.meanFrames));
+    const auto print = [&](const char* title, const Figures& f, const Figures& large) {
+        std::printf("%-34s %10s %10s %7s   %s\n", title, "10k sales", "1M sales", "growth", "goal");
+        std::printf("%-34s %7.1f us %7.1f us\n", "one bare fdatasync (the floor)", f.fsyncUs,
+                    large.fsyncUs);
+        std::printf("%-34s %7.1f us %7.1f us %6.2fx   -\n", "sale, synchronous=FULL in WAL",
+                    f.saleUs, large.saleUs, growth(f.saleUs, large.saleUs));
+        std::printf("%-34s %7.1f us %7.1f us %6.2fx   -\n", "sale, mean", f.meanSaleUs,
+                    large.meanSaleUs, growth(f.meanSaleUs, large.meanSaleUs));
+        std::printf("%-34s %7.2fx    %7.2fx    %6.2fx   within 1.5x the floor\n",
+                    "sale / floor, sale by sale", f.ratio, large.ratio,
+                    growth(f.ratio, large.ratio));
+        std::printf("%-34s %7.1f    %7.1f    %6.2fx   at most 4\n", "WAL frames per sale", f.frames,
+                    large.frames, growth(f.frames, large.frames));
+        std::printf("%-34s %7.2f    %7.2f    %6.2fx   (splits and growth included)\n",
+                    "WAL frames per sale, mean", f.meanFrames, large.meanFrames,
+                    growth(f.meanFrames, large.meanFrames));
+    };
+    const Figures& f = backToBack.front();
+    const Figures& large = backToBack.back();
+    print("durable 5-line sale, back to back", f, large);
     std::printf("%-34s %7.1f us %7.1f us %6.2fx   under 50 us\n", "CPU outside the flush", f.cpuUs,
                 large.cpuUs, growth(f.cpuUs, large.cpuUs));
     std::printf("%-34s %7.0f %%   %7.0f %%\n", "  of it in the kernel (WAL writes)",
                 f.kernelShare * 100, large.kernelShare * 100);
+    std::printf("\n");
+    print("durable 5-line sale, store at rest", atRest.front(), atRest.back());
     return 0;
 }

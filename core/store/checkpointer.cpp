@@ -50,6 +50,11 @@ Checkpointer::~Checkpointer() {
     sqlite3_close_v2(m_own);
 }
 
+void Checkpointer::waitUntilIdle() {
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_due && !m_running; });
+}
+
 int Checkpointer::onCommit(void* self, sqlite3* db, const char* name, int frames) {
     auto* c = static_cast<Checkpointer*>(self);
     if (c->m_watch) c->m_watch(frames);

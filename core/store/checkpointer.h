@@ -34,6 +34,8 @@ class Checkpointer {
     // benches count a write's pages with it).
     using CommitWatch = void (*)(int frames);
     void watchCommits(CommitWatch watch) { m_watch = watch; }
+    // Returns once no checkpoint is running or due.
+    void waitUntilIdle();
     Checkpointer& operator=(const Checkpointer&) = delete;
 
   private:

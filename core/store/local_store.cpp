@@ -1058,6 +1058,10 @@ void LocalStoreAccess::watchWalCommits(LocalStore& store, void (*watch)(int fram
         nullptr);
 }
 
+void LocalStoreAccess::waitForCheckpoints(LocalStore& store) {
+    if (store.m_impl->checkpointer) store.m_impl->checkpointer->waitUntilIdle();
+}
+
 LocalStore::LocalStore(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 LocalStore::~LocalStore() = default;
 

@@ -17,6 +17,8 @@ struct LocalStoreAccess {
     static std::optional<Json> setting(LocalStore& store, const std::string& key);
     // `watch` is told the WAL's size after each commit, and the checkpoints go on as they do.
     static void watchWalCommits(LocalStore& store, void (*watch)(int frames));
+    // Returns once the store's checkpointer has nothing to do (the benches' store at rest).
+    static void waitForCheckpoints(LocalStore& store);
 };
 
 }  // namespace quendrix
