@@ -2,7 +2,15 @@
 
 #include <system_error>
 
+#include "core/store/wal_ready_vfs.h"
+
 namespace quendrix::store {
+
+namespace {
+// SQLite's WAL: a 32-byte header, then frames of a 24-byte header and a page.
+constexpr long long kWalHeaderBytes = 32;
+constexpr int kFrameHeaderBytes = 24;
+}  // namespace
 
 std::unique_ptr<Checkpointer> Checkpointer::start(sqlite3* writer, const std::string& path) {
     if (!sqlite3_threadsafe()) return nullptr;
@@ -24,7 +32,15 @@ std::unique_ptr<Checkpointer> Checkpointer::start(sqlite3* writer, const std::st
         sqlite3_close_v2(own);
         return nullptr;
     }
+    sqlite3_stmt* pageSize = nullptr;
+    int frameBytes = 0;
+    if (sqlite3_prepare_v2(own, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize) == SQLITE_ROW) {
+        frameBytes = sqlite3_column_int(pageSize, 0) + kFrameHeaderBytes;
+    }
+    sqlite3_finalize(pageSize);
     std::unique_ptr<Checkpointer> c(new Checkpointer(writer, own));
+    c->m_frameBytes = frameBytes;
     try {
         c->m_thread = std::thread([p = c.get()] { p->run(); });
     } catch (const std::system_error&) {
@@ -52,7 +68,7 @@ Checkpointer::~Checkpointer() {
 
 void Checkpointer::waitUntilIdle() {
     std::unique_lock lock(m_mutex);
-    m_wake.wait(lock, [this] { return !m_due && !m_running; });
+    m_wake.wait(lock, [this] { return !m_due && !m_growDue && !m_running; });
 }
 
 int Checkpointer::onCommit(void* self, sqlite3* db, const char* name, int frames) {
@@ -72,21 +88,60 @@ int Checkpointer::onCommit(void* self, sqlite3* db, const char* name, int frames
         c->m_due = false;
         lock.unlock();
         c->m_wake.notify_all();
-    } else if (frames >= kWakeFrames) {
+        return SQLITE_OK;
+    }
+    const bool due = frames >= kWakeFrames;
+    const long long end = kWalHeaderBytes + static_cast<long long>(frames) * c->m_frameBytes;
+    sqlite3_file* wal = nullptr;
+    const bool grow =
+        c->m_frameBytes > 0 &&
+        sqlite3_file_control(db, name, SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK &&
+        walWantsGrowth(wal, end);
+    if (due || grow) {
         {
             std::lock_guard lock(c->m_mutex);
-            c->m_due = true;
+            c->m_due = c->m_due || due;
+            if (grow) {
+                c->m_growDue = true;
+                c->m_growEnd = end;
+            }
         }
         c->m_wake.notify_all();
     }
     return SQLITE_OK;
 }
 
+void Checkpointer::growWal(long long end) {
+    // Under the WAL's write lock, so no frame is written while the file grows. A store busy
+    // writing is not waited for: a writer that finds no room grows the WAL itself.
+    if (sqlite3_exec(m_own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(m_own, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK) {
+        // A failure leaves zeros past the frames at most; the writer then grows it as it must.
+        growWalAhead(wal, end);
+    }
+    // Nothing was written: the end of the transaction only gives the lock back.
+    if (sqlite3_exec(m_own, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(m_own, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void Checkpointer::run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return (m_due && !m_running) || m_stop; });
+        m_wake.wait(lock, [this] { return ((m_due || m_growDue) && !m_running) || m_stop; });
         if (m_stop) return;
+        if (m_growDue) {
+            m_growDue = false;
+            m_running = true;
+            const long long end = m_growEnd;
+            lock.unlock();
+            growWal(end);
+            lock.lock();
+            m_running = false;
+            m_wake.notify_all();
+            continue;
+        }
         m_due = false;
         m_running = true;
         lock.unlock();

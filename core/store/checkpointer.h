@@ -1,5 +1,6 @@
 // Copies the store's WAL into its database file on a thread and connection of its own, so a
-// commit never waits for that copy and the flush of the database file that ends it.
+// commit never waits for that copy and the flush of the database file that ends it; on the
+// same thread, grows the WAL ahead of the writer (wal_ready_vfs.h) while the store is at rest.
 #pragma once
 
 #include <sqlite3.h>
@@ -34,7 +35,7 @@ class Checkpointer {
     // benches count a write's pages with it).
     using CommitWatch = void (*)(int frames);
     void watchCommits(CommitWatch watch) { m_watch = watch; }
-    // Returns once no checkpoint is running or due.
+    // Returns once no checkpoint or growth of the WAL is running or due.
     void waitUntilIdle();
     Checkpointer& operator=(const Checkpointer&) = delete;
 
@@ -42,14 +43,18 @@ class Checkpointer {
     Checkpointer(sqlite3* writer, sqlite3* own);
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
     void run();
+    void growWal(long long end);
 
     CommitWatch m_watch = nullptr;
     sqlite3* m_writer;
     sqlite3* m_own;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    int m_frameBytes = 0;  // a WAL frame: its header and a page
     bool m_due = false;
-    bool m_running = false;  // a checkpoint is copying, on the thread or the writer
+    bool m_growDue = false;
+    long long m_growEnd = 0;  // the end of the WAL's frames at the commit that asked
+    bool m_running = false;   // a checkpoint is copying, on the thread or the writer
     bool m_stop = false;
     std::thread m_thread;
 };

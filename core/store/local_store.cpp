@@ -21,6 +21,7 @@
 #include "core/store/schema_upkeep_internal.h"
 #include "core/store/store_schema.h"
 #include "core/store/utf16_collation.h"
+#include "core/store/wal_ready_vfs.h"
 
 namespace quendrix {
 
@@ -1086,9 +1087,9 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::string& path,
     closeToOthers(path + "-shm");
     // No mutex on the connection: a LocalStore is one thread's (see the header), and a list
     // of a few thousand rows would otherwise take and give it back for every column read.
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &impl->db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &impl->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   store::walReadyVfs());
     if (rc != SQLITE_OK) {
         throw cannot(impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc));
     }

@@ -376,6 +376,10 @@ void installOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (sqlite3_initialize() != SQLITE_OK) throw std::runtime_error("SQLite does not start");
+        // The store's own VFS wraps the default one it finds first: it must find this one.
+        if (sqlite3_vfs_find("quendrix-wal-ready")) {
+            throw std::runtime_error("the fault disk must be made before the first store opens");
+        }
         g_unix = sqlite3_vfs_find(nullptr);
         if (!g_unix) throw std::runtime_error("SQLite has no default VFS");
         g_vfs = sqlite3_vfs{};
