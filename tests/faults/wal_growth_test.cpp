@@ -117,6 +117,14 @@ TEST_F(WalGrownAhead, SalesWriteInsideTheGrownFileAndItGrowsByWholeChunks) {
     }
     EXPECT_EQ(grownTo, 2 * kChunk);
     EXPECT_EQ(m_store->count("sale"), m_store->count("outbox"));
+    // Started again from its beginning, the WAL keeps its size: later sales write over it.
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(LocalStoreAccess::handle(*m_store), "main",
+                                        SQLITE_CHECKPOINT_RESTART, nullptr, nullptr),
+              SQLITE_OK);
+    const Json sale = ringAtRest();
+    EXPECT_EQ(walSize(), grownTo);
+    powerCut();
+    EXPECT_EQ(m_store->get("sale", sale["id"]), sale);
 }
 
 // A pulled page is written at synchronous=NORMAL with no flush of its own: growing its WAL

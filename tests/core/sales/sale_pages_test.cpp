@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -20,15 +19,20 @@
 namespace quendrix {
 namespace {
 
-// The page numbers of the WAL frames from byte `from` on.
-std::vector<std::uint32_t> framePages(const std::string& wal, std::uintmax_t from,
+// The WAL's frame count after the last commit.
+int g_walFrames = 0;
+
+// The page numbers of WAL frames `from` to `to` (counted from 0). The file may run on past
+// them: the WAL is grown ahead of its frames.
+std::vector<std::uint32_t> framePages(const std::string& wal, int from, int to,
                                       std::uint32_t pageSize) {
     std::ifstream in(wal, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(from));
-    std::vector<std::uint32_t> pages;
     std::vector<unsigned char> frame(24 + pageSize);
-    while (in.read(reinterpret_cast<char*>(frame.data()),
-                   static_cast<std::streamsize>(frame.size()))) {
+    in.seekg(static_cast<std::streamoff>(32 + std::uintmax_t(from) * frame.size()));
+    std::vector<std::uint32_t> pages;
+    for (int i = from; i < to && in.read(reinterpret_cast<char*>(frame.data()),
+                                         static_cast<std::streamsize>(frame.size()));
+         ++i) {
         pages.push_back(std::uint32_t{frame[0]} << 24 | std::uint32_t{frame[1]} << 16 |
                         std::uint32_t{frame[2]} << 8 | std::uint32_t{frame[3]});
     }
@@ -54,6 +58,7 @@ class SalePagesTest : public testing::StoreTest {};
 TEST_F(SalePagesTest, ASaleWritesItsRecordItsTwoIndexesAndItsOutboxEntryWhichCarriesTheCounts) {
     const std::vector<SaleLine> lines = {{"v-1", "Ghee – 1 kg", 2, 250, 10, 17},
                                          {"v-2", "Rice", 1, 99.99, 0, 0}};
+    LocalStoreAccess::watchWalCommits(*store, [](int frames) { g_walFrames = frames; });
     for (int i = 0; i < 3; ++i) recordSale(*store, lines, {{"pm-cash", 100}}, "c-1");
     sqlite3* db = LocalStoreAccess::handle(*store);
     sqlite3_stmt* s = nullptr;
@@ -66,10 +71,11 @@ TEST_F(SalePagesTest, ASaleWritesItsRecordItsTwoIndexesAndItsOutboxEntryWhichCar
                                            "outbox"};
     std::set<std::string> written;
     for (int i = 0; i < 5; ++i) {
-        const std::uintmax_t before = std::filesystem::file_size(wal);
+        const int before = g_walFrames;
         recordSale(*store, lines, {{"pm-cash", 100}}, "c-1");
         const auto owners = pageOwners(db);
-        for (std::uint32_t page : framePages(wal, before, pageSize)) {
+        ASSERT_GT(g_walFrames, before);
+        for (std::uint32_t page : framePages(wal, before, g_walFrames, pageSize)) {
             const auto owner = owners.find(page);
             written.insert(owner == owners.end() ? "?" : owner->second);
         }

@@ -13,6 +13,7 @@
 
 #include "core/store/integrity.h"
 #include "core/store/local_store_internal.h"
+#include "core/store/wal_ready_vfs.h"
 #include "tests/core/store/store_fixture.h"
 
 namespace quendrix {
@@ -67,19 +68,26 @@ TEST_F(CheckpointTest, AWalPastTheLimitIsCopiedIntoTheFileWithNoFurtherCommit) {
 }
 
 TEST_F(CheckpointTest, TheWalStaysBoundedThroughALongRunOfCommits) {
-    // Pages as a pull writes them, one after another with no pause for the checkpointer.
+    // Commits one after another with no pause for the checkpointer: pages as a pull writes
+    // them, and flushed ones, whose WAL is also grown ahead of them.
     constexpr int kPerCommit = 500;
-    std::uintmax_t largest = 0;
-    for (int n = 0; n < 30; ++n) {
-        writeProducts(n * kPerCommit, kPerCommit, LocalStore::Flush::WithNext);
-        largest = std::max(largest, fileSize("-wal"));
+    int written = 0;
+    for (const LocalStore::Flush flush : {LocalStore::Flush::WithNext, LocalStore::Flush::Now}) {
+        SCOPED_TRACE(flush == LocalStore::Flush::Now ? "flushed" : "flushed with the next");
+        std::uintmax_t largest = 0;
+        for (int n = 0; n < 30; ++n, written += kPerCommit) {
+            writeProducts(written, kPerCommit, flush);
+            largest = std::max(largest, fileSize("-wal"));
+        }
+        writeProducts(written++, 1, LocalStore::Flush::Now);
+        // A commit may add its own pages (about twice its records, with the pages it splits)
+        // to a WAL just under the limit at which the writer checkpoints itself, and the WAL
+        // may be grown two chunks past its frames.
+        const std::uintmax_t bound = (Checkpointer::kInlineFrames + 4 * kPerCommit) * frameSize() +
+                                     2 * store::kWalReadyChunk;
+        EXPECT_LE(largest, bound);
+        EXPECT_EQ(store->count("product"), static_cast<std::size_t>(written));
     }
-    writeProducts(30 * kPerCommit, 1, LocalStore::Flush::Now);
-    // A commit may add its own pages (about twice its records, with the pages it splits)
-    // to a WAL just under the limit at which the writer checkpoints itself.
-    const std::uintmax_t bound = (Checkpointer::kInlineFrames + 4 * kPerCommit) * frameSize();
-    EXPECT_LE(largest, bound);
-    EXPECT_EQ(store->count("product"), 30u * kPerCommit + 1);
 }
 
 TEST_F(CheckpointTest, ClosingTheStoreWhileItCheckpointsLosesNothing) {
