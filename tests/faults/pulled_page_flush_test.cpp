@@ -6,25 +6,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
-#include "core/platform/clock.h"
 #include "core/sales/record_sale.h"
-#include "core/store/integrity.h"
 #include "core/store/local_store_internal.h"
 #include "core/sync/sync_engine.h"
-#include "tests/faults/fault_disk.h"
+#include "tests/faults/store_on_fault_disk.h"
 
 namespace quendrix {
 namespace {
 
 using testing::FaultDisk;
 using testing::IoPoint;
-
-constexpr std::int64_t kNow = 1709622489010;  // 2024-03-05T07:08:09.010Z
 
 Json pulledPage(const std::string& prefix, int count) {
     Json changes = Json::array();
@@ -47,48 +41,7 @@ int synchronousLevel(LocalStore& store) {
     return level;
 }
 
-class FlushAfterPulledPage : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::random_device random;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("quendrix-flush-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(m_root);
-        setClockForTesting([] { return kNow; });
-        m_disk = std::make_unique<FaultDisk>(m_root);
-        m_store = openLocalStore(path());
-        putSetting(*m_store, "device", {{"id", "dev-1"}, {"doc_prefix", "K01"}});
-        m_store->put("payment_method", {{"id", "pm-cash"}, {"kind", "cash"}, {"name", "نقد"}});
-    }
-
-    void TearDown() override {
-        m_store.reset();
-        m_disk.reset();
-        setClockForTesting({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    std::string path() const { return (m_root / "business-pos.db").string(); }
-
-    // The power goes now; the store is opened again on what the disk had synced.
-    void powerCut() {
-        m_disk->cutPowerNow();
-        m_store.reset();
-        m_disk->powerOn();
-        m_disk->reset();
-        m_store = openLocalStore(path());
-        EXPECT_EQ(storeIntegrityProblems(*m_store), std::vector<std::string>{});
-    }
-
-    Json recordOneSale() {
-        return recordSale(*m_store, {{"v-1", "Milk", 2, 100, 0, 0}}, {{"pm-cash", 200}});
-    }
-
-    std::filesystem::path m_root;
-    std::unique_ptr<FaultDisk> m_disk;
-    std::unique_ptr<LocalStore> m_store;
-};
+using FlushAfterPulledPage = testing::StoreOnFaultDisk;
 
 TEST_F(FlushAfterPulledPage, APageOnItsOwnIsNotFlushedAndGoesWhole) {
     const int syncsBefore = m_disk->counts().syncs;

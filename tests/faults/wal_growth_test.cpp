@@ -7,71 +7,45 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "core/platform/clock.h"
 #include "core/sales/record_sale.h"
-#include "core/store/integrity.h"
 #include "core/store/local_store_internal.h"
 #include "core/store/wal_ready_vfs.h"
 #include "core/sync/sync_engine.h"
-#include "tests/faults/fault_disk.h"
+#include "tests/faults/store_on_fault_disk.h"
 
 namespace quendrix {
 namespace {
 
-using testing::FaultDisk;
 using testing::IoPoint;
 
-constexpr std::int64_t kNow = 1709622489010;  // 2024-03-05T07:08:09.010Z
 constexpr std::uintmax_t kChunk = store::kWalReadyChunk;
 
-class WalGrownAhead : public ::testing::Test {
+class WalGrownAhead : public testing::StoreOnFaultDisk {
   protected:
     void SetUp() override {
-        std::random_device random;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("quendrix-wal-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(m_root);
-        setClockForTesting([] { return kNow; });
-        m_disk = std::make_unique<FaultDisk>(m_root);
+        StoreOnFaultDisk::SetUp();
         makeStore();
     }
 
-    // A linked store with a payment method, closed cleanly: the WAL is gone and the next sale
+    // A new linked store closed cleanly and opened again: the WAL is gone and the next sale
     // starts a new one.
     void makeStore() {
         m_store.reset();
         std::filesystem::remove(path());
         std::filesystem::remove(path() + "-wal");
-        {
-            auto store = openLocalStore(path());
-            putSetting(*store, "device", {{"id", "dev-1"}, {"doc_prefix", "K01"}});
-            store->put("payment_method", {{"id", "pm-cash"}, {"kind", "cash"}, {"name", "نقد"}});
-        }
+        openLinkedStore();
+        m_store.reset();
         m_disk->reset();
         m_store = openLocalStore(path());
     }
 
-    void TearDown() override {
-        m_store.reset();
-        m_disk.reset();
-        setClockForTesting({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    std::string path() const { return (m_root / "business-pos.db").string(); }
     std::uintmax_t walSize() const {
         std::error_code missing;
         const auto size = std::filesystem::file_size(path() + "-wal", missing);
         return missing ? 0 : size;
-    }
-
-    Json recordOneSale() {
-        return recordSale(*m_store, {{"v-1", "Milk", 2, 100, 0, 0}}, {{"pm-cash", 200}});
     }
 
     // A sale as a shop rings it: the store then comes to rest (the WAL grown ahead, when due).
@@ -80,21 +54,6 @@ class WalGrownAhead : public ::testing::Test {
         LocalStoreAccess::waitForCheckpoints(*m_store);
         return sale;
     }
-
-    // The power goes now; the store is opened again on what the disk had synced, and with a
-    // seed, on some of what it had not.
-    void powerCut(std::optional<std::uint32_t> keepSomeUnsynced = std::nullopt) {
-        m_disk->cutPowerNow();
-        m_store.reset();
-        m_disk->powerOn(keepSomeUnsynced);
-        m_disk->reset();
-        m_store = openLocalStore(path());
-        EXPECT_EQ(storeIntegrityProblems(*m_store), std::vector<std::string>{});
-    }
-
-    std::filesystem::path m_root;
-    std::unique_ptr<FaultDisk> m_disk;
-    std::unique_ptr<LocalStore> m_store;
 };
 
 // The first sale on a new WAL finds no room and grows it itself; the store at rest grows it
