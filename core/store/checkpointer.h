@@ -54,7 +54,8 @@ class Checkpointer {
     bool m_due = false;
     bool m_growDue = false;
     long long m_growEnd = 0;  // the end of the WAL's frames at the commit that asked
-    bool m_running = false;   // a checkpoint is copying, on the thread or the writer
+    // A checkpoint is copying (on the thread or the writer) or the WAL growing.
+    bool m_running = false;
     bool m_stop = false;
     std::thread m_thread;
 };
