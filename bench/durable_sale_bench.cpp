@@ -2,11 +2,14 @@
 // fdatasync of a 4 KiB write, the sale's wall time (synchronous=FULL in WAL, as the till
 // runs), the WAL frames one sale writes and its CPU time outside the flush (the same sale
 // with synchronous=OFF). Medians over many sales, at 10k and at 1M stored sales, each with
-// its goal and its growth. Two ways of ringing:
+// its goal and its growth, and the mean sale (the rare slow one counted: a checkpoint, a
+// growth of the WAL). Two ways of ringing:
 // - back to back: each sale starts as the one before returns, so the checkpointer copies
-//   the WAL while sales go on (a till's worst case; the WAL grows at its end);
+//   the WAL while sales go on and never catches up; the WAL runs on past what it copied
+//   (a till's worst case, far above any shop's pace);
 // - as a shop rings them: the store opened afresh (its WAL new, as each day), and each sale
-//   after the store is at rest (no checkpoint running or due, then a pause not counted).
+//   after the store is at rest (no checkpoint or growth of the WAL running or due, then a
+//   pause of 3 ms, not counted); 300 sales take the WAL once past the checkpointer's wake.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
