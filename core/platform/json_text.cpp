@@ -220,4 +220,37 @@ std::string toJsonText(const Json& value, const JsonTextForm& form) {
     return out;
 }
 
+JsonObjectWriter::JsonObjectWriter(std::string& out, std::size_t members, JsonTextForm form,
+                                   bool keepPlaces)
+    : m_out(out), m_object(Json::object()), m_form(form), m_keepPlaces(keepPlaces) {
+    m_object.get_ref<Json::object_t&>().reserve(members);
+    if (keepPlaces) m_members.reserve(members);
+    m_out.push_back('{');
+}
+
+std::string& JsonObjectWriter::beginValue(PlainName name) {
+    if (!m_first) m_out.push_back(',');
+    m_first = false;
+    m_name = name.text;
+    m_begin = m_out.size();
+    m_out.push_back('"');
+    m_out.append(name.text);
+    m_out.append("\":", 2);
+    return m_out;
+}
+
+void JsonObjectWriter::endMember(Json&& value) {
+    if (m_keepPlaces) {
+        m_members.push_back({m_name, m_begin, m_begin + m_name.size() + 3, m_out.size()});
+    }
+    m_object.get_ref<Json::object_t&>().emplace_back(std::string(m_name), std::move(value));
+}
+
+void JsonObjectWriter::set(PlainName name, Json value) {
+    appendJsonText(value, beginValue(name), m_form);
+    endMember(std::move(value));
+}
+
+void JsonObjectWriter::endValue(Json value) { endMember(std::move(value)); }
+
 }  // namespace quendrix
