@@ -53,16 +53,27 @@ void appendJsonString(std::string_view text, std::string& out);
 // The JSON text of `value`; throws as appendJsonText does.
 std::string toJsonText(const Json& value, const JsonTextForm& form = {});
 
-// A member name the code spells itself, checked as it compiles to need no escape, so that it is
-// written as it is.
+// A member name the code spells itself, checked as it compiles to need no escape, with its
+// member text `,"name":` made then, so that writing it is one copy.
 struct PlainName {
-    consteval PlainName(const char* name) : text(name) {
-        for (const char c : text) {
-            const auto u = static_cast<unsigned char>(c);
-            if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') throw "a name that needs escaping";
+    consteval PlainName(const char* name) : literal(name) {
+        member[size++] = ',';
+        member[size++] = '"';
+        for (const char* p = name; *p; ++p) {
+            const auto u = static_cast<unsigned char>(*p);
+            if (u < 0x20 || u >= 0x80 || *p == '"' || *p == '\\')
+                throw "a name that needs escaping";
+            if (size + 2 >= sizeof member) throw "a name too long to spell here";
+            member[size++] = *p;
         }
+        member[size++] = '"';
+        member[size++] = ':';
     }
-    std::string_view text;
+    std::string_view text() const { return {literal, size - 4}; }
+
+    const char* literal;  // the name as spelled, which lives as long as the program
+    char member[48] = {};
+    std::size_t size = 0;
 };
 
 // Makes an object and appends its text at once, member by member: the text is, byte for byte,
