@@ -110,6 +110,42 @@ TEST(JsonText, DoublesAreTheirShortestRoundTrip) {
     }
 }
 
+// An object made with its text: the text is the writer's own text of the object, in either
+// form, and each kept place cuts out exactly that member; a text that is not UTF-8 is refused.
+TEST(JsonText, AnObjectMadeWithItsTextIsWrittenAsTheWriterWritesIt) {
+    for (const JsonTextForm form : {JsonTextForm{}, kStoredJsonForm}) {
+        std::string text = "[";  // the writer appends to what is there
+        JsonObjectWriter outer(text, 4, form, true);
+        outer.set("id", "s-\"1\"");
+        std::string& lines = outer.beginValue("lines");
+        lines.push_back('[');
+        JsonObjectWriter line(text, 2, form);
+        line.set("name", "چائے\n");
+        line.set("price", 99.5);
+        line.close();
+        lines.push_back(']');
+        outer.endValue(Json::array({line.object()}));
+        outer.set("total", 100.0);
+        outer.set("note", nullptr);
+        outer.close();
+        const Json& object = outer.object();
+        EXPECT_EQ(text, "[" + toJsonText(object, form));
+        ASSERT_EQ(outer.members().size(), 4u);
+        auto it = object.begin();
+        for (const JsonObjectWriter::Member& m : outer.members()) {
+            EXPECT_EQ(m.name, it.key());
+            const std::string member = text.substr(m.begin, m.end - m.begin);
+            EXPECT_EQ(member, "\"" + it.key() + "\":" + toJsonText(it.value(), form));
+            EXPECT_EQ(text.substr(m.valueBegin, m.end - m.valueBegin),
+                      toJsonText(it.value(), form));
+            ++it;
+        }
+    }
+    std::string text;
+    JsonObjectWriter writer(text, 1, kStoredJsonForm);
+    EXPECT_THROW(writer.set("name", std::string("\xC3\x28")), JsonTextError);
+}
+
 // Valid text, as a person types it or a record carries it, goes out byte for byte as the
 // JSON library's own writer puts it, in both forms (no doubles here, the forms' one
 // difference).
