@@ -125,11 +125,35 @@ void appendInteger(T v, std::string& out) {
     out.append(buf, r.ptr);
 }
 
+// Writes an amount of whole cents that is no whole number (most of a till's amounts) from its
+// cents, as the shortest round trip writes it: that decimal, of at most 15 digits, reads back
+// as `v`, and no other of 15 digits or fewer does, so it is the shortest; fixed notation is the
+// shorter for it. False, writing nothing, for any other value.
+bool appendCents(double v, std::string& out) {
+    const double scaled = v * 100;
+    if (!(std::fabs(scaled) < 1e15)) return false;
+    const double cents = std::nearbyint(scaled);
+    if (cents / 100 != v) return false;
+    auto n = static_cast<std::int64_t>(cents);
+    if (n % 100 == 0) return false;
+    if (n < 0) {
+        out.push_back('-');
+        n = -n;
+    }
+    appendInteger(n / 100, out);
+    const auto fraction = static_cast<int>(n % 100);
+    const char digits[3] = {'.', static_cast<char>('0' + fraction / 10),
+                            static_cast<char>('0' + fraction % 10)};
+    out.append(digits, fraction % 10 == 0 ? 2 : 3);
+    return true;
+}
+
 void appendDouble(double v, bool markWhole, std::string& out) {
     if (!std::isfinite(v)) {
         out += "null";
         return;
     }
+    if (appendCents(v, out)) return;
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);  // shortest round trip
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -219,5 +243,36 @@ std::string toJsonText(const Json& value, const JsonTextForm& form) {
     appendJsonText(value, out, form);
     return out;
 }
+
+JsonObjectWriter::JsonObjectWriter(std::string& out, std::size_t members, JsonTextForm form,
+                                   bool keepPlaces)
+    : m_out(out), m_object(Json::object()), m_form(form), m_keepPlaces(keepPlaces) {
+    m_object.get_ref<Json::object_t&>().reserve(members);
+    if (keepPlaces) m_members.reserve(members);
+    m_out.push_back('{');
+}
+
+std::string& JsonObjectWriter::beginValue(PlainName name) {
+    const std::size_t skip = m_first ? 1 : 0;  // no comma before the first member
+    m_first = false;
+    m_name = name.text();
+    m_begin = m_out.size() + 1 - skip;
+    m_out.append(name.member + skip, name.size - skip);
+    return m_out;
+}
+
+void JsonObjectWriter::endMember(Json&& value) {
+    if (m_keepPlaces) {
+        m_members.push_back({m_name, m_begin, m_begin + m_name.size() + 3, m_out.size()});
+    }
+    m_object.get_ref<Json::object_t&>().emplace_back(std::string(m_name), std::move(value));
+}
+
+void JsonObjectWriter::set(PlainName name, Json value) {
+    appendJsonText(value, beginValue(name), m_form);
+    endMember(std::move(value));
+}
+
+void JsonObjectWriter::endValue(Json value) { endMember(std::move(value)); }
 
 }  // namespace quendrix

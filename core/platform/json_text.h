@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/platform/json.h"
 
@@ -51,5 +52,69 @@ void appendJsonString(std::string_view text, std::string& out);
 
 // The JSON text of `value`; throws as appendJsonText does.
 std::string toJsonText(const Json& value, const JsonTextForm& form = {});
+
+// A member name the code spells itself, checked as it compiles to need no escape, with its
+// member text `,"name":` made then, so that writing it is one copy.
+struct PlainName {
+    consteval PlainName(const char* name) : literal(name) {
+        member[size++] = ',';
+        member[size++] = '"';
+        for (const char* p = name; *p; ++p) {
+            const auto u = static_cast<unsigned char>(*p);
+            if (u < 0x20 || u >= 0x80 || *p == '"' || *p == '\\')
+                throw "a name that needs escaping";
+            if (size + 2 >= sizeof member) throw "a name too long to spell here";
+            member[size++] = *p;
+        }
+        member[size++] = '"';
+        member[size++] = ':';
+    }
+    std::string_view text() const { return {literal, size - 4}; }
+
+    const char* literal;  // the name as spelled, which lives as long as the program
+    char member[48] = {};
+    std::size_t size = 0;
+};
+
+// Makes an object and appends its text at once, member by member: the text is, byte for byte,
+// appendJsonText of the object in the writer's form, without walking the object again. The
+// places of the members in the text are kept when asked, so a record's mutation can be cut
+// from the same bytes. Throws JsonTextError as appendJsonText does. One thread.
+class JsonObjectWriter {
+  public:
+    struct Member {
+        std::string_view name;
+        std::size_t begin = 0;       // the member's text in `out`, name first
+        std::size_t valueBegin = 0;  // its value's text
+        std::size_t end = 0;
+    };
+
+    // Appends to `out`, which must outlive the writer.
+    JsonObjectWriter(std::string& out, std::size_t members, JsonTextForm form,
+                     bool keepPlaces = false);
+
+    void set(PlainName name, Json value);
+    // A member whose value's text the caller appends to the returned text itself, as
+    // appendJsonText would write the value then given to endValue.
+    std::string& beginValue(PlainName name);
+    void endValue(Json value);
+
+    // Ends the object's text: the writer takes no more members.
+    void close() { m_out.push_back('}'); }
+    Json& object() { return m_object; }
+    const std::vector<Member>& members() const { return m_members; }
+
+  private:
+    void endMember(Json&& value);
+
+    std::string& m_out;
+    Json m_object;
+    std::vector<Member> m_members;
+    JsonTextForm m_form;
+    bool m_keepPlaces;
+    bool m_first = true;
+    std::string_view m_name;
+    std::size_t m_begin = 0;
+};
 
 }  // namespace quendrix

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/platform/clock.h"
+#include "core/platform/json_text.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/document_number.h"
 #include "core/sales/money.h"
@@ -81,66 +82,79 @@ Json recordSale(LocalStore& store, const SaleRequest& request) {
         const std::string number =
             nextDocumentNumber(store, request.kind == "return" ? "RET" : "INV", device);
 
-        Json items = Json::array();
-        items.get_ref<Json::array_t&>().reserve(request.lines.size());
-        for (std::size_t i = 0; i < request.lines.size(); ++i) {
-            const SaleLine& line = request.lines[i];
-            const LineAmounts amounts = lineAmounts(lines[i]);
-            Json item = Json::object();
-            auto& f = item.get_ref<Json::object_t&>();
-            f.reserve(9);
-            f.emplace_back("id", newRecordId());
-            f.emplace_back("variant_id", line.variantId);
-            f.emplace_back("name", line.name);
-            f.emplace_back("quantity", numberJson(line.quantity));
-            f.emplace_back("unit_price", numberJson(line.unitPrice));
-            f.emplace_back("discount", numberJson(line.discount));
-            f.emplace_back("tax_rate", numberJson(line.taxRate));
-            f.emplace_back("line_total", numberJson(amounts.lineTotal));
-            f.emplace_back("tax_amount", numberJson(amounts.taxAmount));
-            items.push_back(std::move(item));
-        }
+        // The record and its text are made together, and its mutation is cut from that text.
+        // One buffer per thread, kept between sales: a sale's text is a few kilobytes, and
+        // allocating that much anew between the record's small parts costs more than writing it.
+        thread_local std::string text;
+        text.clear();
+        JsonObjectWriter record(text, 16, kStoredJsonForm, true);
+        try {
+            record.set("id", saleId);
+            record.set("number", number);
+            record.set("kind", request.kind);
+            record.set("customer_id", customerId);
+            record.set("subtotal", numberJson(totals.subtotal));
+            record.set("discount_total", numberJson(totals.discountTotal));
+            record.set("tax_total", numberJson(totals.taxTotal));
+            record.set("grand_total", numberJson(totals.grandTotal));
+            record.set("paid_total", numberJson(paidTotal));
+            record.set("due_total", numberJson(dueTotal));
+            record.set("sold_at", soldAt);
+            record.set("channel", "pos");
+            record.set("note", optionalText(request.note));
 
-        Json payments = Json::array();
-        for (const SalePayment& p : request.payments) {
-            if (!(recordedAmount(p) > 0)) continue;
-            Json payment = Json::object();
-            auto& f = payment.get_ref<Json::object_t&>();
-            f.reserve(7);
-            f.emplace_back("id", newRecordId());
-            f.emplace_back("number", nextDocumentNumber(store, "PAY", device));
-            f.emplace_back("payment_method_id", p.paymentMethodId);
-            f.emplace_back("amount", numberJson(recordedAmount(p)));
-            f.emplace_back("paid_at", soldAt);
-            f.emplace_back("party_type", request.customerId ? Json("customer") : Json(nullptr));
-            f.emplace_back("party_id", customerId);
-            payments.push_back(std::move(payment));
-        }
+            Json items = Json::array();
+            items.get_ref<Json::array_t&>().reserve(request.lines.size());
+            record.beginValue("items").push_back('[');
+            for (std::size_t i = 0; i < request.lines.size(); ++i) {
+                const SaleLine& line = request.lines[i];
+                const LineAmounts amounts = lineAmounts(lines[i]);
+                if (i > 0) text.push_back(',');
+                JsonObjectWriter item(text, 9, kStoredJsonForm);
+                item.set("id", newRecordId());
+                item.set("variant_id", line.variantId);
+                item.set("name", line.name);
+                item.set("quantity", numberJson(line.quantity));
+                item.set("unit_price", numberJson(line.unitPrice));
+                item.set("discount", numberJson(line.discount));
+                item.set("tax_rate", numberJson(line.taxRate));
+                item.set("line_total", numberJson(amounts.lineTotal));
+                item.set("tax_amount", numberJson(amounts.taxAmount));
+                item.close();
+                items.push_back(std::move(item.object()));
+            }
+            text.push_back(']');
+            record.endValue(std::move(items));
 
-        Json record = Json::object();
-        auto& fields = record.get_ref<Json::object_t&>();
-        fields.reserve(16);
-        fields.emplace_back("id", saleId);
-        fields.emplace_back("number", number);
-        fields.emplace_back("kind", request.kind);
-        fields.emplace_back("customer_id", customerId);
-        fields.emplace_back("subtotal", numberJson(totals.subtotal));
-        fields.emplace_back("discount_total", numberJson(totals.discountTotal));
-        fields.emplace_back("tax_total", numberJson(totals.taxTotal));
-        fields.emplace_back("grand_total", numberJson(totals.grandTotal));
-        fields.emplace_back("paid_total", numberJson(paidTotal));
-        fields.emplace_back("due_total", numberJson(dueTotal));
-        fields.emplace_back("sold_at", soldAt);
-        fields.emplace_back("channel", "pos");
-        fields.emplace_back("note", optionalText(request.note));
-        fields.emplace_back("items", std::move(items));
-        fields.emplace_back("payments", std::move(payments));
-        fields.emplace_back("synced", false);
-        // One text for the record and its mutation: the changes are the fields between the id
-        // and the lines, the lines and payments go as its children, "synced" stays here.
-        insertWithMutation(store, "sale", "sale", record, {"items", "payments"}, {"synced"},
+            Json payments = Json::array();
+            record.beginValue("payments").push_back('[');
+            for (const SalePayment& p : request.payments) {
+                if (!(recordedAmount(p) > 0)) continue;
+                if (!payments.empty()) text.push_back(',');
+                JsonObjectWriter payment(text, 7, kStoredJsonForm);
+                payment.set("id", newRecordId());
+                payment.set("number", nextDocumentNumber(store, "PAY", device));
+                payment.set("payment_method_id", p.paymentMethodId);
+                payment.set("amount", numberJson(recordedAmount(p)));
+                payment.set("paid_at", soldAt);
+                payment.set("party_type", request.customerId ? Json("customer") : Json(nullptr));
+                payment.set("party_id", customerId);
+                payment.close();
+                payments.push_back(std::move(payment.object()));
+            }
+            text.push_back(']');
+            record.endValue(std::move(payments));
+            record.set("synced", false);
+            record.close();
+        } catch (const JsonTextError& e) {
+            // As the store refuses such a record on its own.
+            throw StoreError(e.what());
+        }
+        // The changes are the fields between the id and the lines, the lines and payments go
+        // as its children, "synced" stays here.
+        insertWithMutation(store, "sale", "sale", record, text, {"items", "payments"}, {"synced"},
                            soldAt);
-        sale = std::move(record);
+        sale = std::move(record.object());
     });
     return sale;
 }

@@ -152,6 +152,9 @@ struct LocalStore::Impl {
     std::unordered_map<std::string, std::optional<Json>> settings;
     std::int64_t settingsVersion = -1;
     std::int64_t settingsChanges = -1;
+    // data_version was read inside the open write transaction: no other connection can commit
+    // before it ends, so it need not be read again until then.
+    bool versionHeld = false;
     // The carried counts (store_schema.h: TableDef::carriesCounts) by key, as the file holds
     // them; nullopt: not read yet. Known and forgotten with the settings, except while they
     // hold a counter put in the innermost transaction or savepoint and not yet written: the
@@ -331,30 +334,57 @@ struct LocalStore::Impl {
 
     static bool isMeta(const TableDef& t) { return t.name == "meta"; }
 
-    // The setting `key` as stored now, read from the file only when not known yet.
-    std::optional<Json> setting(const std::string& key) {
+    // The value of setting `key` as stored now (null for a record without one), read from the
+    // file only when not known yet.
+    std::optional<Json> settingValue(const std::string& key) {
         if (store::isCarriedKey(key)) {
-            const Json& counts = carriedCounts();
-            const auto it = counts.find(key);
-            if (std::find(damagedCounts.begin(), damagedCounts.end(), key) != damagedCounts.end() ||
-                (carryDamaged && it == counts.end()))
-                throw DamagedRecordError("A stored record is damaged");
-            if (it == counts.end()) return std::nullopt;
-            Json record = Json::object();
-            record["key"] = key;
-            record["value"] = *it;
-            return record;
+            const Json* value = carriedValue(key);
+            if (!value) return std::nullopt;
+            return *value;
         }
+        const std::optional<Json>& record = knownSetting(key);
+        if (!record) return std::nullopt;
+        const auto it = record->find("value");
+        return it == record->end() ? Json() : *it;
+    }
+
+    // A carried count as the file holds it, or nullptr when none is stored; throws
+    // DamagedRecordError when its record does not read.
+    const Json* carriedValue(const std::string& key) {
+        const Json& counts = carriedCounts();
+        const auto it = counts.find(key);
+        if (std::find(damagedCounts.begin(), damagedCounts.end(), key) != damagedCounts.end() ||
+            (carryDamaged && it == counts.end()))
+            throw DamagedRecordError("A stored record is damaged");
+        return it == counts.end() ? nullptr : &*it;
+    }
+
+    const std::optional<Json>& knownSetting(const std::string& key) {
         refreshSettings();
         if (const auto it = settings.find(key); it != settings.end()) return it->second;
         std::optional<Json> record = get(table("meta"), Json(key));  // a damaged one throws
-        settings.emplace(key, record);
-        return record;
+        return settings.emplace(key, std::move(record)).first->second;
+    }
+
+    // Puts the setting `key`: a carried count without making its record.
+    void putSetting(const std::string& key, const Json& value) {
+        const TableDef& meta = table("meta");
+        if (store::isCarriedKey(key)) {
+            putCarried(meta, key, value);
+            return;
+        }
+        Json record = Json::object();
+        record["key"] = key;
+        record["value"] = value;
+        put(meta, record);
     }
 
     // Forgets what is known of the settings when another connection committed or a statement
     // outside this class changed rows.
     void refreshSettings() {
+        if (versionHeld && !scopes.empty() && !sqlite3_get_autocommit(db) &&
+            sqlite3_total_changes64(db) == settingsChanges)
+            return;
         static const std::string kVersion = "PRAGMA data_version";
         sqlite3_stmt* s = statement(kVersion);
         std::int64_t version = 0;
@@ -368,6 +398,7 @@ struct LocalStore::Impl {
             settingsVersion = version;
             settingsChanges = sqlite3_total_changes64(db);
         }
+        versionHeld = !scopes.empty() && !sqlite3_get_autocommit(db);
     }
 
     const TableDef& carrier() const {
@@ -882,6 +913,7 @@ struct LocalStore::Impl {
             } else {
                 ensureFlushed();
             }
+            versionHeld = false;
             static const std::string kBegin = "BEGIN IMMEDIATE";
             if (execCached(kBegin) != SQLITE_OK) {
                 const int code = sqlite3_extended_errcode(db);
@@ -1032,8 +1064,12 @@ struct LocalStore::Impl {
 
 sqlite3* LocalStoreAccess::handle(LocalStore& store) { return store.m_impl->db; }
 
-std::optional<Json> LocalStoreAccess::setting(LocalStore& store, const std::string& key) {
-    return store.m_impl->setting(key);
+std::optional<Json> LocalStoreAccess::settingValue(LocalStore& store, const std::string& key) {
+    return store.m_impl->settingValue(key);
+}
+
+void LocalStoreAccess::putSetting(LocalStore& store, const std::string& key, const Json& value) {
+    store.m_impl->putSetting(key, value);
 }
 
 namespace {
@@ -1395,15 +1431,14 @@ DamagedSettingError::DamagedSettingError(std::string key)
 
 std::optional<Json> getSetting(LocalStore& store, std::string_view key,
                                std::optional<Json> fallback) {
-    std::optional<Json> record;
+    std::optional<Json> value;
     try {
-        record = LocalStoreAccess::setting(store, std::string(key));
+        value = LocalStoreAccess::settingValue(store, std::string(key));
     } catch (const DamagedRecordError&) {
         throw DamagedSettingError(std::string(key));
     }
-    if (!record) return fallback;
-    auto it = record->find("value");
-    return it == record->end() ? Json() : *it;
+    if (!value) return fallback;
+    return value;
 }
 
 std::optional<Json> getSoundSetting(LocalStore& store, std::string_view key,
@@ -1458,10 +1493,7 @@ const char* damagedSettingText(std::string_view key) {
 }
 
 void putSetting(LocalStore& store, std::string_view key, const Json& value) {
-    Json record = Json::object();
-    record["key"] = std::string(key);
-    record["value"] = value;
-    store.put("meta", record);
+    LocalStoreAccess::putSetting(store, std::string(key), value);
 }
 
 const std::vector<std::string>& syncedTables() {

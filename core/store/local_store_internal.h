@@ -13,8 +13,11 @@ namespace quendrix {
 
 struct LocalStoreAccess {
     static sqlite3* handle(LocalStore& store);
-    // The `meta` record of `key` (as get would give it), parsed once and kept while it holds.
-    static std::optional<Json> setting(LocalStore& store, const std::string& key);
+    // The "value" of the `meta` record of `key` (null when the record has none), or nullopt
+    // when none is stored; its record parsed once and kept while it holds.
+    static std::optional<Json> settingValue(LocalStore& store, const std::string& key);
+    // putSetting's work: a carried count is set without making its record.
+    static void putSetting(LocalStore& store, const std::string& key, const Json& value);
     // `watch` is told the WAL's size after each commit, and the checkpoints go on as they do.
     static void watchWalCommits(LocalStore& store, void (*watch)(int frames));
     // Returns once the store's checkpointer has nothing to do (the benches' store at rest).

@@ -1,6 +1,7 @@
 #include "core/sync/outbox.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/platform/clock.h"
 #include "core/platform/json_text.h"
@@ -44,7 +45,9 @@ void appendMutation(LocalStore& store, Json&& envelope) {
 
 namespace {
 
-bool named(std::initializer_list<std::string_view> names, const std::string& key) {
+using Member = JsonObjectWriter::Member;
+
+bool named(std::initializer_list<std::string_view> names, std::string_view key) {
     return std::find(names.begin(), names.end(), key) != names.end();
 }
 
@@ -54,48 +57,32 @@ void appendMember(std::string& out, std::string_view key, std::string_view value
     out += valueText;
 }
 
-}  // namespace
+// Appends the members of `text` that `take` chooses, joined by commas.
+template <typename Take>
+void appendMembers(std::string& out, const std::string& text, std::span<const Member> members,
+                   Take take) {
+    bool first = true;
+    for (const Member& m : members) {
+        if (!take(m.name)) continue;
+        if (!first) out.push_back(',');
+        first = false;
+        out.append(text, m.begin, m.end - m.begin);
+    }
+}
 
-std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
-                               const Json& record, std::initializer_list<std::string_view> children,
-                               std::initializer_list<std::string_view> local,
-                               const std::string& deviceTime) {
-    const auto id = record.find("id");
-    if (!record.is_object() || id == record.end() || !id->is_string()) {
-        throw StoreError("outbox: the record has no id");
+// Puts the record of that text and its upsert, the envelope's changes and children cut from
+// the members of the record's text.
+std::string insertWritten(LocalStore& store, std::string_view table, std::string_view entity,
+                          const Json& record, const std::string& text,
+                          std::span<const Member> members,
+                          std::initializer_list<std::string_view> children,
+                          std::initializer_list<std::string_view> local,
+                          const std::string& deviceTime) {
+    std::string_view idText;
+    for (const Member& m : members) {
+        if (m.name == "id")
+            idText = std::string_view(text).substr(m.valueBegin, m.end - m.valueBegin);
     }
-    // The record's members written once; the changes and children are pieces of that text.
-    std::string text = "{";
-    std::string changes;
-    std::string childText;
-    std::string idText;
-    text.reserve(2048);
-    changes.reserve(1024);
-    childText.reserve(1024);
-    try {
-        for (auto it = record.begin(); it != record.end(); ++it) {
-            if (text.size() > 1) text.push_back(',');
-            const std::size_t start = text.size();
-            appendJsonString(it.key(), text);
-            text.push_back(':');
-            const std::size_t valueStart = text.size();
-            appendJsonText(it.value(), text, kStoredJsonForm);
-            const std::string_view member(text.data() + start, text.size() - start);
-            if (it.key() == "id") {
-                idText.assign(text, valueStart, text.size() - valueStart);
-            } else if (named(children, it.key())) {
-                if (!childText.empty()) childText.push_back(',');
-                childText += member;
-            } else if (!named(local, it.key())) {
-                if (!changes.empty()) changes.push_back(',');
-                changes += member;
-            }
-        }
-    } catch (const JsonTextError& e) {
-        // As the store refuses such a record on its own.
-        throw StoreError(e.what());
-    }
-    text.push_back('}');
 
     // The envelope in makeMutation's field order, inside the entry as appendMutation puts it.
     const std::string mutationId = newRecordId();
@@ -103,8 +90,9 @@ std::string insertWithMutation(LocalStore& store, std::string_view table, std::s
     appendJsonString(mutationId, idJson);
     std::string timeJson;
     appendJsonString(deviceTime, timeJson);
-    std::string entry;
-    entry.reserve(text.size() + 320);
+    // Kept between records, as the record's own text is (a few kilobytes each).
+    thread_local std::string entry;
+    entry.clear();
     entry.push_back('{');
     appendMember(entry, "mutation_id", idJson);
     entry.push_back(',');
@@ -118,11 +106,14 @@ std::string insertWithMutation(LocalStore& store, std::string_view table, std::s
     entry += R"(,"op":"upsert",)";
     appendMember(entry, "record_id", idText);
     entry += R"(,"base_version":null,"changes":{)";
-    entry += changes;
+    appendMembers(entry, text, members, [&](std::string_view name) {
+        return name != "id" && !named(children, name) && !named(local, name);
+    });
     entry.push_back('}');
     if (children.size() > 0) {
         entry += R"(,"children":{)";
-        entry += childText;
+        appendMembers(entry, text, members,
+                      [&](std::string_view name) { return named(children, name); });
         entry.push_back('}');
     }
     entry.push_back(',');
@@ -136,6 +127,53 @@ std::string insertWithMutation(LocalStore& store, std::string_view table, std::s
     columns["status"] = "pending";
     store.insertWritten("outbox", columns, entry);
     return mutationId;
+}
+
+void requireTextId(const Json& record) {
+    const auto id = record.find("id");
+    if (!record.is_object() || id == record.end() || !id->is_string()) {
+        throw StoreError("outbox: the record has no id");
+    }
+}
+
+}  // namespace
+
+std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
+                               const Json& record, std::initializer_list<std::string_view> children,
+                               std::initializer_list<std::string_view> local,
+                               const std::string& deviceTime) {
+    requireTextId(record);
+    // The record's members written once; the changes and children are pieces of that text.
+    std::string text = "{";
+    text.reserve(2048);
+    std::vector<Member> members;
+    members.reserve(record.size());
+    try {
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            if (text.size() > 1) text.push_back(',');
+            const std::size_t begin = text.size();
+            appendJsonString(it.key(), text);
+            text.push_back(':');
+            const std::size_t valueBegin = text.size();
+            appendJsonText(it.value(), text, kStoredJsonForm);
+            members.push_back({it.key(), begin, valueBegin, text.size()});
+        }
+    } catch (const JsonTextError& e) {
+        // As the store refuses such a record on its own.
+        throw StoreError(e.what());
+    }
+    text.push_back('}');
+    return insertWritten(store, table, entity, record, text, members, children, local, deviceTime);
+}
+
+std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
+                               JsonObjectWriter& record, const std::string& text,
+                               std::initializer_list<std::string_view> children,
+                               std::initializer_list<std::string_view> local,
+                               const std::string& deviceTime) {
+    requireTextId(record.object());
+    return insertWritten(store, table, entity, record.object(), text, record.members(), children,
+                         local, deviceTime);
 }
 
 }  // namespace quendrix

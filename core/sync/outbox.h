@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "core/platform/json_text.h"
 #include "core/store/local_store.h"
 
 namespace quendrix {
@@ -45,6 +47,13 @@ void appendMutation(LocalStore& store, Json&& envelope);
 // inside the writer's transaction naming `table` and "outbox". Returns the mutation id.
 std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
                                const Json& record, std::initializer_list<std::string_view> children,
+                               std::initializer_list<std::string_view> local,
+                               const std::string& deviceTime);
+// The same for a record made with its text `text` (a closed JsonObjectWriter that kept the
+// places of its members): the record and its entry are cut from those bytes, not written again.
+std::string insertWithMutation(LocalStore& store, std::string_view table, std::string_view entity,
+                               JsonObjectWriter& record, const std::string& text,
+                               std::initializer_list<std::string_view> children,
                                std::initializer_list<std::string_view> local,
                                const std::string& deviceTime);
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,103 @@ TEST(JsonText, WritesWhatTheWebsiteExpects) {
         {Json{{"rate", inf}}, "{\"rate\":null}"},
     };
     for (const auto& c : cases) EXPECT_EQ(toJsonText(c.value), c.text) << c.text;
+}
+
+// Every double is written as its shortest round trip (std::to_chars), whatever path writes it:
+// amounts of whole cents, their neighbours one step away, fractions of other kinds, whole
+// numbers with their exponent form, and random bit patterns.
+TEST(JsonText, DoublesAreTheirShortestRoundTrip) {
+    const auto shortest = [](double v, bool markWhole) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string text(buf, r.ptr);
+        if (markWhole && text.find_first_of(".eEn") == std::string::npos) text += ".0";
+        return text;
+    };
+    std::vector<double> values = {0.01,
+                                  -0.01,
+                                  0.1,
+                                  0.5,
+                                  0.05,
+                                  0.99,
+                                  1.5,
+                                  99.5,
+                                  539.99,
+                                  71.2,
+                                  0.125,
+                                  1.333,
+                                  0.3,
+                                  1e-7,
+                                  0.015,
+                                  100.0,
+                                  1e6,
+                                  1e15,
+                                  9.5e15,
+                                  1e21,
+                                  -0.0,
+                                  9999999999999.99,
+                                  -9999999999999.99,
+                                  1e13 - 0.01,
+                                  12345678.9,
+                                  0.1 + 0.2,
+                                  4503599627370495.5};
+    std::mt19937_64 random(20231114);
+    std::uniform_int_distribution<std::int64_t> cents(-1'000'000'000'000'000,
+                                                      1'000'000'000'000'000);
+    std::uniform_int_distribution<std::int64_t> small(-100'000'00, 100'000'00);
+    for (int i = 0; i < 20000; ++i) {
+        for (const std::int64_t n : {cents(random), small(random)}) {
+            const double v = static_cast<double>(n) / 100;
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 0.0));
+            values.push_back(std::nextafter(v, 1e300));
+            values.push_back(static_cast<double>(n) / 1000);
+        }
+        const std::uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    for (const double v : values) {
+        ASSERT_EQ(toJsonText(Json(v)), shortest(v, false)) << v;
+        ASSERT_EQ(stored(Json(v)), shortest(v, true)) << v;
+    }
+}
+
+// An object made with its text: the text is the writer's own text of the object, in either
+// form, and each kept place cuts out exactly that member; a text that is not UTF-8 is refused.
+TEST(JsonText, AnObjectMadeWithItsTextIsWrittenAsTheWriterWritesIt) {
+    for (const JsonTextForm form : {JsonTextForm{}, kStoredJsonForm}) {
+        std::string text = "[";  // the writer appends to what is there
+        JsonObjectWriter outer(text, 4, form, true);
+        outer.set("id", "s-\"1\"");
+        std::string& lines = outer.beginValue("lines");
+        lines.push_back('[');
+        JsonObjectWriter line(text, 2, form);
+        line.set("name", "چائے\n");
+        line.set("price", 99.5);
+        line.close();
+        lines.push_back(']');
+        outer.endValue(Json::array({line.object()}));
+        outer.set("total", 100.0);
+        outer.set("note", nullptr);
+        outer.close();
+        const Json& object = outer.object();
+        EXPECT_EQ(text, "[" + toJsonText(object, form));
+        ASSERT_EQ(outer.members().size(), 4u);
+        auto it = object.begin();
+        for (const JsonObjectWriter::Member& m : outer.members()) {
+            EXPECT_EQ(m.name, it.key());
+            const std::string member = text.substr(m.begin, m.end - m.begin);
+            EXPECT_EQ(member, "\"" + it.key() + "\":" + toJsonText(it.value(), form));
+            EXPECT_EQ(text.substr(m.valueBegin, m.end - m.valueBegin),
+                      toJsonText(it.value(), form));
+            ++it;
+        }
+    }
+    std::string text;
+    JsonObjectWriter writer(text, 1, kStoredJsonForm);
+    EXPECT_THROW(writer.set("name", std::string("\xC3\x28")), JsonTextError);
 }
 
 // Valid text, as a person types it or a record carries it, goes out byte for byte as the

@@ -137,5 +137,38 @@ TEST_F(DocumentNumberTest, NoNumberRepeatsWhateverElseWroteTheCounter) {
     EXPECT_EQ(draw("INV"), "INV-D00-000101") << "after a restart";
 }
 
+// Inside one write transaction no other connection can commit, so the counters and settings
+// read once hold until it ends; a statement outside the store, a savepoint's rollback and the
+// writes of the transaction itself are still followed.
+TEST_F(DocumentNumberTest, InsideOneTransactionEachNumberFollowsTheOneBefore) {
+    auto other = openAnother();
+    EXPECT_EQ(draw("INV"), "INV-D00-000001");
+    putSetting(*other, "counter:INV", 20);
+    putSetting(*other, "device", Json{{"doc_prefix", "K07"}});
+    store->transaction({"meta"}, [&] {
+        EXPECT_EQ(nextDocumentNumber(*store, "INV"), "INV-K07-000021")
+            << "the first read of the transaction sees what another connection committed";
+        EXPECT_EQ(nextDocumentNumber(*store, "INV"), "INV-K07-000022");
+        ASSERT_EQ(sqlite3_exec(LocalStoreAccess::handle(*store),
+                               "UPDATE meta SET doc = '{\"key\":\"device\",\"value\":"
+                               "{\"doc_prefix\":\"Q01\"}}' WHERE k1 = 'device'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(nextDocumentNumber(*store, "INV"), "INV-Q01-000023")
+            << "a statement outside the store inside the transaction is seen";
+        try {
+            store->transaction({"meta"}, [&] {
+                EXPECT_EQ(nextDocumentNumber(*store, "INV"), "INV-Q01-000024");
+                throw std::runtime_error("the return failed");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(nextDocumentNumber(*store, "INV"), "INV-Q01-000024")
+            << "the savepoint's number was rolled back with it";
+    });
+    EXPECT_EQ(getSetting(*other, "counter:INV"), Json(24));
+    EXPECT_EQ(draw("PAY"), "PAY-Q01-000001");
+}
+
 }  // namespace
 }  // namespace quendrix

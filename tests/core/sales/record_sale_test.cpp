@@ -3,12 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "core/platform/json_text.h"
 #include "core/sales/business_rule_error.h"
 #include "core/sales/document_number.h"
+#include "core/store/local_store_internal.h"
 #include "sales_fixture.h"
+#include "tests/golden_text.h"
 
 namespace quendrix {
 namespace {
@@ -314,6 +320,99 @@ TEST_F(RecordSaleTest, AmountsNoTillProducesAreRefusedBeforeWriting) {
     EXPECT_THROW(recordSale(*store, {{"v", "x", nan, 10, 0, 0}}, {}, "c"), std::invalid_argument);
     EXPECT_THROW(recordSale(*store, exampleLines(), {{"pm", -5}}, "c", 50), std::invalid_argument);
     expectNothingWritten();
+}
+
+// The stored text of every row of `table`, in the order written.
+std::vector<std::string> storedTexts(LocalStore& store, const char* table) {
+    sqlite3* db = LocalStoreAccess::handle(store);
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = std::string("SELECT doc FROM ") + table + " ORDER BY rowid";
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
+    std::vector<std::string> texts;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return texts;
+}
+
+// Record ids are random: each is named by the order it first appears in.
+std::string withIdsNamed(const std::string& text) {
+    static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    std::vector<std::string> seen;
+    std::string out;
+    auto at = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), uuid), end; it != end; ++it) {
+        const std::string id = it->str();
+        auto found = std::find(seen.begin(), seen.end(), id);
+        if (found == seen.end()) found = seen.insert(seen.end(), id);
+        out.append(at, text.cbegin() + it->position());
+        out += "<id " + std::to_string(found - seen.begin() + 1) + ">";
+        at = text.cbegin() + it->position() + it->length();
+    }
+    out.append(at, text.cend());
+    return out;
+}
+
+SaleRequest saleOf(std::vector<SaleLine> lines, std::vector<SalePayment> payments,
+                   std::optional<std::string> customer = std::nullopt, double billDiscount = 0,
+                   std::optional<std::string> note = std::nullopt, std::string kind = "pos") {
+    SaleRequest r;
+    r.lines = std::move(lines);
+    r.payments = std::move(payments);
+    r.customerId = std::move(customer);
+    r.billDiscount = billDiscount;
+    r.note = std::move(note);
+    r.kind = std::move(kind);
+    return r;
+}
+
+// What a sale puts in the store and what its push sends, byte for byte: the golden file holds
+// the texts as the tree-walking writer made them, and the stored sale is the store's text of
+// the record recordSale returns.
+TEST_F(RecordSaleTest, StoredAndSentTextsStayByteForByte) {
+    struct Case {
+        const char* name;
+        SaleRequest request;
+    };
+    const Case cases[] = {
+        {"paid in full with a bill discount",
+         saleOf(exampleLines(), {{"pm-cash", 539.99}}, std::nullopt, 50)},
+        {"part paid by two methods, the rest on credit",
+         saleOf({{"v-1", "Tea", 3, 120.5, 1.5, 17}, {"v-2", "Sugar", 2, 80, 0, 5}},
+                {{"pm-cash", 100}, {"pm-card", 50.5}}, "c-7")},
+        {"Urdu names, texts that need escaping and a note",
+         saleOf({{"v-ü", "چائے \"خاص\"\n\\ \x01", 1, 45, 0, 0},
+                 {"v-2", "دودھ – 1 لیٹر", 2, 210, 0, 0}},
+                {{"pm-cash", 465}}, std::nullopt, 0, "tab\there \"quoted\" نوٹ")},
+        {"odd quantities and fractions", saleOf({{"v-1", "Loose rice", 0.125, 320, 0, 0},
+                                                 {"v-2", "Spice", 1.333, 0.1, 0.03, 16.5},
+                                                 {"v-3", "Oil", 2.5, 99.99, 0.3, 17}},
+                                                {{"pm-cash", 10}}, "c-1")},
+        {"big amounts, whole and beyond exact whole numbers",
+         saleOf({{"v-1", "Gold", 1000, 12345678.9, 0, 0},
+                 {"v-2", "Plot", 1, 1000000, 0, 0},
+                 {"v-3", "Far too much", 2, 4.75e15, 0, 0}},
+                {}, "c-2")},
+        {"a return with a payment that rounds to nothing",
+         saleOf({{"v-9", "Returned tin", 1, 250, 0, 17}}, {{"pm-cash", 0.004}, {"pm-cash", 20}},
+                "c-3", 0, "Return of INV-D00-000001", "return")},
+    };
+    std::ostringstream out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->transaction({"sale", "outbox"}, [&] {
+            store->removeAll("sale");
+            store->removeAll("outbox");
+        });
+        const Json sale = recordSale(*store, c.request);
+        const auto sales = storedTexts(*store, "sale");
+        const auto entries = storedTexts(*store, "outbox");
+        ASSERT_EQ(sales.size(), 1u);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(sales[0], toJsonText(sale, kStoredJsonForm));
+        out << "## " << c.name << "\n" << withIdsNamed(sales[0] + "\n" + entries[0]) << "\n";
+    }
+    EXPECT_TRUE(testing::matchesGolden("sales/sale-wire-texts.txt", out.str()));
 }
 
 }  // namespace
