@@ -106,9 +106,13 @@ class SeenKeys {
 
     // Whether the key was not met before (it is now). `table` and `key` must outlive this.
     bool insert(const std::string& table, std::string_view key) {
+        if (&table != m_table) {  // a row's keys share their table
+            m_table = &table;
+            m_tableHash = std::hash<std::string>()(table) * 31;
+        }
         // 0 marks a free slot.
-        const auto hash = static_cast<std::uint32_t>(
-            (std::hash<std::string_view>()(key) ^ (std::hash<std::string>()(table) * 31)) | 1);
+        const auto hash =
+            static_cast<std::uint32_t>((std::hash<std::string_view>()(key) ^ m_tableHash) | 1);
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
@@ -142,6 +146,8 @@ class SeenKeys {
 
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;
+    const std::string* m_table = nullptr;
+    std::size_t m_tableHash = 0;
 };
 
 // Takes out every key but its latest change; a row left with none goes, but the newest row
