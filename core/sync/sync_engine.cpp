@@ -210,7 +210,9 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
         // Should the page fail, leaving here waits for the request under way (its answer is
         // dropped), as it uses the client.
         const std::size_t count = changes.is_array() ? changes.size() : 0;
-        applyPage(store, changes.is_array() ? changes : Json::array(), &next, &read);
+        // The page's own list, not a copy: a copy would be slow and keep none of the texts.
+        static const Json kNoChanges = Json::array();
+        applyPage(store, changes.is_array() ? changes : kNoChanges, &next, &read);
         received += static_cast<std::int64_t>(count);
         cursor = next;
         if (onPage) onPage(received);
