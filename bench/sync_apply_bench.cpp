@@ -1,11 +1,11 @@
 // A pulled page of 500 products applied to the store in one transaction (applyChanges, as
-// the pull does it): pages of products the store has not seen yet, and pages that bring the
-// same 500 products again with a new version, in a small and a large store. Records a second,
-// median of many pages, each with its goal; the rate over all the pages, the WAL's
-// checkpoints (which write the pages into the database file and flush it) included; beside
-// them SQLite alone writing the same record texts into the same table with the same flush:
-// the floor the apply cannot go under; and the growth of each from the small store to the
-// large one.
+// the pull does it, from the page read with its text on the pull's fetching thread): pages of
+// products the store has not seen yet, and pages that bring the same 500 products again with a new
+// version, in a small and a large store. Records a second, median of many pages, each with its
+// goal; the rate over all the pages, the WAL's checkpoints (which write the pages into the database
+// file and flush it) included; beside them SQLite alone writing the same record texts into the same
+// table with the same flush: the floor the apply cannot go under; and the growth of each from the
+// small store to the large one.
 #include <stdlib.h>
 #include <time.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/pulled_product.h"
+#include "core/platform/json_reader.h"
 #include "core/platform/json_text.h"
 #include "core/store/local_store.h"
 #include "core/store/local_store_internal.h"
@@ -66,6 +67,11 @@ Json page(int first, int version) {
     return changes;
 }
 
+// The page as the pull reads it: the site's text, kept with its tree.
+JsonWithText pageRead(int first, int version) {
+    return *readJsonWithText(toJsonText(page(first, version)));
+}
+
 // Records a second over kPages pages from `first` on: products not seen before when `fresh`,
 // else the same 500 again each time with a new version.
 Rates recordsPerSecond(LocalStore& store, bool fresh, int first) {
@@ -73,10 +79,10 @@ Rates recordsPerSecond(LocalStore& store, bool fresh, int first) {
     std::vector<double> cpuRates;
     double total = 0;
     for (int n = 1; n <= kPages; ++n) {
-        Json changes = page(fresh ? first + n * kPage : first, n + 1);
+        const JsonWithText changes = pageRead(fresh ? first + n * kPage : first, n + 1);
         const double cpuStart = threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        applyChanges(store, std::move(changes));  // as the pull gives its page over
+        applyChanges(store, changes.value(), changes);
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         rates.push_back(kPage / s);

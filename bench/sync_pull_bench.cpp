@@ -36,7 +36,8 @@ struct Figures {
     double transfer = 0;
     double read = 0;
     double apply = 0;
-    double recordTexts = 0;  // of the apply: writing the records' JSON text from their trees
+    double recordTexts = 0;  // writing the records' JSON text from their trees, which the
+                             // apply spares where it copies the page's text
     double fetchOnly = 0;    // the pull's requests and reading with nothing written
 };
 Figures g;
@@ -111,27 +112,27 @@ void timeReadAndApply(bench::BenchDir& dir, std::vector<HttpResponse> answers,
                       std::vector<double>& applies) {
     auto replay = std::make_shared<ReplayTransport>(std::move(answers));
     const ApiClient client({"http://127.0.0.1", {}, replay});
-    std::vector<Json> pages;
+    std::vector<JsonWithText> pages;
     pages.reserve(replay->size());
     const auto readStart = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < replay->size(); ++i) pages.push_back(client.pull(Json(i)));
+    for (std::size_t i = 0; i < replay->size(); ++i)
+        pages.push_back(client.answerWithTextTo(client.pullRequest(Json(i))));
     reads.push_back(secondsSince(readStart));
 
-    // What handing the apply the records' texts as the site wrote them could save at most.
+    // What writing the records' texts from their trees would cost, which copying the texts
+    // the site wrote spares.
     std::size_t written = 0;
     const auto textStart = std::chrono::steady_clock::now();
-    for (const Json& page : pages) {
-        for (const Json& change : page["changes"]) written += toJsonText(change["data"]).size();
+    for (const JsonWithText& page : pages) {
+        for (const Json& change : page.value()["changes"])
+            written += toJsonText(change["data"]).size();
     }
     texts.push_back(secondsSince(textStart));
     benchmark::DoNotOptimize(written);
 
     auto store = openLocalStore(dir.freshStorePath());
     const auto applyStart = std::chrono::steady_clock::now();
-    for (Json& page : pages) {
-        Json changes = std::move(page["changes"]);
-        applyChanges(*store, std::move(changes));
-    }
+    for (const JsonWithText& page : pages) applyChanges(*store, page.value()["changes"], page);
     applies.push_back(secondsSince(applyStart));
 }
 
@@ -224,7 +225,8 @@ void BM_PullWithoutWriting(benchmark::State& state) {
 }
 BENCHMARK(BM_PullWithoutWriting)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The client's part alone: one page of 500 changes applied in one transaction.
+// The client's part alone: one page of 500 changes applied in one transaction, read with its
+// text as the pull reads it.
 void BM_ApplyOnePage(benchmark::State& state) {
     bench::BenchDir dir;
     auto store = openLocalStore(dir.freshStorePath());
@@ -241,8 +243,9 @@ void BM_ApplyOnePage(benchmark::State& state) {
                           {"sale_price", "120.50"},
                           {"is_active", true}}}});
     }
+    const std::optional<JsonWithText> read = readJsonWithText(toJsonText(page));  // as pulled
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) applyChanges(*store, page);
+    for (auto _ : state) applyChanges(*store, read->value(), *read);
     const double spent = secondsSince(start);
     g.applyRate = spent > 0 ? 500.0 * static_cast<double>(state.iterations()) / spent : 0;
     state.counters["changes_per_s"] = benchmark::Counter(
@@ -274,7 +277,7 @@ void printFigures() {
     printStage("transfer: HTTP on loopback (curl)", g.transfer, sum);
     printStage("read: the client reading each answer", g.read, sum);
     printStage("apply: each page written to the store", g.apply, sum);
-    printStage("  of it at most: the records' JSON text", g.recordTexts, sum);
+    printStage("  spared by it: writing the records' text", g.recordTexts, sum);
     printStage("the four one after another", sum, sum);
     std::printf("  %-42s %8.3f s          %10.0f changes/s\n",
                 "pull with nothing written (network path)", g.fetchOnly, rate(g.fetchOnly));

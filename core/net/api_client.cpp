@@ -168,25 +168,34 @@ HttpRequest ApiClient::makeRequest(const std::string& method, const std::string&
 }
 
 Json ApiClient::answerTo(const HttpRequest& request) const {
-    const HttpResponse response = m_transport->send(request);
+    return readBody(successTo(request).body);
+}
+
+JsonWithText ApiClient::answerWithTextTo(const HttpRequest& request) const {
+    HttpResponse response = successTo(request);
+    if (response.body.empty()) return JsonWithText(Json::object());
+    std::optional<JsonWithText> read = readJsonWithText(std::move(response.body));
+    return read ? std::move(*read) : JsonWithText(Json::object());
+}
+
+HttpResponse ApiClient::successTo(const HttpRequest& request) const {
+    HttpResponse response = m_transport->send(request);
     if (response.status == 0) throw ApiError::noAnswer(response.cutoff);
 
     const bool success = response.status >= 200 && response.status <= 299;
     const bool tooDeep = nestedBeyond(response.body, kMaxAnswerNesting);
     if (tooDeep && success) throw ApiError(kUnusableAnswerMessage, response.status);
+    if (success) return response;
     // A refusal nested too deep still tells its status (and its wait).
     Json data = tooDeep ? Json::object() : readBody(response.body);
-    if (!success) {
-        Json errors = Json::object();
-        if (data.is_object()) {
-            const auto found = data.find("errors");
-            if (found != data.end() && found->is_object()) errors = *found;
-        }
-        std::string message = errorAnswerMessage(data, response.status);
-        throw ApiError(std::move(message), response.status, std::move(errors), std::move(data),
-                       retryAfterSeconds(response.header("Retry-After")));
+    Json errors = Json::object();
+    if (data.is_object()) {
+        const auto found = data.find("errors");
+        if (found != data.end() && found->is_object()) errors = *found;
     }
-    return data;
+    std::string message = errorAnswerMessage(data, response.status);
+    throw ApiError(std::move(message), response.status, std::move(errors), std::move(data),
+                   retryAfterSeconds(response.header("Retry-After")));
 }
 
 Json ApiClient::pairDevice(const Json& body) const {

@@ -10,6 +10,7 @@
 #include "core/net/api_error.h"
 #include "core/net/http_transport.h"
 #include "core/platform/json.h"
+#include "core/platform/json_reader.h"
 
 namespace quendrix {
 
@@ -51,10 +52,15 @@ class ApiClient {
     HttpRequest makeRequest(const std::string& method, const std::string& path,
                             const std::optional<Json>& body) const;
     Json answerTo(const HttpRequest& request) const;
+    // The same, keeping the answer's text with it, so its records can be stored as they came.
+    JsonWithText answerWithTextTo(const HttpRequest& request) const;
     // The request pull(cursor, limit) sends.
     HttpRequest pullRequest(const Json& cursor, int limit = 500) const;
 
   private:
+    // The answer of a success (2xx); throws ApiError for anything else.
+    HttpResponse successTo(const HttpRequest& request) const;
+
     std::string m_baseUrl;
     std::function<std::optional<std::string>()> m_getToken;
     std::shared_ptr<HttpTransport> m_transport;

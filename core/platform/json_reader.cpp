@@ -1,10 +1,12 @@
 #include "core/platform/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/json_text.h"
 #include "core/platform/word_scan.h"
 
 namespace quendrix {
@@ -53,10 +56,14 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // A whole-text reader over the bytes: one pass, no recursion (the open arrays and objects
-// are frames on a stack), so a tree of any depth reads as Json::parse reads it.
+// are frames on a stack), so a tree of any depth reads as Json::parse reads it. Given `kept`,
+// it notes there each object whose text the store's writer would give back: every token
+// that writer would write otherwise (a blank, an escape, a number, a repeated key) is
+// counted, and an object is kept when none was counted between its braces.
 class Reader {
   public:
-    explicit Reader(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+    explicit Reader(std::string_view text, std::vector<JsonWithText::Kept>* kept = nullptr)
+        : m_begin(text.data()), m_at(text.data()), m_end(text.data() + text.size()), m_kept(kept) {}
 
     std::optional<Json> read() {
         // As the library: a UTF-8 byte-order mark may open the text.
@@ -77,7 +84,10 @@ class Reader {
   private:
     struct Frame {
         bool object = false;
-        std::string key;  // the member whose value is being read
+        const char* start = nullptr;  // its opening bracket
+        std::size_t odd = 0;          // the count of tokens written otherwise at its start
+        std::size_t kept = 0;         // the objects kept at its start
+        std::string key;              // the member whose value is being read
         std::vector<std::pair<std::string, Json>> members;
         std::vector<Json> items;
     };
@@ -87,8 +97,10 @@ class Reader {
     char peek() const { return atEnd() ? '\0' : *m_at; }
 
     void skipBlanks() {
+        const char* from = m_at;
         while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
             ++m_at;
+        if (m_at != from) ++m_odd;
     }
 
     bool readTree(Json& out) {
@@ -99,14 +111,18 @@ class Reader {
                 case '{':
                 case '[': {
                     const bool object = first == '{';
+                    const char* start = m_at;
+                    const std::size_t odd = m_odd;
                     ++m_at;
                     skipBlanks();
                     if (peek() == (object ? '}' : ']')) {
                         ++m_at;
-                        put(object ? Json::object() : Json::array());
+                        Json empty = object ? Json::object() : Json::array();
+                        if (object) keep(empty, start, odd);
+                        put(std::move(empty));
                         break;
                     }
-                    open(object);
+                    open(object, start, odd);
                     if (object && !readKey()) return false;
                     continue;
                 }
@@ -160,7 +176,13 @@ class Reader {
                 if (c != (frame.object ? '}' : ']')) return false;
                 ++m_at;
                 --m_depth;
-                put(frame.object ? closeObject(frame) : closeArray(frame));
+                if (frame.object) {
+                    Json object = closeObject(frame);
+                    keep(object, frame.start, frame.odd);
+                    put(std::move(object));
+                } else {
+                    put(closeArray(frame));
+                }
             }
         }
     }
@@ -181,9 +203,21 @@ class Reader {
         }
     }
 
-    void open(bool object) {
+    void open(bool object, const char* start, std::size_t odd) {
         if (m_depth == m_frames.size()) m_frames.emplace_back();
-        m_frames[m_depth++].object = object;
+        Frame& frame = m_frames[m_depth++];
+        frame.object = object;
+        frame.start = start;
+        frame.odd = odd;
+        frame.kept = m_kept ? m_kept->size() : 0;
+    }
+
+    // Notes `object`, just read from `start` to here, when nothing in it was written otherwise.
+    void keep(const Json& object, const char* start, std::size_t odd) {
+        if (!m_kept || odd != m_odd) return;
+        m_kept->push_back({&object.get_ref<const Json::object_t&>(),
+                           static_cast<std::size_t>(start - m_begin),
+                           static_cast<std::size_t>(m_at - start), object.size()});
     }
 
     // A member's name and its colon; the member is added with its value.
@@ -208,7 +242,7 @@ class Reader {
     }
 
     // As Json::parse: a key met again overwrites the value where it first stood.
-    static Json closeObject(Frame& frame) {
+    Json closeObject(Frame& frame) {
         Json object(Json::value_t::object);
         Members& members = object.get_ref<Json::object_t&>();
         auto& given = frame.members;
@@ -217,6 +251,10 @@ class Reader {
             for (auto& [name, value] : given)
                 members.emplace_back(std::move(name), std::move(value));
         } else {
+            // The tree is not the text, and the values overwritten go: no object inside this
+            // one keeps its text, as another object may come to stand where one of them was.
+            ++m_odd;
+            if (m_kept) m_kept->resize(frame.kept);
             for (auto& [name, value] : given) {
                 bool seen = false;
                 for (auto& member : members) {
@@ -333,14 +371,26 @@ class Reader {
         return true;
     }
 
+    // Whether the writer writes `code` as the \u escape whose last two digits are at `digits`:
+    // a control character with no short escape, in lower-case digits.
+    static bool writtenAsUnicodeEscape(std::uint32_t code, const char* digits) {
+        if (code >= 0x20 || code == '\b' || code == '\t' || code == '\n' || code == '\f' ||
+            code == '\r') {
+            return false;
+        }
+        return !(digits[0] >= 'A' && digits[0] <= 'F') && !(digits[1] >= 'A' && digits[1] <= 'F');
+    }
+
     bool readEscape(std::string& out) {
         ++m_at;  // the backslash
         if (m_at == m_end) return false;
         const char c = *m_at++;
         switch (c) {
+            case '/':
+                ++m_odd;  // written unescaped
+                [[fallthrough]];
             case '"':
             case '\\':
-            case '/':
                 out += c;
                 return true;
             case 'b':
@@ -361,6 +411,7 @@ class Reader {
             case 'u': {
                 std::uint32_t code = 0;
                 if (!readHex4(code)) return false;
+                if (!writtenAsUnicodeEscape(code, m_at - 2)) ++m_odd;
                 if (code >= 0xDC00 && code <= 0xDFFF) return false;
                 if (code >= 0xD800 && code <= 0xDBFF) {
                     std::uint32_t second = 0;
@@ -423,6 +474,7 @@ class Reader {
             }
             constexpr std::uint64_t lowest = std::uint64_t{1} << 63;  // magnitude of INT64_MIN
             if (fits && magnitude <= lowest) {
+                if (magnitude == 0) ++m_odd;  // -0 is written 0
                 put(magnitude == lowest ? INT64_MIN
                                         : -static_cast<Json::number_integer_t>(magnitude));
                 return true;
@@ -443,19 +495,55 @@ class Reader {
             return false;
         }
         if (!std::isfinite(value)) return false;
+        if (m_kept) {
+            m_number.clear();
+            appendJsonText(Json(value), m_number, kStoredJsonForm);
+            if (std::string_view(start, static_cast<std::size_t>(m_at - start)) != m_number)
+                ++m_odd;
+        }
         put(value);
         return true;
     }
 
+    const char* m_begin;
     const char* m_at;
     const char* m_end;
+    std::vector<JsonWithText::Kept>* m_kept;
+    std::size_t m_odd = 0;  // tokens read so far that the store's writer writes otherwise
+    std::string m_number;   // a double as that writer writes it
     std::vector<Frame> m_frames;
     std::size_t m_depth = 0;
     Json m_root;
 };
 
+bool byObject(const JsonWithText::Kept& a, const void* object) {
+    return std::less<const void*>()(a.object, object);
+}
+
 }  // namespace
 
 std::optional<Json> readJson(std::string_view text) { return Reader(text).read(); }
+
+std::optional<JsonWithText> readJsonWithText(std::string text) {
+    JsonWithText read;
+    read.m_text = std::move(text);
+    std::optional<Json> value = Reader(read.m_text, &read.m_kept).read();
+    if (!value) return std::nullopt;
+    read.m_value = std::move(*value);
+    std::sort(read.m_kept.begin(), read.m_kept.end(),
+              [](const JsonWithText::Kept& a, const JsonWithText::Kept& b) {
+                  return byObject(a, b.object);
+              });
+    return read;
+}
+
+std::optional<std::string_view> JsonWithText::storedTextOf(const Json& object) const {
+    if (!object.is_object()) return std::nullopt;
+    const void* members = &object.get_ref<const Json::object_t&>();
+    const auto it = std::lower_bound(m_kept.begin(), m_kept.end(), members, byObject);
+    if (it == m_kept.end() || it->object != members || it->members != object.size())
+        return std::nullopt;
+    return std::string_view(m_text).substr(it->from, it->length);
+}
 
 }  // namespace quendrix

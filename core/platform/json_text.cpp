@@ -206,21 +206,37 @@ void appendJsonText(const Json& value, std::string& out, const JsonTextForm& for
     }
 }
 
-void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over, std::string& out,
-                        const JsonTextForm& form) {
+namespace {
+
+void checkOver(const Json& object, std::span<const JsonMemberOver> over) {
     if (!object.is_object()) throw JsonTextError("Members can only be set over an object");
-    // Bit i: over[i] took the place of one of the object's members.
-    std::uint64_t placed = 0;
     if (over.size() > 64) throw JsonTextError("Too many members set over an object");
-    out.push_back('{');
-    bool first = true;
-    const auto member = [&](std::string_view name, const Json& value) {
+}
+
+// Appends the members of `over` whose bit in `placed` is clear, after `first` (no member
+// written yet), and closes the object.
+void appendMembersAfter(std::span<const JsonMemberOver> over, std::uint64_t placed, bool first,
+                        std::string& out, const JsonTextForm& form) {
+    for (std::size_t i = 0; i < over.size(); ++i) {
+        if (placed & (std::uint64_t{1} << i)) continue;
         if (!first) out.push_back(',');
         first = false;
-        appendString(name, out);
+        appendString(over[i].name, out);
         out.push_back(':');
-        appendJsonText(value, out, form);
-    };
+        appendJsonText(*over[i].value, out, form);
+    }
+    out.push_back('}');
+}
+
+}  // namespace
+
+void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over, std::string& out,
+                        const JsonTextForm& form) {
+    checkOver(object, over);
+    // Bit i: over[i] took the place of one of the object's members.
+    std::uint64_t placed = 0;
+    out.push_back('{');
+    bool first = true;
     for (auto it = object.begin(); it != object.end(); ++it) {
         const Json* value = &it.value();
         for (std::size_t i = 0; i < over.size(); ++i) {
@@ -230,12 +246,25 @@ void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over
                 break;
             }
         }
-        member(it.key(), *value);
+        if (!first) out.push_back(',');
+        first = false;
+        appendString(it.key(), out);
+        out.push_back(':');
+        appendJsonText(*value, out, form);
     }
-    for (std::size_t i = 0; i < over.size(); ++i) {
-        if (!(placed & (std::uint64_t{1} << i))) member(over[i].name, *over[i].value);
-    }
-    out.push_back('}');
+    appendMembersAfter(over, placed, first, out, form);
+}
+
+void appendJsonTextOver(std::string_view objectText, const Json& object,
+                        std::span<const JsonMemberOver> over, std::string& out,
+                        const JsonTextForm& form) {
+    checkOver(object, over);
+    bool own = objectText.size() < 2 || objectText.back() != '}';
+    for (const JsonMemberOver& member : over) own = own || object.contains(member.name);
+    if (own) return appendJsonTextOver(object, over, out, form);
+    // The object's text without its closing brace, then the members after its own.
+    out.append(objectText.substr(0, objectText.size() - 1));
+    appendMembersAfter(over, 0, object.empty(), out, form);
 }
 
 std::string toJsonText(const Json& value, const JsonTextForm& form) {

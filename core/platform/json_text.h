@@ -46,6 +46,13 @@ struct JsonMemberOver {
 void appendJsonTextOver(const Json& object, std::span<const JsonMemberOver> over, std::string& out,
                         const JsonTextForm& form = {});
 
+// The same, given `objectText`, the text appendJsonText writes for `object` in `form` (as the
+// reader kept it: JsonWithText): copied, not written again, when no member of `over` takes the
+// place of one of the object's own.
+void appendJsonTextOver(std::string_view objectText, const Json& object,
+                        std::span<const JsonMemberOver> over, std::string& out,
+                        const JsonTextForm& form = {});
+
 // Appends `text` as a JSON string (quoted and escaped), as appendJsonText writes a text
 // value; throws JsonTextError for a text that is not UTF-8.
 void appendJsonString(std::string_view text, std::string& out);

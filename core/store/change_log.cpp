@@ -1,8 +1,8 @@
 #include "core/store/change_log.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
-#include <unordered_set>
 
 #include "core/platform/json_reader.h"
 #include "core/platform/json_text.h"
@@ -59,11 +59,12 @@ class Use {
 };
 
 // A row's keys, as written: the JSON texts of a list of numbers and texts, each as it stands
-// in the row (read without making a value of it, so the log is tidied without parsing it).
-std::vector<std::string_view> rowKeys(std::string_view text) {
+// in the row (read without making a value of it, so the log is tidied without parsing it),
+// into `out`.
+void rowKeys(std::string_view text, std::vector<std::string_view>& out) {
     const auto damaged = [] { return DamagedRecordError("A stored record is damaged"); };
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') throw damaged();
-    std::vector<std::string_view> out;
+    out.clear();
     const std::string_view body = text.substr(1, text.size() - 2);
     std::size_t i = 0;
     while (i < body.size()) {
@@ -82,7 +83,6 @@ std::vector<std::string_view> rowKeys(std::string_view text) {
         i = end + 1;
         if (end + 1 == body.size()) throw damaged();  // a list may not end with a comma
     }
-    return out;
 }
 
 Json keyValue(std::string_view text) {
@@ -93,47 +93,102 @@ Json keyValue(std::string_view text) {
     return std::move(*key);
 }
 
-// What tells two logged keys apart: their table and their JSON text.
-std::string identity(std::string_view table, std::string_view key) {
-    std::string out;
-    out.reserve(table.size() + 1 + key.size());
-    out.append(table);
-    out.push_back('\n');
-    out.append(key);
-    return out;
-}
+// The logged keys met so far, told apart by their table and their JSON text: an open
+// addressing table over texts the caller holds, so that a tidying of a few hundred thousand
+// keys copies and allocates none of them.
+class SeenKeys {
+  public:
+    explicit SeenKeys(std::size_t expected) {
+        std::size_t size = 64;
+        while (size < expected) size *= 2;
+        m_slots.resize(size);
+    }
+
+    // Whether the key was not met before (it is now). `table` and `key` must outlive this.
+    bool insert(const std::string& table, std::string_view key) {
+        if (&table != m_table) {  // a row's keys share their table
+            m_table = &table;
+            m_tableHash = std::hash<std::string>()(table) * 31;
+        }
+        // 0 marks a free slot.
+        const auto hash =
+            static_cast<std::uint32_t>((std::hash<std::string_view>()(key) ^ m_tableHash) | 1);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.hash == 0) {
+                slot = {key, &table, hash};
+                if (2 * ++m_used > m_slots.size()) grow();
+                return true;
+            }
+            if (slot.hash == hash && slot.key == key && *slot.table == table) return false;
+        }
+    }
+
+  private:
+    struct Slot {
+        std::string_view key;
+        const std::string* table = nullptr;
+        std::uint32_t hash = 0;
+    };
+
+    void grow() {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.hash == 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].hash != 0) i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+    const std::string* m_table = nullptr;
+    std::size_t m_tableHash = 0;
+};
 
 // Takes out every key but its latest change; a row left with none goes, but the newest row
-// stays so the change mark never goes back.
-void tidy(sqlite3* db, const StatementOf& statement) {
+// stays so the change mark never goes back. `total`: about how many keys the log holds.
+void tidy(sqlite3* db, const StatementOf& statement, std::int64_t total) {
     const ChangeLogDef& log = changeLog();
+    struct Row {
+        std::int64_t seq;
+        std::string table;
+        std::string keys;
+    };
+    std::vector<Row> rows;  // newest first, held while the keys are looked at
+    {
+        Use read(db, statement(log.selectNewestFirst));
+        while (read.row()) {
+            rows.push_back({read.integer(0), std::string(read.text(1)), std::string(read.text(2))});
+        }
+    }
     struct Rewrite {
         std::int64_t seq;
         std::string keys;
         std::int64_t n;
     };
     std::vector<Rewrite> rewrites;
-    std::unordered_set<std::string> seen;
-    std::int64_t newest = 0;
+    // Sized for the log's own count of keys, which it grows past should that count be wrong.
+    SeenKeys seen(static_cast<std::size_t>(std::clamp<std::int64_t>(total, 0, 1 << 18)));
+    const std::int64_t newest = rows.empty() ? 0 : rows.front().seq;
     std::int64_t kept = 0;
-    {
-        Use rows(db, statement(log.selectNewestFirst));
-        while (rows.row()) {
-            const std::int64_t seq = rows.integer(0);
-            if (!newest) newest = seq;
-            const std::string_view table = rows.text(1);
-            const std::vector<std::string_view> keys = rowKeys(rows.text(2));
-            Rewrite left{seq, "[", 0};
-            for (const std::string_view key : keys) {
-                if (!seen.insert(identity(table, key)).second) continue;
-                if (left.n++) left.keys.push_back(',');
-                left.keys.append(key);
-            }
-            kept += left.n;
-            if (left.n == static_cast<std::int64_t>(keys.size())) continue;
-            left.keys.push_back(']');
-            rewrites.push_back(std::move(left));
+    std::vector<std::string_view> keys;
+    for (const Row& row : rows) {
+        rowKeys(row.keys, keys);
+        Rewrite left{row.seq, "[", 0};
+        for (const std::string_view key : keys) {
+            if (!seen.insert(row.table, key)) continue;
+            if (left.n++) left.keys.push_back(',');
+            left.keys.append(key);
         }
+        kept += left.n;
+        if (left.n == static_cast<std::int64_t>(keys.size())) continue;
+        left.keys.push_back(']');
+        rewrites.push_back(std::move(left));
     }
     for (const Rewrite& r : rewrites) {
         if (r.n == 0) {
@@ -217,7 +272,7 @@ void PendingChanges::write(sqlite3* db, const StatementOf& statement) {
         insert.run();
     }
     clear();
-    if (total > 2 * kept + kTidyFloor) tidy(db, statement);
+    if (total > 2 * kept + kTidyFloor) tidy(db, statement, total);
 }
 
 std::vector<LocalStore::Changed> readChangedSince(sqlite3* db, const StatementOf& statement,
@@ -231,19 +286,19 @@ std::vector<LocalStore::Changed> readChangedSince(sqlite3* db, const StatementOf
         Use rows(db, statement(changeLog().selectSince));
         rows.bind(1, static_cast<std::int64_t>(
                          std::min<std::uint64_t>(mark, std::numeric_limits<std::int64_t>::max())));
+        std::vector<std::string_view> keys;
         while (rows.row()) {
             const std::string table(rows.text(0));
-            for (const std::string_view key : rowKeys(rows.text(1))) {
-                all.push_back({table, std::string(key)});
-            }
+            rowKeys(rows.text(1), keys);
+            for (const std::string_view key : keys) all.push_back({table, std::string(key)});
         }
     }
     // Each key once, where it last changed.
-    std::unordered_set<std::string> seen;
+    SeenKeys seen(all.size());
     std::vector<LocalStore::Changed> out;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (seen.insert(identity(it->table, it->key)).second) {
-            out.push_back({std::move(it->table), keyValue(it->key)});
+        if (seen.insert(it->table, it->key)) {
+            out.push_back({it->table, keyValue(it->key)});  // the table is still looked at
         }
     }
     std::reverse(out.begin(), out.end());

@@ -605,15 +605,17 @@ struct LocalStore::Impl {
     // the look-up is skipped; a key taken all the same fails on the table's unique key.
     // `written`: the record's text, already written by the caller.
     // `order`: the row is the one of that write number (write-ordered tables).
-    // `over`: the record is `record` with these fields set over its own (putOver).
+    // `over`: the record is `record` with these fields set over its own (putOver), and
+    // `recordText` the text of `record` when the caller has it.
     void put(const TableDef& t, const Json& record, bool fresh = false,
              const std::string* written = nullptr, const std::int64_t* order = nullptr,
-             std::span<const JsonMemberOver> over = {}) {
+             std::span<const JsonMemberOver> over = {},
+             std::optional<std::string_view> recordText = std::nullopt) {
         // Without a unique key to write against the look-up and the write go in one
         // transaction, a catalogue record goes with its change log entry and an outbox entry
         // with the counts it carries.
         if (scopes.empty() && ((!t.uniqueKey && !fresh) || t.logSlot >= 0 || t.carriesCounts)) {
-            run(1u << t.number, [&] { put(t, record, fresh, written, order, over); });
+            run(1u << t.number, [&] { put(t, record, fresh, written, order, over, recordText); });
             return;
         }
         if (!record.is_object()) {
@@ -655,7 +657,11 @@ struct LocalStore::Impl {
         if (!written) {
             buffer.clear();
             try {
-                appendJsonTextOver(record, over, buffer, kStoredJsonForm);
+                if (recordText) {
+                    appendJsonTextOver(*recordText, record, over, buffer, kStoredJsonForm);
+                } else {
+                    appendJsonTextOver(record, over, buffer, kStoredJsonForm);
+                }
             } catch (const JsonTextError& e) {
                 throw StoreError(std::string(e.what()) + " (table \"" + t.name + "\")");
             }
@@ -1169,9 +1175,10 @@ void LocalStore::put(std::string_view table, const Json& record) {
 }
 
 void LocalStore::putOver(std::string_view table, const Json& record,
-                         std::initializer_list<JsonMemberOver> over) {
+                         std::initializer_list<JsonMemberOver> over,
+                         std::optional<std::string_view> recordText) {
     m_impl->put(m_impl->table(table), record, false, nullptr, nullptr,
-                std::span<const JsonMemberOver>(over.begin(), over.size()));
+                std::span<const JsonMemberOver>(over.begin(), over.size()), recordText);
 }
 
 void LocalStore::insert(std::string_view table, const Json& record) {

@@ -116,8 +116,11 @@ class LocalStore {
     // Puts the record `record` would be with each of `over` set over its fields (in place, or
     // after them when it has none of that name), as put would, without making that record
     // (a pulled record is its data with the change's id and version). Names are distinct.
+    // `recordText`, when given, is the text of `record` in the store's form (the page's own,
+    // kept by JsonWithText), copied in place of writing the record again.
     void putOver(std::string_view table, const Json& record,
-                 std::initializer_list<JsonMemberOver> over);
+                 std::initializer_list<JsonMemberOver> over,
+                 std::optional<std::string_view> recordText = std::nullopt);
     // Puts a record whose key was made just now (a new record id) and so cannot be there yet:
     // one write, no look-up first. Throws StoreError when the key is taken after all.
     void insert(std::string_view table, const Json& record);

@@ -30,7 +30,9 @@ bool isSyncedTable(const std::string& entity) {
     return std::find(tables.begin(), tables.end(), entity) != tables.end();
 }
 
-void applyChange(LocalStore& store, const Json& change, const std::string& ownPrefix) {
+// `page`: the text the change came in, when known, so that its data is stored as it came.
+void applyChange(LocalStore& store, const Json& change, const std::string& ownPrefix,
+                 const JsonWithText* page) {
     if (!change.is_object()) throw StoreError("a pulled change is not a record");
     const Json& entity = field(change, "entity");
     const Json& id = field(change, "id");
@@ -50,7 +52,7 @@ void applyChange(LocalStore& store, const Json& change, const std::string& ownPr
         return;
     }
     // The record is the change's data with its id and version over it, written straight from
-    // the page: no record is made of it.
+    // the page (its very text where it is the store's): no record is made of it.
     static const Json kNoData = Json::object();
     const auto data = change.find("data");
     const Json& given = data != change.end() && data->is_object() ? *data : kNoData;
@@ -58,17 +60,20 @@ void applyChange(LocalStore& store, const Json& change, const std::string& ownPr
     // Sales and the documents kept in `other` may carry numbers this device issued (their
     // number and their payments' numbers, which the id and version never name).
     if ((name == "sale" || !own) && !ownPrefix.empty()) raiseCountersPast(store, given, ownPrefix);
+    const auto text = page ? page->storedTextOf(given) : std::nullopt;
     if (own) {
-        store.putOver(name, given, {{"id", &id}, {"version", &version}});
+        store.putOver(name, given, {{"id", &id}, {"version", &version}}, text);
     } else {
-        store.putOver("other", given, {{"id", &id}, {"version", &version}, {"entity", &entity}});
+        store.putOver("other", given, {{"id", &id}, {"version", &version}, {"entity", &entity}},
+                      text);
     }
 }
 
 // The page's changes and, when given, the cursor after them: one transaction, flushed with
 // the next flushed commit (a sale's, the pull's last), as a page a power cut takes is pulled
 // again from the cursor before it, and a commit is never lost without those after it.
-void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) {
+void applyPage(LocalStore& store, const Json& changes, const Json* cursor = nullptr,
+               const JsonWithText* page = nullptr) {
     if (!changes.is_array()) throw StoreError("pulled changes are not a list");
     store.transaction(pulledTables(), LocalStore::Flush::WithNext, [&] {
         std::string ownPrefix;  // none while the device record is damaged
@@ -76,7 +81,7 @@ void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) 
             ownPrefix = storedDevicePrefix(store);
         } catch (const DamagedRecordError&) {
         }
-        for (const Json& change : changes) applyChange(store, change, ownPrefix);
+        for (const Json& change : changes) applyChange(store, change, ownPrefix, page);
         if (cursor) putSetting(store, "cursor", *cursor);
     });
 }
@@ -85,15 +90,16 @@ void applyPage(LocalStore& store, Json&& changes, const Json* cursor = nullptr) 
 // `spent`, a page already written, is let go of there too, as taking a page's tree apart costs
 // the writing thread nearly as much as reading it. Should no thread be had, the request is
 // sent on this one when its answer is asked for.
-std::future<Json> fetchLater(const ApiClient& client, HttpRequest request, Json spent = {}) {
+std::future<JsonWithText> fetchLater(const ApiClient& client, HttpRequest request,
+                                     JsonWithText spent = {}) {
     struct Fetch {
         HttpRequest request;
-        Json spent;
+        JsonWithText spent;
     };
     auto fetch = std::make_shared<Fetch>(Fetch{std::move(request), std::move(spent)});
     const auto run = [&client, fetch] {
-        fetch->spent = Json();
-        return client.answerTo(fetch->request);
+        fetch->spent = JsonWithText();
+        return client.answerWithTextTo(fetch->request);
     };
     try {
         return std::async(std::launch::async, run);
@@ -165,9 +171,11 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client) {
     return result;
 }
 
-void applyChanges(LocalStore& store, const Json& changes) { applyChanges(store, Json(changes)); }
+void applyChanges(LocalStore& store, const Json& changes) { applyPage(store, changes); }
 
-void applyChanges(LocalStore& store, Json&& changes) { applyPage(store, std::move(changes)); }
+void applyChanges(LocalStore& store, const Json& changes, const JsonWithText& readFrom) {
+    applyPage(store, changes, nullptr, &readFrom);
+}
 
 std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageCallback& onPage) {
     // A damaged cursor starts the feed again: applying a change twice leaves the same records.
@@ -177,10 +185,12 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
     // The next page is asked for and read on a thread of its own while this one writes the
     // page before it, so the store never waits on the network nor the network on the store.
     // Pages are still written one by one in the feed's order, each with its cursor.
-    std::future<Json> nextPage = fetchLater(client, client.pullRequest(cursor, kPullPageSize));
-    Json spent;
+    std::future<JsonWithText> nextPage =
+        fetchLater(client, client.pullRequest(cursor, kPullPageSize));
+    JsonWithText spent;
     for (;;) {
-        Json answer = nextPage.get();
+        JsonWithText read = nextPage.get();
+        const Json& answer = read.value();
         const Json& changes = field(answer, "changes");
         const Json& next = field(answer, "cursor");
         // Nothing of an answer that cannot move the cursor is written: a page applied
@@ -200,12 +210,14 @@ std::int64_t pullChanges(LocalStore& store, const ApiClient& client, const PageC
         // Should the page fail, leaving here waits for the request under way (its answer is
         // dropped), as it uses the client.
         const std::size_t count = changes.is_array() ? changes.size() : 0;
-        applyPage(store, changes.is_array() ? std::move(answer["changes"]) : Json::array(), &next);
+        // The page's own list, not a copy: a copy would be slow and keep none of the texts.
+        static const Json kNoChanges = Json::array();
+        applyPage(store, changes.is_array() ? changes : kNoChanges, &next, &read);
         received += static_cast<std::int64_t>(count);
         cursor = next;
         if (onPage) onPage(received);
         if (last) break;
-        spent = std::move(answer);
+        spent = std::move(read);
     }
     putSetting(store, "last_sync_at", nowIso());
     return received;

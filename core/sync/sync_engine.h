@@ -42,8 +42,9 @@ PushResult pushOutbox(LocalStore& store, const ApiClient& client);
 // flushed on its own: the next flushed commit of the store (any sale, the end of a pull)
 // makes it durable with it (LocalStore::Flush::WithNext), as pulled records can be pulled again.
 void applyChanges(LocalStore& store, const Json& changes);
-// The same, taking the records over from `changes` rather than copying them.
-void applyChanges(LocalStore& store, Json&& changes);
+// The same for a list inside a value read with its text (readJsonWithText, as the pull reads
+// its answers): a record whose data came as the store writes it is stored from that text.
+void applyChanges(LocalStore& store, const Json& changes, const JsonWithText& readFrom);
 
 // Pulls pages of 500 from the stored cursor until the server has no more, storing each page
 // with the cursor after it in one transaction, and `last_sync_at` at the end. A page answer without

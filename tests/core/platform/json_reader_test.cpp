@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/platform/json_text.h"
 #include "tests/core/platform/same_json.h"
 
 namespace quendrix {
@@ -87,10 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         manyMembers("\"k3\":\"again\""), manyMembers("\"k19\":{\"x\":[1]}"),
         manyMembers("\"new\":true")));
 
-// Texts changed at random from a few that hold every kind of token, read by both readers: the
-// same answer, down to each value's kind, for every one of them. A fixed seed, so a failure
-// repeats.
-TEST(JsonReader, ReadsEveryAlteredTextAsTheLibraryDoes) {
+// Texts changed at random from a few that hold every kind of token, each given to `check`
+// until it has failed five times. A fixed seed, so a failure repeats.
+void forEachAlteredText(const std::function<bool(const std::string&)>& check) {
     const std::vector<std::string> seeds = {
         R"({"changes":[{"entity":"product","id":"p-1","version":3,"deleted":false,"data":{"name":"چاول","x":-12.5e-3,"y":[1,2,{"z":"\u00e9\ud83d\ude00\n"}],"n":null}}],"cursor":3,"has_more":true})",
         "[0,-0,1e400,1e-400,18446744073709551615,18446744073709551616,-9223372036854775808]",
@@ -117,15 +119,151 @@ TEST(JsonReader, ReadsEveryAlteredTextAsTheLibraryDoes) {
                     if (at < text.size()) text[at] = c;
             }
         }
+        if (!check(text)) ++differing;
+    }
+}
+
+// Both readers give the same answer, down to each value's kind, for every altered text.
+TEST(JsonReader, ReadsEveryAlteredTextAsTheLibraryDoes) {
+    forEachAlteredText([](const std::string& text) {
         const Json expected = Json::parse(text, nullptr, false);
         const std::optional<Json> read = readJson(text);
         const bool same = expected.is_discarded() ? !read.has_value()
                                                   : read && testing::sameJson(*read, expected);
-        if (!same) {
-            ++differing;
+        if (!same)
             ADD_FAILURE() << "read otherwise than the library: " << ::testing::PrintToString(text);
-        }
+        return same;
+    });
+}
+
+struct KeptObject {
+    const Json* object;
+    std::string text;
+};
+
+// Every object of `value` whose text `read` kept, by its path ("" for the whole value, then
+// "/name" or "/index" for each step in).
+void keptObjects(const JsonWithText& read, const Json& value, const std::string& at,
+                 std::map<std::string, KeptObject>& kept) {
+    if (value.is_object()) {
+        if (const auto text = read.storedTextOf(value))
+            kept.insert_or_assign(at, KeptObject{&value, std::string(*text)});
+        for (auto it = value.begin(); it != value.end(); ++it)
+            keptObjects(read, it.value(), at + "/" + it.key(), kept);
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            keptObjects(read, value[i], at + "/" + std::to_string(i), kept);
     }
+}
+
+std::map<std::string, KeptObject> keptObjects(const JsonWithText& read) {
+    std::map<std::string, KeptObject> kept;
+    keptObjects(read, read.value(), "", kept);
+    return kept;
+}
+
+// A kept text is exactly what the store's writer makes of its object, so a record stored from
+// it is the record stored from its tree; an object the writer would write otherwise in any
+// byte (a blank, an escape or a number of another form, a repeated key) keeps none.
+TEST(JsonReader, KeepsAnObjectsTextOnlyWhereTheStoreWouldWriteThoseBytes) {
+    const struct {
+        std::string text;
+        std::vector<std::string> kept;
+        std::vector<std::string> notKept;
+    } cases[] = {
+        {R"({"name":"چاول","name_ur":"دودھ ۱۲۵۰","price":"1,250","active":true,"tax":null})",
+         {""},
+         {}},
+        {R"({"e":"q\"b\\n\nt\tb\bf\fr\r\u0001\u001f"})", {""}, {}},
+        {"{\"del\":\"\x7f\"}", {""}, {}},
+        {R"({"a":"\u007f"})", {}, {""}},
+        {R"({"a":"\u001F"})", {}, {""}},
+        {R"({"a":"\u0041"})", {}, {""}},
+        {R"({"a":"\/"})", {}, {""}},
+        {R"({"a":"\u00e9"})", {}, {""}},
+        {R"({"a":"\ud83d\ude00"})", {}, {""}},
+        {R"({"a":"\u0008"})", {}, {""}},
+        {"{}", {""}, {}},
+        {"{ }", {}, {""}},
+        {R"({"a" :1})", {}, {""}},
+        {R"({"a":1 })", {}, {""}},
+        {R"({"a":[1, 2]})", {}, {""}},
+        {R"({"n":[0,1,-1,0.1,-0.0,100.0,1e+21,5e-324,0.30000000000000004]})", {""}, {}},
+        {R"({"n":[18446744073709551615,-9223372036854775808,1.7976931348623157e+308]})", {""}, {}},
+        {R"({"n":-0})", {}, {""}},
+        {R"({"n":1e21})", {}, {""}},
+        {R"({"n":100})", {""}, {}},
+        {R"({"n":100.50})", {}, {""}},
+        {R"({"n":1E2})", {}, {""}},
+        {R"({"n":1.5e300})", {}, {""}},
+        {R"({"n":0.10})", {}, {""}},
+        {R"({"n":18446744073709551616})", {}, {""}},
+        {R"({"n":-9223372036854775809})", {}, {""}},
+        {R"({"a":null,"b":[[],[1,[true,false]],{"c":[]}],"d":{"e":{}}})",
+         {"", "/b/2", "/d", "/d/e"},
+         {}},
+        {R"({"ok":{"x":1},"odd":{"y" : 2},"list":[{"z":3},{ }]})",
+         {"/ok", "/list/0"},
+         {"", "/odd", "/list/1"}},
+        // A repeated key: the tree is not the text, and the values it overwrote are gone.
+        {R"({"a":{"x":1},"a":{"y":2},"b":{"z":3}})", {}, {"", "/a"}},
+        {R"({"changes":[{"entity":"product","id":"p-1","version":3,"deleted":false,)"
+         R"("data":{"name":"Tea","sku":"T-1","d":{"k":1,"k":2}}}],"cursor":3})",
+         {},
+         {"", "/changes/0", "/changes/0/data", "/changes/0/data/d"}},
+        {R"({"changes":[{"entity":"product","id":"p-1","version":3,"deleted":false,)"
+         R"("data":{"name":"Tea","sku":"T-1"}}],"cursor":3,"has_more":false})",
+         {"", "/changes/0", "/changes/0/data"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<JsonWithText> read = readJsonWithText(c.text);
+        ASSERT_TRUE(read.has_value()) << c.text;
+        EXPECT_TRUE(testing::sameJson(read->value(), Json::parse(c.text))) << c.text;
+        const auto kept = keptObjects(*read);
+        for (const auto& [at, object] : kept)
+            EXPECT_EQ(object.text, toJsonText(*object.object, kStoredJsonForm)) << c.text << at;
+        for (const std::string& at : c.kept) EXPECT_TRUE(kept.count(at)) << c.text << " at " << at;
+        for (const std::string& at : c.notKept)
+            EXPECT_FALSE(kept.count(at)) << c.text << " at " << at;
+    }
+    EXPECT_FALSE(readJsonWithText(R"({"a":1)").has_value());
+    EXPECT_FALSE(readJsonWithText("").has_value());
+}
+
+// A kept text belongs to the object read: a copy of it, another object or a value that is no
+// object has none, while the read moved elsewhere still answers for its own.
+TEST(JsonReader, AKeptTextAnswersOnlyForTheObjectRead) {
+    std::optional<JsonWithText> read = readJsonWithText(R"({"data":{"name":"Tea"},"n":1})");
+    ASSERT_TRUE(read.has_value());
+    const JsonWithText moved = std::move(*read);
+    const Json& data = moved.value()["data"];
+    EXPECT_EQ(moved.storedTextOf(data).value_or(""), R"({"name":"Tea"})");
+    const Json copy = data;
+    EXPECT_FALSE(moved.storedTextOf(copy).has_value());
+    EXPECT_FALSE(moved.storedTextOf(Json{{"name", "Tea"}}).has_value());
+    EXPECT_FALSE(moved.storedTextOf(moved.value()["n"]).has_value());
+    EXPECT_FALSE(JsonWithText(Json{{"a", 1}}).storedTextOf(Json{{"a", 1}}).has_value());
+}
+
+// Over texts altered at random, whatever is kept is the writer's own text of its object.
+TEST(JsonReader, EveryKeptTextOfAnAlteredTextIsTheWritersText) {
+    forEachAlteredText([](const std::string& text) {
+        const std::optional<JsonWithText> read = readJsonWithText(text);
+        if (read.has_value() != readJson(text).has_value()) {
+            ADD_FAILURE() << "read otherwise than readJson: " << ::testing::PrintToString(text);
+            return false;
+        }
+        if (!read) return true;
+        for (const auto& [at, kept] : keptObjects(*read)) {
+            if (kept.text != toJsonText(*kept.object, kStoredJsonForm)) {
+                ADD_FAILURE() << "kept otherwise than written: " << ::testing::PrintToString(text)
+                              << " at " << at;
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 TEST(JsonReader, ReadsADeepTreeWithoutRecursion) {

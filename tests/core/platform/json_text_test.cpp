@@ -267,6 +267,11 @@ TEST(JsonText, MembersSetOverAnObjectWriteAsTheObjectWithThemAssigned) {
             std::string text;
             appendJsonTextOver(c.object, over, text, form);
             EXPECT_EQ(text, toJsonText(assigned, form)) << c.what;
+            // The same given the object's own text, copied where no member takes a place in it.
+            std::string fromText = "[";
+            appendJsonTextOver(toJsonText(c.object, form), c.object, over, fromText, form);
+            EXPECT_EQ(fromText.front(), '[') << c.what;
+            EXPECT_EQ(fromText.substr(1), toJsonText(assigned, form)) << c.what;
         }
     }
     std::string out;

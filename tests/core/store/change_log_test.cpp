@@ -233,6 +233,37 @@ TEST_F(ChangeLogTest, TheLogStaysSmallWhenTheSameRecordsComeAgain) {
     EXPECT_EQ(store->changedSince(start).size(), fromStart.size());
 }
 
+// Tidying tells keys apart by their table and their JSON text: the same text in two tables,
+// and a key as a text and as a number in one, are each kept at their own latest change.
+TEST_F(ChangeLogTest, TidyingKeepsEachTableAndKindOfKeyApart) {
+    const std::uint64_t start = store->changeMark();
+    std::uint64_t before = 0;
+    Keys lastPage;
+    Keys everything;
+    for (int page = 0; page < 80; ++page) {
+        if (page == 79) before = store->changeMark();
+        store->transaction({"product", "tax_rate"}, [&] {
+            for (int i = 0; i < 400; ++i) {
+                const int n = (page * 53 + i) % 300;
+                const std::vector<std::pair<std::string, Json>> keys = {
+                    {"product", "k" + std::to_string(n)},
+                    {"tax_rate", "k" + std::to_string(n)},
+                    {"tax_rate", n % 2 ? Json(n) : Json(std::to_string(n))}};
+                for (const auto& [table, key] : keys) {
+                    store->put(table, {{"id", key}, {"version", page}});
+                    everything.emplace(table, key);
+                    if (page == 79) lastPage.emplace(table, key);
+                }
+            }
+        });
+    }
+    EXPECT_LE(scalar(*store, "SELECT sum(n) FROM changed"), 2 * 900 + 20'000 + 1'200);
+    EXPECT_EQ(keysOf(store->changedSince(before)), lastPage);
+    const auto sinceStart = store->changedSince(start);
+    EXPECT_EQ(keysOf(sinceStart), everything);
+    EXPECT_EQ(sinceStart.size(), everything.size());
+}
+
 // A store whose log an older build kept with triggers: the triggers go, the log is made
 // again in this build's form, and writes are logged once each.
 TEST_F(ChangeLogTest, ALogKeptByTheOlderTriggersIsMadeAgain) {

@@ -9,6 +9,7 @@
 
 #include "core/milk/delivery.h"
 #include "core/platform/clock.h"
+#include "core/store/local_store_internal.h"
 #include "core/sync/outbox.h"
 #include "tests/core/net/fake_transport.h"
 #include "tests/core/net/temp_store.h"
@@ -470,6 +471,100 @@ TEST_F(SyncEngineTest, ChangesNamingTheStoresOwnTablesGoToOther) {
     EXPECT_TRUE(store->get("other", Json::array({"other", "o1"})));
 }
 
+// Every stored record's text of `table`, sorted, as the file holds it.
+std::vector<std::string> storedTexts(LocalStore& store, const std::string& table) {
+    sqlite3* db = LocalStoreAccess::handle(store);
+    const std::string sql = "SELECT doc FROM \"" + table + "\" ORDER BY doc";
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << table;
+    std::vector<std::string> texts;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    }
+    sqlite3_finalize(s);
+    return texts;
+}
+
+// A pulled record stored from the answer's own text is, byte for byte, the record stored by
+// writing it from its tree: Urdu, escapes, numbers of every form, nulls, nested lists,
+// unknown fields, data with its own id, version or entity, blanks and repeated keys. `asSent`:
+// the answer's text of the data is the store's own, so it is copied rather than written.
+TEST_F(SyncEngineTest, ARecordStoredFromThePagesTextIsTheOneWrittenFromItsTree) {
+    const struct {
+        const char* entity;
+        const char* data;
+        bool asSent;
+    } records[] = {
+        {"product", R"({"name":"Basmati","name_ur":"چاول ۱۲۵۰","sale_price":"1,250.00"})", true},
+        {"product", R"({"name":"a\"b\\c\nd\u0001\u001f","tab":"\t"})", true},
+        {"product", "{\"del\":\"\x7f\"}", true},
+        {"product", R"({"name":"\u007f"})", false},
+        {"product", R"({"name":"\/ \u00e9 \ud83d\ude00 \u001F \u0041"})", false},
+        {"product", R"({"n":[0.1,1e+21,-0.0,100.0,100,0.30000000000000004,5e-324]})", true},
+        {"product", R"({"n":[18446744073709551615,-9223372036854775808,1.5e-07]})", true},
+        {"product", R"({"n":[0.1,1e21]})", false},
+        {"product", R"({"n":[-0]})", false},
+        {"product", R"({"n":[1.5E-7]})", false},
+        {"product", R"({"n":[18446744073709551616]})", false},
+        {"product", R"({"n":[-9223372036854775809,123456789012345678901234567890]})", false},
+        {"product", R"({"tax_rate_id":null,"tags":[[1,[2,[]]],{"a":null}],"empty":{}})", true},
+        {"product", R"({"zzz_unknown":{"x":[true,false]},"name":"Unknown kept"})", true},
+        {"product", R"({"id":"stale","name":"Own id","version":1})", true},
+        {"product", R"({ "name" : "Spaced" , "n" : [ 1 , 2 ] })", false},
+        {"product", R"({"name":"first","sku":"S","name":"second"})", false},
+        {"product", "{}", true},
+        {"product", "null", false},
+        {"product_variant", R"({"product_id":"p-1","barcode":"8964000000017","name":"1 kg"})",
+         true},
+        {"milk_route", R"({"name":"Route A","entity":"wrong"})", true},
+        {"supplier_note", R"({"text":"دودھ والا"})", true},
+        {"sale", R"({"number":"INV-X01-000007","lines":[{"qty":1.0,"price":"120.50"}]})", true},
+    };
+    std::string text = R"({"changes":[)";
+    for (std::size_t i = 0; i < std::size(records); ++i) {
+        if (i) text += ',';
+        // Ids of both kinds: text and whole numbers.
+        const Json id = i % 2 ? Json(i) : Json("r-" + std::to_string(i));
+        text += R"({"entity":")";
+        text += records[i].entity;
+        text += R"(","id":)";
+        text += id.dump();
+        text += R"(,"version":)";
+        text += std::to_string(i + 1);
+        text += R"(,"deleted":false,"data":)";
+        text += records[i].data;
+        text += '}';
+    }
+    text += R"(],"cursor":9,"has_more":false})";
+    const std::optional<JsonWithText> read = readJsonWithText(text);
+    ASSERT_TRUE(read.has_value());
+    const Json& changes = read->value()["changes"];
+    for (std::size_t i = 0; i < std::size(records); ++i) {
+        EXPECT_EQ(read->storedTextOf(changes[i]["data"]).has_value(), records[i].asSent)
+            << records[i].data;
+    }
+
+    // Pulled, applied from the page read with its text, and from its tree alone.
+    site.pages = {Json(text)};
+    pullChanges(*store, *client);
+    testing::TempStore fromText;
+    applyChanges(*fromText, changes, *read);
+    testing::TempStore fromTree;
+    applyChanges(*fromTree, Json::parse(text)["changes"]);
+
+    std::vector<std::string> tables = syncedTables();
+    tables.push_back("other");
+    std::size_t stored = 0;
+    for (const std::string& table : tables) {
+        const std::vector<std::string> expected = storedTexts(*fromTree, table);
+        EXPECT_EQ(storedTexts(*store, table), expected) << table;
+        EXPECT_EQ(storedTexts(*fromText, table), expected) << table;
+        stored += expected.size();
+    }
+    EXPECT_EQ(stored, std::size(records));
+}
+
 TEST_F(SyncEngineTest, AChangeTheStoreCannotTakeFailsTheWholePage) {
     const std::vector<Json> unusable = {
         Json::parse(R"({"entity":"product","version":1,"data":{}})"),
@@ -483,6 +578,11 @@ TEST_F(SyncEngineTest, AChangeTheStoreCannotTakeFailsTheWholePage) {
         const Json changes = Json::array(
             {Json::parse(R"({"entity":"product","id":"first","version":1,"data":{}})"), change});
         EXPECT_THROW(applyChanges(*store, changes), StoreError);
+        EXPECT_FALSE(store->get("product", "first"));
+        // The same read with its text, as the pull reads it.
+        const std::optional<JsonWithText> read = readJsonWithText(changes.dump());
+        ASSERT_TRUE(read.has_value());
+        EXPECT_THROW(applyChanges(*store, read->value(), *read), StoreError);
         EXPECT_FALSE(store->get("product", "first"));
     }
     applyChanges(*store, Json::array());  // an empty page commits and writes nothing
