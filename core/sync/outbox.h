@@ -36,6 +36,10 @@ Json makeMutation(MutationSpec&& draft);
 void appendMutation(LocalStore& store, const Json& envelope);
 // The same, taking the envelope over: the entry is written without a copy of it.
 void appendMutation(LocalStore& store, Json&& envelope);
+// Queues makeMutation of `draft` as appendMutation would, without searching the outbox for
+// its id, which is new: queueing costs the same however many entries wait unsent. The same
+// transaction rule. Returns the mutation id.
+std::string appendNewMutation(LocalStore& store, MutationSpec&& draft);
 
 // Inserts `record`, new (its "id" made just now), into `table` and queues its upsert as
 // `entity`: the changes are its fields but "id", the `children` (sent under "children", in
