@@ -14,6 +14,7 @@
 #include "core/sales/customers.h"
 #include "core/sales/record_sale.h"
 #include "core/store/local_store_internal.h"
+#include "core/sync/store_export.h"
 #include "core/sync/sync_engine.h"
 #include "tests/core/store/store_fixture.h"
 
@@ -122,6 +123,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ACustomer",
                            [](LocalStore& s) { createCustomer(s, "Aslam", "03001234567"); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The outbox has no index on its ids: an import reads them once, not once for each entry.
+TEST_F(StoreTest, AnImportStepsThroughTheOutboxOnce) {
+    setClockForTesting([] { return kToday; });
+    const Json device = {{"name", "Counter 1"}, {"doc_prefix", "K07"}};
+    Json document;
+    {
+        TempDir otherDir;
+        auto old = openLocalStore((otherDir.path() / "business-pos.db").string());
+        putSetting(*old, "device", device);
+        for (int i = 0; i < 40; ++i) recordSale(*old, fiveLines(), {{"pm-cash", 3750}});
+        document = exportUnsent(*old).document;
+    }
+    putSetting(*store, "device", device);
+    for (int i = 0; i < 30; ++i) recordSale(*store, fiveLines(), {{"pm-cash", 3750}});
+    for (const std::size_t queued : {40u, 0u}) {
+        const std::size_t before = store->count("outbox");
+        scansSinceLast(*store);
+        EXPECT_EQ(importUnsent(*store, document).queued, queued);
+        int steps = 0;
+        for (const Scan& scan : scansSinceLast(*store)) steps += scan.steps;
+        EXPECT_LE(steps, static_cast<int>(before));
+    }
+    EXPECT_EQ(store->count("outbox"), 70u);
+    EXPECT_EQ(pendingCount(*store), 70u);
+    setClockForTesting({});
+}
 
 }  // namespace
 }  // namespace quendrix::testing
