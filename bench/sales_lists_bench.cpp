@@ -3,10 +3,12 @@
 // of their own, as the home screen opens one) and the pending count of an outbox of as many
 // entries. Each figure is printed with its goal and its growth from 10k to 1M.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "core/sales/bills.h"
 #include "core/sales/record_sale.h"
 #include "core/store/local_store.h"
+#include "core/store/local_store_internal.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
@@ -26,6 +29,23 @@ namespace {
 
 constexpr std::int64_t kFirstSale = 1700000000000;  // 2023-11-15
 constexpr std::int64_t kSaleEvery = 20'000;         // one sale every 20 seconds
+
+// The store file's page size: 0 for a new till's own (8 KiB); --store_page_size=4096 grows a
+// file of 4 KiB pages, as a store made by an earlier till keeps them.
+int g_pageSize = 0;
+
+// Makes the file with `pageSize` pages before the store opens it, which keeps them.
+void makeFileWithPages(const std::string& path, int pageSize) {
+    sqlite3* db = nullptr;
+    const std::string sql =
+        "PRAGMA page_size=" + std::to_string(pageSize) + "; PRAGMA journal_mode=WAL; VACUUM";
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot make " + path);
+    }
+    sqlite3_close(db);
+}
 
 // One store grown in steps: each size adds newer sales to those already there.
 class GrowingStore {
@@ -35,7 +55,10 @@ class GrowingStore {
             (std::filesystem::temp_directory_path() / "quendrix-lists-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         m_dir = tmpl;
+        if (g_pageSize) makeFileWithPages(path(), g_pageSize);
         store = openLocalStore(path());
+        std::fprintf(stderr, "store pages of %lld bytes\n",
+                     static_cast<long long>(pragmaNumber("page_size")));
     }
     ~GrowingStore() {
         store.reset();
@@ -44,6 +67,17 @@ class GrowingStore {
         std::filesystem::remove_all(m_dir, ignored);
     }
     std::string path() const { return (m_dir / "business-pos.db").string(); }
+    std::int64_t pragmaNumber(const char* name) {
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = std::string("PRAGMA ") + name;
+        std::int64_t value = -1;
+        if (sqlite3_prepare_v2(LocalStoreAccess::handle(*store), sql.c_str(), -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return value;
+    }
     // A minute after the newest sale: the home figures' today holds the latest hours.
     std::int64_t now() const { return kFirstSale + m_count * kSaleEvery + 60'000; }
 
@@ -77,9 +111,11 @@ class GrowingStore {
         }
         setClockForTesting({});
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        std::fprintf(stderr, "grown from %lld to %lld sales in %.1f s (%.1f us a sale)\n",
+        std::fprintf(stderr, "grown from %lld to %lld sales in %.1f s (%.1f us a sale), %lld MB\n",
                      static_cast<long long>(from), static_cast<long long>(count), spent.count(),
-                     spent.count() * 1e6 / static_cast<double>(count - from));
+                     spent.count() * 1e6 / static_cast<double>(count - from),
+                     static_cast<long long>(pragmaNumber("page_count") * pragmaNumber("page_size") /
+                                            1'000'000));
     }
 
     std::unique_ptr<LocalStore> store;
@@ -142,6 +178,11 @@ void BM_PendingCount(benchmark::State& state) {
 int main(int argc, char** argv) {
     setenv("TZ", "Asia/Karachi", 1);
     benchmark::Initialize(&argc, argv);
+    const std::string pageFlag = "--store_page_size=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(pageFlag, 0) == 0)
+            quendrix::g_pageSize = std::atoi(argv[i] + pageFlag.size());
+    }
     const std::int64_t sizes[] = {10'000, 100'000, 1'000'000};
     for (std::int64_t n : sizes) {
         benchmark::RegisterBenchmark("BM_Latest2000Sales", quendrix::BM_Latest2000Sales)
