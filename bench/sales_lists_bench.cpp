@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/dashboard/home_figures.h"
@@ -116,6 +117,13 @@ class GrowingStore {
                      spent.count() * 1e6 / static_cast<double>(count - from),
                      static_cast<long long>(pragmaNumber("page_count") * pragmaNumber("page_size") /
                                             1'000'000));
+        // Measured at rest, as a till is between sales: the WAL that growing wrote is in the
+        // file, not still being copied there by the checkpointer while the figures are read.
+        sqlite3* db = LocalStoreAccess::handle(*store);
+        while (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                         nullptr) == SQLITE_BUSY) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     std::unique_ptr<LocalStore> store;

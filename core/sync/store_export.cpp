@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "core/platform/clock.h"
-#include "core/platform/json_text.h"
 #include "core/store/salvage_read.h"
 #include "core/sync/device_link.h"
+#include "core/sync/outbox.h"
 #include "core/sync/own_numbers.h"
 
 namespace quendrix {
@@ -95,19 +95,12 @@ ImportResult importUnsent(LocalStore& store, const Json& document) {
         for (const Json& id : store.keys("outbox")) {
             if (id.is_string()) queued.insert(id.get<std::string>());
         }
-        std::string text;
         for (const Json& entry : document["outbox"]) {
             if (!queued.insert(entry["mutation_id"].get<std::string>()).second) {
                 ++result.alreadyQueued;
                 continue;
             }
-            text.clear();
-            try {
-                appendJsonText(entry, text, kStoredJsonForm);
-            } catch (const JsonTextError& e) {
-                throw StoreError(e.what());  // as the store refuses such a record on its own
-            }
-            store.insertWritten("outbox", entry, text);
+            store.insertWritten("outbox", entry, entryText(entry));
             ++result.queued;
         }
         for (const Json& sale : document["sales"]) {
