@@ -3,27 +3,52 @@
 // of their own, as the home screen opens one) and the pending count of an outbox of as many
 // entries. Each figure is printed with its goal and its growth from 10k to 1M.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/dashboard/home_figures.h"
 #include "core/platform/clock.h"
 #include "core/sales/bills.h"
+#include "core/sales/record_sale.h"
 #include "core/store/local_store.h"
+#include "core/store/local_store_internal.h"
 #include "core/sync/sync_engine.h"
 
 namespace quendrix {
 namespace {
 
-constexpr std::int64_t kNow = 1714650000000;  // 2024-05-02, afternoon in Karachi
+constexpr std::int64_t kFirstSale = 1700000000000;  // 2023-11-15
+constexpr std::int64_t kSaleEvery = 20'000;         // one sale every 20 seconds
 
-// One store grown in steps: each size adds to the sales and outbox entries already there.
+// The store file's page size: 0 for a new till's own (8 KiB); --store_page_size=4096 grows a
+// file of 4 KiB pages, as a store made by an earlier till keeps them.
+int g_pageSize = 0;
+
+// Makes the file with `pageSize` pages before the store opens it, which keeps them.
+void makeFileWithPages(const std::string& path, int pageSize) {
+    sqlite3* db = nullptr;
+    const std::string sql =
+        "PRAGMA page_size=" + std::to_string(pageSize) + "; PRAGMA journal_mode=WAL; VACUUM";
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot make " + path);
+    }
+    sqlite3_close(db);
+}
+
+// One store grown in steps: each size adds newer sales to those already there.
 class GrowingStore {
   public:
     GrowingStore() {
@@ -31,53 +56,73 @@ class GrowingStore {
             (std::filesystem::temp_directory_path() / "quendrix-lists-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         m_dir = tmpl;
+        if (g_pageSize) makeFileWithPages(path(), g_pageSize);
         store = openLocalStore(path());
+        std::fprintf(stderr, "store pages of %lld bytes\n",
+                     static_cast<long long>(pragmaNumber("page_size")));
     }
     ~GrowingStore() {
         store.reset();
+        setClockForTesting({});
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }
     std::string path() const { return (m_dir / "business-pos.db").string(); }
+    std::int64_t pragmaNumber(const char* name) {
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = std::string("PRAGMA ") + name;
+        std::int64_t value = -1;
+        if (sqlite3_prepare_v2(LocalStoreAccess::handle(*store), sql.c_str(), -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return value;
+    }
+    // A minute after the newest sale: the home figures' today holds the latest hours.
+    std::int64_t now() const { return kFirstSale + m_count * kSaleEvery + 60'000; }
 
-    // A five-line sale as the till records it (about 1.5 KB), one every 20 seconds back
-    // from now, the newest written last; one in ten pending in the outbox, the rest sent.
+    // Five-line sales recorded as the till records them (about 1.5 KB each, its document
+    // numbers, briefs, carried counts and outbox entry), one every 20 seconds, the oldest
+    // first; never pushed, so every entry stays pending. Each is its own savepoint inside
+    // a transaction of 10,000, committed at the till's flush.
     void growTo(std::int64_t count) {
-        Json sale = Json::parse(R"({"kind":"sale","customer_id":null,"subtotal":1250.5,
-          "discount_total":0,"tax_total":0,"grand_total":1250.5,"paid_total":1250.5,
-          "due_total":0,"channel":"pos","note":null,"synced":false,"payments":[{
-          "id":"019e0000-0000-7000-8000-000000000000","number":"PAY-D01-000001",
-          "payment_method_id":"pm-cash","amount":1250.5,"paid_at":"","party_type":null,
-          "party_id":null}]})");
-        sale["items"] = Json::array();
-        for (int i = 0; i < 5; ++i) {
-            sale["items"].push_back(
-                {{"id", "019e0000-0000-7000-8000-00000000000" + std::to_string(i)},
-                 {"variant_id", "019e0000-0000-7000-8000-0000000000aa"},
-                 {"name", "Basmati rice premium – 5 kg bag"},
-                 {"quantity", 1 + i},
-                 {"unit_price", 250.1},
-                 {"discount", 0},
-                 {"tax_rate", 0},
-                 {"line_total", 250.1 * (1 + i)},
-                 {"tax_amount", 0}});
-        }
+        if (m_count >= count) return;
+        const auto start = std::chrono::steady_clock::now();
+        const std::int64_t from = m_count;
+        std::int64_t soldAt = 0;
+        setClockForTesting([&soldAt] { return soldAt; });
         while (m_count < count) {
-            store->transaction({"sale", "outbox"}, [&] {
+            store->transaction({"meta", "sale", "outbox"}, [&] {
                 for (int i = 0; i < 10'000 && m_count < count; ++i, ++m_count) {
-                    const std::string id = "sale-" + std::to_string(m_count);
-                    sale["id"] = id;
-                    sale["number"] = "INV-D01-" + std::to_string(m_count);
-                    // Older sales first: the store grows as a till's does.
-                    sale["sold_at"] = isoUtc(kNow - (2'000'000 - m_count) * 20'000);
-                    sale["grand_total"] = 100 + m_count % 997;
-                    store->put("sale", sale);
-                    store->put("outbox", {{"mutation_id", "m-" + id},
-                                          {"created_at", sale["sold_at"]},
-                                          {"status", m_count % 10 ? "sent" : "pending"},
-                                          {"entity", "sale"}});
+                    soldAt = kFirstSale + m_count * kSaleEvery;
+                    std::vector<SaleLine> lines;
+                    for (int line = 0; line < 5; ++line) {
+                        lines.push_back(
+                            {"019e0000-0000-7000-8000-0000000000a" + std::to_string(line),
+                             "Basmati rice premium – 5 kg bag", 1.0 + line,
+                             250.0 + static_cast<double>(m_count % 97), 0, 0});
+                    }
+                    const double total = 15 * (250.0 + static_cast<double>(m_count % 97));
+                    recordSale(
+                        *store, lines, {{"pm-cash", total}},
+                        m_count % 10 ? std::nullopt : std::optional<std::string>("customer-1"));
                 }
             });
+        }
+        setClockForTesting({});
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        std::fprintf(stderr, "grown from %lld to %lld sales in %.1f s (%.1f us a sale), %lld MB\n",
+                     static_cast<long long>(from), static_cast<long long>(count), spent.count(),
+                     spent.count() * 1e6 / static_cast<double>(count - from),
+                     static_cast<long long>(pragmaNumber("page_count") * pragmaNumber("page_size") /
+                                            1'000'000));
+        // Measured at rest, as a till is between sales: the WAL that growing wrote is in the
+        // file, not still being copied there by the checkpointer while the figures are read.
+        sqlite3* db = LocalStoreAccess::handle(*store);
+        while (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                         nullptr) == SQLITE_BUSY) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
@@ -121,10 +166,12 @@ void BM_Latest2000Sales(benchmark::State& state) {
 }
 
 void BM_HomeFigures(benchmark::State& state) {
+    grown().growTo(state.range(0));
     const std::string path = grown().path();
+    const std::int64_t now = grown().now();
     timed(state, 1, [&] {
         auto store = LocalStore::open(path);
-        auto figures = readHomeFigures(*store, kNow);
+        auto figures = readHomeFigures(*store, now);
         benchmark::DoNotOptimize(figures);
     });
 }
@@ -139,6 +186,11 @@ void BM_PendingCount(benchmark::State& state) {
 int main(int argc, char** argv) {
     setenv("TZ", "Asia/Karachi", 1);
     benchmark::Initialize(&argc, argv);
+    const std::string pageFlag = "--store_page_size=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(pageFlag, 0) == 0)
+            quendrix::g_pageSize = std::atoi(argv[i] + pageFlag.size());
+    }
     const std::int64_t sizes[] = {10'000, 100'000, 1'000'000};
     for (std::int64_t n : sizes) {
         benchmark::RegisterBenchmark("BM_Latest2000Sales", quendrix::BM_Latest2000Sales)

@@ -60,7 +60,7 @@ RecordedDelivery recordDelivery(LocalStore& store, const Json& sub, std::string_
         draft.deviceTime = now;
 
         store.put("other", record);
-        appendMutation(store, makeMutation(draft));
+        appendNewMutation(store, std::move(draft));
     });
     return {id, fields};
 }

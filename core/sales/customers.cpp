@@ -26,11 +26,10 @@ NewCustomer createCustomer(LocalStore& store, const std::string& name,
     draft.changes["name"] = customer.name;
     draft.changes["phone"] = phoneJson;
     draft.deviceTime = now;
-    const Json mutation = makeMutation(draft);
 
     store.transaction({"customer", "outbox"}, [&] {
         store.put("customer", record);
-        appendMutation(store, mutation);
+        appendNewMutation(store, std::move(draft));
     });
     return customer;
 }

@@ -1208,6 +1208,22 @@ void LocalStore::remove(std::string_view table, const Json& key) {
 
 void LocalStore::removeAll(std::string_view table) { m_impl->removeAll(m_impl->table(table)); }
 
+std::vector<Json> LocalStore::keys(std::string_view table) {
+    const TableDef& t = m_impl->table(table);
+    if (t.keyFields.size() != 1) throw StoreError("Table \"" + t.name + "\" has a compound key");
+    sqlite3_stmt* s = m_impl->statement(t.selectKeys);
+    StatementUse use(s);
+    std::vector<Json> out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        Json::object_t key;
+        store::readColumn(key, "k", s, 0);
+        if (!key.empty()) out.push_back(std::move(key.front().second));
+    }
+    if (rc != SQLITE_DONE) m_impl->fail();
+    return out;
+}
+
 std::vector<Json> LocalStore::all(std::string_view table) {
     const TableDef& t = m_impl->table(table);
     sqlite3_stmt* s = m_impl->statement(t.selectAll);

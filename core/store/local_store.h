@@ -137,6 +137,9 @@ class LocalStore {
     void removeAll(std::string_view table);
     // Every record in primary-key order.
     std::vector<Json> all(std::string_view table);
+    // The key of every record of a table with a one-field key, in no set order, read without
+    // the records (a damaged record's key too). Throws StoreError for the compound key.
+    std::vector<Json> keys(std::string_view table);
     // Records whose indexed `field` equals `value`, in primary-key order.
     std::vector<Json> getAllByIndex(std::string_view table, std::string_view field,
                                     const Json& value);

@@ -29,7 +29,10 @@ void appendMutation(LocalStore& store, const Json& envelope) {
     appendMutation(store, Json(envelope));
 }
 
-void appendMutation(LocalStore& store, Json&& envelope) {
+namespace {
+
+// The pending entry {mutation_id, created_at, status, payload} of `envelope`.
+Json outboxEntry(Json&& envelope) {
     const auto id = envelope.find("mutation_id");
     if (id == envelope.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) {
         throw StoreError("outbox: the mutation has no mutation_id");
@@ -40,7 +43,32 @@ void appendMutation(LocalStore& store, Json&& envelope) {
     entry["created_at"] = envelope.value("device_time", Json(nowIso()));
     entry["status"] = "pending";
     entry["payload"] = std::move(envelope);
-    store.insert("outbox", entry);  // makeMutation's id is new
+    return entry;
+}
+
+}  // namespace
+
+void appendMutation(LocalStore& store, Json&& envelope) {
+    store.insert("outbox", outboxEntry(std::move(envelope)));
+}
+
+std::string entryText(const Json& entry) {
+    std::string text;
+    try {
+        appendJsonText(entry, text, kStoredJsonForm);
+    } catch (const JsonTextError& e) {
+        throw StoreError(e.what());
+    }
+    return text;
+}
+
+std::string appendNewMutation(LocalStore& store, MutationSpec&& draft) {
+    Json entry = outboxEntry(makeMutation(std::move(draft)));
+    const std::string text = entryText(entry);
+    // The id was made just now: no entry can hold it, so the outbox is not searched for it.
+    entry.erase("payload");
+    store.insertWritten("outbox", entry, text);
+    return entry["mutation_id"].get<std::string>();
 }
 
 namespace {

@@ -1,10 +1,13 @@
 #include "core/sync/store_export.h"
 
 #include <array>
+#include <string>
+#include <unordered_set>
 
 #include "core/platform/clock.h"
 #include "core/store/salvage_read.h"
 #include "core/sync/device_link.h"
+#include "core/sync/outbox.h"
 #include "core/sync/own_numbers.h"
 
 namespace quendrix {
@@ -86,12 +89,18 @@ ImportResult importUnsent(LocalStore& store, const Json& document) {
     ImportResult result;
     store.transaction({"meta", "sale", "outbox"}, [&] {
         const std::string prefix = storedDevicePrefix(store);
+        // The outbox's ids read once: it has no index to find one by, and an export may hold
+        // as many entries as a till queued in weeks offline.
+        std::unordered_set<std::string> queued;
+        for (const Json& id : store.keys("outbox")) {
+            if (id.is_string()) queued.insert(id.get<std::string>());
+        }
         for (const Json& entry : document["outbox"]) {
-            if (store.get("outbox", entry["mutation_id"])) {
+            if (!queued.insert(entry["mutation_id"].get<std::string>()).second) {
                 ++result.alreadyQueued;
                 continue;
             }
-            store.put("outbox", entry);
+            store.insertWritten("outbox", entry, entryText(entry));
             ++result.queued;
         }
         for (const Json& sale : document["sales"]) {

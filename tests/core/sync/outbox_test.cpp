@@ -125,5 +125,48 @@ TEST(InsertWithMutation, TextThatIsNotUtf8IsRefusedAndWritesNothing) {
     EXPECT_EQ(store->count("outbox"), 0u);
 }
 
+// A draft queued with its new id is the entry the envelope path writes for it, byte for
+// byte, and counts as pending as that one does.
+TEST(AppendNewMutation, WritesTheEntryTheEnvelopePathWrites) {
+    MutationSpec draft;
+    draft.entity = "milk_delivery";
+    draft.recordId = "d-1";
+    draft.baseVersion = 4;
+    draft.changes = {{"quantity", 2.0}, {"note", "صبح \"دیر\" سے"}, {"rate", nullptr}};
+    draft.deviceTime = "2023-11-14T22:13:20.000Z";
+    const MutationSpec same = draft;
+
+    testing::TempStore store;
+    std::string mutationId;
+    store->transaction({"outbox"},
+                       [&] { mutationId = appendNewMutation(*store, std::move(draft)); });
+    Json envelope = makeMutation(same);
+    envelope["mutation_id"] = mutationId;
+    testing::TempStore other;
+    other->transaction({"outbox"}, [&] { appendMutation(*other, envelope); });
+
+    EXPECT_EQ(storedEntryText(*store, mutationId), storedEntryText(*other, mutationId));
+    EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 1u);
+    EXPECT_EQ(store->firstWrittenByIndex("outbox", "status", "pending"),
+              other->firstWrittenByIndex("outbox", "status", "pending"));
+}
+
+TEST(AppendNewMutation, TextThatIsNotUtf8IsRefusedAndWritesNothing) {
+    testing::TempStore store;
+    MutationSpec draft;
+    draft.entity = "customer";
+    draft.recordId = "c-1";
+    draft.changes = {{"name", std::string("\xC3\x28")}};
+    EXPECT_THROW(store->transaction({"customer", "outbox"},
+                                    [&] {
+                                        store->put("customer", {{"id", "c-1"}});
+                                        appendNewMutation(*store, std::move(draft));
+                                    }),
+                 StoreError);
+    EXPECT_EQ(store->count("customer"), 0u);
+    EXPECT_EQ(store->count("outbox"), 0u);
+    EXPECT_EQ(store->countByIndex("outbox", "status", "pending"), 0u);
+}
+
 }  // namespace
 }  // namespace quendrix
