@@ -1,8 +1,9 @@
 // A durable five-line sale against the disk's floor, measured in the same run: one bare
 // fdatasync of a 4 KiB write, the sale's wall time (synchronous=FULL in WAL, as the till
-// runs), the WAL frames one sale writes and its CPU time outside the flush (the same sale
-// with synchronous=OFF). Medians over many sales, at 10k and at 1M stored sales, each with
-// its goal and its growth, and the mean sale (the rare slow one counted: a checkpoint, a
+// runs), the WAL frames one sale writes, its CPU time outside the flush (the same sale with
+// synchronous=OFF) and the durable sale's own CPU time (its flush's share counted, its wait
+// not). Medians over many sales, at 10k and at 1M stored sales, each with its goal and its
+// growth, and the mean sale (the rare slow one counted: a checkpoint, a
 // growth of the WAL). Two ways of ringing:
 // - back to back: each sale starts as the one before returns, so the checkpointer copies
 //   the WAL while sales go on and never catches up; the WAL runs on past what it copied
@@ -88,9 +89,10 @@ struct Figures {
     double frames = 0;      // median
     double meanFrames = 0;  // page splits and the file's growth included
     double cpuUs = 0;
-    double kernelShare = 0;  // of the CPU time over all those sales, the kernel's part
-    double ratio = 0;        // median of each sale over the floor flush beside it
-    double meanSaleUs = 0;   // the rare slow sale included (a checkpoint, the WAL's growth)
+    double kernelShare = 0;   // of the CPU time over all those sales, the kernel's part
+    double ratio = 0;         // median of each sale over the floor flush beside it
+    double meanSaleUs = 0;    // the rare slow sale included (a checkpoint, the WAL's growth)
+    double flushedCpuUs = 0;  // the durable sale's own CPU time, its flush's included
 };
 
 // One small write made durable with fdatasync, in the store's folder: the floor.
@@ -162,8 +164,9 @@ double mean(const std::vector<double>& v) {
 }
 
 // `rounds` durable sales, each beside one floor flush (the disk is shared: its speed changes
-// from one second to the next, so they are taken in turn); `between` runs before each pair,
-// uncounted.
+// from one second to the next, so they are taken in turn); `between` runs, uncounted, before
+// the floor and again before the sale, so both meet the disk alike (a flush after a pause
+// costs more than one straight after another).
 template <typename Between>
 void ringSales(LocalStore& store, Floor& floor, int rounds, Figures& f, Between between) {
     const auto lines = fiveLines();
@@ -172,12 +175,16 @@ void ringSales(LocalStore& store, Floor& floor, int rounds, Figures& f, Between 
     std::vector<double> times;
     std::vector<double> frames;
     std::vector<double> ratios;
+    std::vector<double> cpu;
     for (int i = 0; i < rounds; ++i) {
         between();
         floors.push_back(floor.flushUs());
+        between();
         const int before = g_walFrames;
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuUs();
         benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
+        cpu.push_back(threadCpuUs() - cpuStart);
         times.push_back(wallUs(start));
         if (g_walFrames > before) frames.push_back(g_walFrames - before);
         if (floors.back() > 0) ratios.push_back(times.back() / floors.back());
@@ -186,16 +193,44 @@ void ringSales(LocalStore& store, Floor& floor, int rounds, Figures& f, Between 
     f.fsyncUs = median(floors);
     f.saleUs = median(times);
     f.meanSaleUs = mean(times);
+    f.flushedCpuUs = median(cpu);
     f.frames = median(frames);
     f.meanFrames = mean(frames);
 }
 
+// The same sale with no flush, `rounds` times, `between` before each (uncounted): what is
+// left is the CPU's work, the WAL's writes in the kernel included.
+template <typename Between>
+void cpuOutsideTheFlush(LocalStore& store, int rounds, Figures& f, Between between) {
+    const auto lines = fiveLines();
+    const std::vector<SalePayment> payments = {{"pm-cash", 1000}};
+    setSynchronous(store, "OFF");
+    std::vector<double> times;
+    double user = 0;
+    double kernel = 0;
+    for (int i = 0; i < rounds; ++i) {
+        between();
+        const Usage before = threadUsage();
+        const double start = threadCpuUs();
+        benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
+        times.push_back(threadCpuUs() - start);
+        const Usage after = threadUsage();
+        user += after.userUs - before.userUs;
+        kernel += after.kernelUs - before.kernelUs;
+    }
+    f.kernelShare = user + kernel > 0 ? kernel / (user + kernel) : 0;
+    f.cpuUs = median(times);
+    setSynchronous(store, "FULL");
+}
+
 Figures measureAtRest(LocalStore& store, Floor& floor) {
     Figures f;
-    ringSales(store, floor, kRestRounds, f, [&] {
+    const auto atRest = [&] {
         LocalStoreAccess::waitForCheckpoints(store);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    });
+    };
+    ringSales(store, floor, kRestRounds, f, atRest);
+    cpuOutsideTheFlush(store, kRestRounds, f, atRest);
     return f;
 }
 
@@ -205,23 +240,7 @@ Figures measure(LocalStore& store, Floor& floor) {
     const std::vector<SalePayment> payments = {{"pm-cash", 1000}};
     for (int i = 0; i < 20; ++i) recordSale(store, lines, payments, "customer-1");
     ringSales(store, floor, kRounds, f, [] {});
-    // The same sale with no flush: what is left is the CPU's work.
-    {
-        setSynchronous(store, "OFF");
-        std::vector<double> times;
-        const Usage before = threadUsage();
-        for (int i = 0; i < kRounds * 5; ++i) {
-            const double start = threadCpuUs();
-            benchmark::DoNotOptimize(recordSale(store, lines, payments, "customer-1"));
-            times.push_back(threadCpuUs() - start);
-        }
-        const Usage after = threadUsage();
-        const double user = after.userUs - before.userUs;
-        const double kernel = after.kernelUs - before.kernelUs;
-        f.kernelShare = user + kernel > 0 ? kernel / (user + kernel) : 0;
-        f.cpuUs = median(times);
-        setSynchronous(store, "FULL");
-    }
+    cpuOutsideTheFlush(store, kRounds * 5, f, [] {});
     return f;
 }
 
@@ -275,14 +294,17 @@ int main() {
         std::printf("%-34s %7.2f    %7.2f    %6.2fx   (splits and growth included)\n",
                     "WAL frames per sale, mean", f.meanFrames, large.meanFrames,
                     growth(f.meanFrames, large.meanFrames));
+        std::printf("%-34s %7.1f us %7.1f us %6.2fx   under 50 us\n", "CPU outside the flush",
+                    f.cpuUs, large.cpuUs, growth(f.cpuUs, large.cpuUs));
+        std::printf("%-34s %7.0f %%   %7.0f %%\n", "  of it in the kernel (WAL writes)",
+                    f.kernelShare * 100, large.kernelShare * 100);
+        std::printf("%-34s %7.1f us %7.1f us %6.2fx   (the flush's own CPU counted)\n",
+                    "CPU of the durable sale", f.flushedCpuUs, large.flushedCpuUs,
+                    growth(f.flushedCpuUs, large.flushedCpuUs));
     };
     const Figures& f = backToBack.front();
     const Figures& large = backToBack.back();
     print("durable 5-line sale, back to back", f, large);
-    std::printf("%-34s %7.1f us %7.1f us %6.2fx   under 50 us\n", "CPU outside the flush", f.cpuUs,
-                large.cpuUs, growth(f.cpuUs, large.cpuUs));
-    std::printf("%-34s %7.0f %%   %7.0f %%\n", "  of it in the kernel (WAL writes)",
-                f.kernelShare * 100, large.kernelShare * 100);
     std::printf("\n");
     print("durable 5-line sale, store at rest", atRest.front(), atRest.back());
     return 0;
