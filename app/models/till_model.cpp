@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 #include <algorithm>
+#include <utility>
 
 #include "app/controller/jobs.h"
 #include "app/controller/language.h"
@@ -92,6 +93,8 @@ void TillModel::keepBills() {
 }
 
 void TillModel::billReplaced() {
+    m_enterWaiting = false;
+    m_scanWaiting.clear();
     m_query.clear();
     Q_EMIT queryChanged();
     Q_EMIT customerChanged();
@@ -235,12 +238,23 @@ void TillModel::startCatalogueBuild() {
                 startCatalogueBuild();
             }
             if (!m_query.trimmed().isEmpty()) runSearch();  // show the new data
+            actOnWaiting();
         },
         [this](std::exception_ptr) {
             // The next search builds it on this thread and reports a failure there.
             m_catalogueLoading = false;
             m_catalogueAgain = false;
+            actOnWaiting();
         });
+}
+
+void TillModel::actOnWaiting() {
+    if (m_catalogueLoading) return;
+    if (m_enterWaiting) {
+        m_enterWaiting = false;
+        enter();
+    }
+    if (!m_scanWaiting.isEmpty()) scan(std::exchange(m_scanWaiting, QString()));
 }
 
 const Catalog* TillModel::catalogue() {
@@ -254,6 +268,8 @@ QString TillModel::query() const { return m_query; }
 
 void TillModel::setQuery(const QString& text) {
     if (text == m_query && m_bill.resultsCurrent()) return;
+    // The Enter was for the text as it stood.
+    if (text != m_query) m_enterWaiting = false;
     m_query = text;
     Q_EMIT queryChanged();
     setNotFound(QString());
@@ -348,6 +364,11 @@ bool TillModel::enter() {
         return true;
     }
     if (results.empty()) {
+        // Goods just pulled may be on their way into the catalogue: the Enter waits for them.
+        if (m_catalogueLoading) {
+            m_enterWaiting = true;
+            return false;
+        }
         setNotFound(m_query.trimmed());
         return false;
     }
@@ -368,6 +389,10 @@ bool TillModel::scan(const QString& code) {
         return false;
     }
     if (!found) {
+        if (m_catalogueLoading) {
+            m_scanWaiting = typed;  // scanned again once the catalogue has taken in the pull
+            return false;
+        }
         setNotFound(typed);
         Q_EMIT searchFocusRequested();
         return false;

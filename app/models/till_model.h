@@ -247,6 +247,7 @@ class TillModel : public QObject {
     // Brings the screen's result rows up to the bill's results, then tells the watchers.
     void resultsUpdated();
     void startCatalogueBuild();
+    void actOnWaiting();
     // Reports the failure being handled (inside a catch) and puts the focus back.
     void showFailure(std::exception_ptr error);
     bool saveBill(bool print, bool zeroLinesConfirmed);
@@ -274,6 +275,10 @@ class TillModel : public QObject {
     void readCustomerCredit();
     bool m_catalogueLoading = false;
     bool m_catalogueAgain = false;
+    // An Enter or a scan that found nothing while the catalogue was taking in pulled goods:
+    // acted on once it has them (actOnWaiting), or told "not found" then.
+    bool m_enterWaiting = false;
+    QString m_scanWaiting;
     bool m_printAsked = false;  // the save waiting for the zero-line answer prints
     QString m_notFound;
     int m_highlighted = -1;

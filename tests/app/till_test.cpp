@@ -610,6 +610,50 @@ class TillTest : public QObject {
                  QStringLiteral("Tea – Kashmiri"));
     }
 
+    // A scan straight after a sync, while the catalogue is still taking in what was pulled,
+    // is added once the goods are in, by Enter in the search or by the scanner elsewhere; a
+    // code still unknown then is told "not found", and nothing is added for it.
+    void aScanWhileThePulledGoodsAreTakenInIsAddedOnceTheyAreIn() {
+        const auto pull = [&](const char* id, int version, const char* barcode) {
+            auto sync = LocalStore::open(h->app().storePath().toStdString());
+            applyChanges(
+                *sync,
+                Json::array(
+                    {{{"entity", "product_variant"},
+                      {"id", id},
+                      {"version", version},
+                      {"deleted", false},
+                      {"data",
+                       {{"product_id", "p-tea"}, {"name", "Masala"}, {"barcode", barcode}}}}}));
+            putSetting(*sync, "cursor", version);
+            till()->refreshTillLists();  // as the controller does after each sync
+        };
+        pull("v98", 10, "9898");
+        QVERIFY(till()->catalogueLoading());
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("9898"));
+        QVERIFY(till()->catalogueLoading());
+        QTest::keyClick(h->quickWindow(), Qt::Key_Return);
+        QVERIFY(
+            h->waitFor([&] { return !till()->catalogueLoading() && till()->lineCount() == 1; }));
+        QCOMPARE(QString::fromStdString(till()->bill().lines()[0].name),
+                 QStringLiteral("Tea – Masala"));
+        QCOMPARE(till()->notFound(), QString());
+
+        pull("v97", 11, "9797");
+        QVERIFY(till()->catalogueLoading());
+        QCOMPARE(till()->scan(QStringLiteral("9797")), false);  // not yet: it waits
+        QCOMPARE(till()->notFound(), QString());
+        QVERIFY(
+            h->waitFor([&] { return !till()->catalogueLoading() && till()->lineCount() == 2; }));
+
+        pull("v96", 12, "9696");
+        h->typeText(QStringLiteral("tillSearch"), QStringLiteral("5555\n"));
+        QVERIFY(h->waitFor([&] { return !till()->catalogueLoading(); }));
+        QVERIFY(h->waitIdle());
+        QCOMPARE(till()->notFound(), QStringLiteral("5555"));
+        QCOMPARE(till()->lineCount(), 2);
+    }
+
     // Pair with the demo shop by the start address, ring up two scanned items, pay cash,
     // save, print the receipt to a PDF, sync, and find the sale on the website.
     void endToEndScanPayPrintSyncFindOnSite() {
