@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "app/controller/app_controller.h"
-#include "app/screens/setup/setup_model.h"
 #include "app/models/till_model.h"
+#include "app/screens/setup/setup_model.h"
 #include "core/sales/held_bills.h"
 #include "core/sales/record_sale.h"
 #include "core/sync/device_link.h"
@@ -41,6 +41,19 @@ int numberCount(const Json& sale) {
 void press(AppHarness& h, const QString& button) {
     qobject_cast<QQuickItem*>(h.item(button))->forceActiveFocus();
     QTest::keyClick(h.quickWindow(), Qt::Key_Space);
+}
+
+// The barcode of a variant the till sells. The site's ids are random, so the first variant
+// by id is sometimes the demo's retired lamp, which the till rightly does not find.
+std::string sellableBarcode(LocalStore& store) {
+    for (const Json& v : store.all("product_variant")) {
+        const auto product = store.get("product", v.value("product_id", std::string()));
+        const std::string barcode = v.value("barcode", std::string());
+        if (v.value("is_active", false) && product && product->value("is_active", false) &&
+            !barcode.empty())
+            return barcode;
+    }
+    return {};
 }
 
 bool syncOnce(AppHarness& h) {
@@ -104,9 +117,9 @@ class RelinkTest : public QObject {
         const std::size_t ownProducts = store.count("product");
         // A bill put aside and one in progress, of this business's goods, scanned.
         QVERIFY(h.openTill());
-        const QString scan = QString::fromStdString(
-                                 store.all("product_variant").at(0)["barcode"].get<std::string>()) +
-                             QStringLiteral("\n");
+        const std::string barcode = sellableBarcode(store);
+        QVERIFY(!barcode.empty());
+        const QString scan = QString::fromStdString(barcode) + QStringLiteral("\n");
         h.typeText(QStringLiteral("tillSearch"), scan);
         QVERIFY(h.waitFor([&] { return h.app().till()->lineCount() > 0; }));
         QVERIFY(h.app().till()->holdBill());
