@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "core/platform/json_text.h"
 #include "core/store/local_store.h"
 
 namespace quendrix::store {
@@ -25,12 +24,7 @@ void bindKept(sqlite3_stmt* s, int pos, const Json* v) {
     } else if (v->is_null()) {
         rc = sqlite3_bind_zeroblob(s, pos, 0);  // the common case, read back without parsing
     } else {
-        std::string text;
-        try {
-            appendJsonText(*v, text, kStoredJsonForm);
-        } catch (const JsonTextError& e) {
-            throw StoreError(e.what());
-        }
+        const std::string text = storedJsonText(*v);
         rc =
             sqlite3_bind_blob(s, pos, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }

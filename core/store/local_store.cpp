@@ -1438,6 +1438,16 @@ std::vector<LocalStore::Changed> LocalStore::changedSince(std::uint64_t mark) {
         m_impl->db, [this](const std::string& sql) { return m_impl->statement(sql); }, mark);
 }
 
+std::string storedJsonText(const Json& record) {
+    std::string text;
+    try {
+        appendJsonText(record, text, kStoredJsonForm);
+    } catch (const JsonTextError& e) {
+        throw StoreError(e.what());
+    }
+    return text;
+}
+
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path) {
     std::error_code ignored;
     const std::filesystem::path parent = pathFromUtf8(path).parent_path();

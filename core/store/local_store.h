@@ -231,6 +231,10 @@ class LocalStore {
     std::unique_ptr<Impl> m_impl;
 };
 
+// The text of a record as the store writes it (for LocalStore::insertWritten, or a column's
+// value); throws StoreError, as a put would, for a text that is not UTF-8.
+std::string storedJsonText(const Json& record);
+
 // The store "business-pos": at `path`, or at defaultStorePath() (core/platform/paths.h)
 // when none is given; missing parent folders are created.
 std::unique_ptr<LocalStore> openLocalStore(const std::string& path);

@@ -52,19 +52,9 @@ void appendMutation(LocalStore& store, Json&& envelope) {
     store.insert("outbox", outboxEntry(std::move(envelope)));
 }
 
-std::string entryText(const Json& entry) {
-    std::string text;
-    try {
-        appendJsonText(entry, text, kStoredJsonForm);
-    } catch (const JsonTextError& e) {
-        throw StoreError(e.what());
-    }
-    return text;
-}
-
 std::string appendNewMutation(LocalStore& store, MutationSpec&& draft) {
     Json entry = outboxEntry(makeMutation(std::move(draft)));
-    const std::string text = entryText(entry);
+    const std::string text = storedJsonText(entry);
     // The id was made just now: no entry can hold it, so the outbox is not searched for it.
     entry.erase("payload");
     store.insertWritten("outbox", entry, text);

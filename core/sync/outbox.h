@@ -38,9 +38,6 @@ Json makeMutation(MutationSpec&& draft);
 void appendMutation(LocalStore& store, const Json& envelope);
 // The same, taking the envelope over: the entry is written without a copy of it.
 void appendMutation(LocalStore& store, Json&& envelope);
-// The text of an outbox entry as the store writes it, for LocalStore::insertWritten. Throws
-// StoreError, as a put would, for a text that is not UTF-8.
-std::string entryText(const Json& entry);
 // Queues makeMutation of `draft` as appendMutation would, without searching the outbox for
 // its id, which is new: queueing costs the same however many entries wait unsent. The same
 // transaction rule. Returns the mutation id.

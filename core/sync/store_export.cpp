@@ -100,7 +100,7 @@ ImportResult importUnsent(LocalStore& store, const Json& document) {
                 ++result.alreadyQueued;
                 continue;
             }
-            store.insertWritten("outbox", entry, entryText(entry));
+            store.insertWritten("outbox", entry, storedJsonText(entry));
             ++result.queued;
         }
         for (const Json& sale : document["sales"]) {
